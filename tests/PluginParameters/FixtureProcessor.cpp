@@ -1,0 +1,102 @@
+#include "FixtureProcessor.h"
+
+namespace tessaroon::test
+{
+
+using namespace PluginParameters;
+
+ClickGroup::ClickGroup() : ParamGroup ("Click") {}
+
+void ClickGroup::addParameters()
+{
+    addFloatParam<LogWith0Map<float>> (gainIndex, "gain", true, SaveType::all, &gain, 0.001f, 8.0f);
+    addStringParam (fileIndex, "file", false, SaveType::all, &file);
+    addBoolParam (muteIndex, "mute", true, SaveType::all, &mute);
+}
+
+void ClickGroup::parameterChanged (int paramIndex, int source)
+{
+    calls.push_back ({ paramIndex, source });
+}
+
+void ClickGroup::afterBulkChange()
+{
+    if (bulkLog != nullptr)
+        bulkLog->push_back ("Click");
+}
+
+//==============================================================================
+FixtureProcessor::FixtureProcessor()
+    : PluginProcessor ("Tessaroon", BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+                                                     .withOutput ("Output", juce::AudioChannelSet::stereo()))
+{
+    click.bulkLog = &bulkLog;
+    initialise();
+}
+
+FixtureProcessor::~FixtureProcessor() = default;
+
+void FixtureProcessor::addParameters()
+{
+    addIntParam (recBarsIndex, "recBars", true, SaveType::all, &recBars, 1, 16);
+    addBoolParam (autoSaveIndex, "autoSave", true, SaveType::all, &autoSave);
+    addSwitchParam (triggerIndex, "trigger", true);
+    addFloatParam<LogWith0Map<float>> (playGainIndex, "playGain", true, SaveType::stateOnly, &playGain, 0.001f, 8.0f);
+    addFloatParam<IdentityMap<double>> (bpmIndex, "bpm", false, SaveType::all, &bpm, -1.0, 1000.0);
+    addParamGroup (0, &click);
+}
+
+void FixtureProcessor::parameterChanged (int paramIndex, int source)
+{
+    calls.push_back ({ paramIndex, source });
+}
+
+void FixtureProcessor::childParameterChanged (int childIndex, int paramIndex, int source)
+{
+    juce::ignoreUnused (childIndex);
+    childCalls.push_back ({ paramIndex, source });
+}
+
+void FixtureProcessor::afterBulkChange()
+{
+    bulkLog.push_back ("Tessaroon");
+}
+
+//==============================================================================
+HostRecorder::HostRecorder (juce::AudioProcessor& p) : processor (p)
+{
+    processor.addListener (this);
+}
+
+HostRecorder::~HostRecorder()
+{
+    processor.removeListener (this);
+}
+
+void HostRecorder::audioProcessorParameterChanged (juce::AudioProcessor*, int index, float newValue)
+{
+    events.push_back ({ Event::value, index, newValue });
+}
+
+void HostRecorder::audioProcessorParameterChangeGestureBegin (juce::AudioProcessor*, int index)
+{
+    events.push_back ({ Event::gestureBegin, index, 0.0f });
+}
+
+void HostRecorder::audioProcessorParameterChangeGestureEnd (juce::AudioProcessor*, int index)
+{
+    events.push_back ({ Event::gestureEnd, index, 0.0f });
+}
+
+std::vector<HostRecorder::Event> HostRecorder::values() const
+{
+    std::vector<Event> result;
+
+    for (const auto& e : events)
+        if (e.kind == Event::value)
+            result.push_back (e);
+
+    return result;
+}
+
+} // namespace tessaroon::test

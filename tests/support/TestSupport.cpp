@@ -1,0 +1,98 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+
+namespace tessaroon::test
+{
+
+namespace
+{
+    juce::String getEnvironment (const char* variable)
+    {
+        const char* value = std::getenv (variable);
+        return value != nullptr ? juce::String (value) : juce::String();
+    }
+
+    void setEnvironment (const char* variable, const juce::String& value)
+    {
+        if (value.isEmpty())
+            ::unsetenv (variable);
+        else
+            ::setenv (variable, value.toRawUTF8(), 1);
+    }
+}
+
+void IsolatedFoldersListener::OnTestStart (const ::testing::TestInfo& info)
+{
+    oldHome = getEnvironment ("HOME");
+    oldTmp = getEnvironment ("TMPDIR");
+
+    const auto base = juce::File (oldTmp.isNotEmpty() ? oldTmp : juce::String ("/tmp"));
+    root = base.getNonexistentChildFile (juce::String ("tessaroon-test-") + info.test_suite_name() + "-" + info.name(), {}, false);
+
+    const auto home = root.getChildFile ("home");
+    const auto tmp = root.getChildFile ("tmp");
+    home.createDirectory();
+    tmp.createDirectory();
+
+    setEnvironment ("HOME", home.getFullPathName());
+    setEnvironment ("TMPDIR", tmp.getFullPathName());
+}
+
+void IsolatedFoldersListener::OnTestEnd (const ::testing::TestInfo&)
+{
+    setEnvironment ("HOME", oldHome);
+    setEnvironment ("TMPDIR", oldTmp);
+    root.deleteRecursively (false);
+}
+
+//==============================================================================
+CapturingLogger::CapturingLogger() : previous (juce::Logger::getCurrentLogger())
+{
+    juce::Logger::setCurrentLogger (this);
+}
+
+CapturingLogger::~CapturingLogger()
+{
+    juce::Logger::setCurrentLogger (previous);
+}
+
+void CapturingLogger::logMessage (const juce::String& message)
+{
+    const juce::ScopedLock sl (lock);
+    messages.add (message);
+}
+
+juce::StringArray CapturingLogger::messagesAfterLocation() const
+{
+    const juce::ScopedLock sl (lock);
+    juce::StringArray result;
+
+    for (const auto& m : messages)
+        result.add (m.fromFirstOccurrenceOf ("::", false, false));
+
+    return result;
+}
+
+//==============================================================================
+void pumpMessages (int milliseconds)
+{
+    juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+}
+
+bool pumpUntil (const std::function<bool()>& condition, int timeoutMilliseconds)
+{
+    const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMilliseconds);
+
+    while (! condition())
+    {
+        if (juce::Time::getMillisecondCounter() >= end)
+            return condition();
+
+        pumpMessages (5);
+    }
+
+    return true;
+}
+
+} // namespace tessaroon::test
