@@ -17,12 +17,15 @@ void ClickGroup::addParameters()
 void ClickGroup::parameterChanged (int paramIndex, int source)
 {
     calls.push_back ({ paramIndex, source });
+
+    if (log != nullptr)
+        log->push_back ("Click.changed");
 }
 
 void ClickGroup::afterBulkChange()
 {
-    if (bulkLog != nullptr)
-        bulkLog->push_back ("Click");
+    if (log != nullptr)
+        log->push_back ("Click.after");
 }
 
 //==============================================================================
@@ -30,7 +33,7 @@ FixtureProcessor::FixtureProcessor()
     : PluginProcessor ("Tessaroon", BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
                                                      .withOutput ("Output", juce::AudioChannelSet::stereo()))
 {
-    click.bulkLog = &bulkLog;
+    click.log = &log;
     initialise();
 }
 
@@ -53,13 +56,27 @@ void FixtureProcessor::parameterChanged (int paramIndex, int source)
 
 void FixtureProcessor::childParameterChanged (int childIndex, int paramIndex, int source)
 {
-    juce::ignoreUnused (childIndex);
     childCalls.push_back ({ paramIndex, source });
+    log.push_back ("Tessaroon.childChanged:" + std::to_string (childIndex));
 }
 
 void FixtureProcessor::afterBulkChange()
 {
-    bulkLog.push_back ("Tessaroon");
+    log.push_back ("Tessaroon.after");
+}
+
+//==============================================================================
+LambdaProcessor::LambdaProcessor (Build buildFunction)
+    : PluginProcessor ("Tessaroon", BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+                                                     .withOutput ("Output", juce::AudioChannelSet::stereo())),
+      build (std::move (buildFunction))
+{
+    initialise();
+}
+
+LambdaGroup& LambdaProcessor::makeChild (const juce::String& groupName, LambdaGroup::Build buildChild)
+{
+    return *children.add (new LambdaGroup (groupName, std::move (buildChild)));
 }
 
 //==============================================================================

@@ -2,6 +2,10 @@
 
 #include <ParamGroups.h>
 
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace tessaroon::test
@@ -31,7 +35,8 @@ public:
     bool mute = false;
 
     std::vector<HookCall> calls;
-    std::vector<std::string>* bulkLog = nullptr;
+    /** Shared with the processor, so the order of hooks across groups can be checked. */
+    std::vector<std::string>* log = nullptr;
 };
 
 /**
@@ -66,7 +71,52 @@ public:
 
     std::vector<HookCall> calls;
     std::vector<HookCall> childCalls;
-    std::vector<std::string> bulkLog;
+    /** Hooks in the order they ran: "Click.changed", "Tessaroon.childChanged", "Click.after", … */
+    std::vector<std::string> log;
+};
+
+/** A group whose parameters a test registers in a lambda; counts its unsaved-changes hook. */
+class LambdaGroup : public PluginParameters::ParamGroup
+{
+public:
+    using Build = std::function<void (LambdaGroup&)>;
+
+    LambdaGroup (const juce::String& groupName, Build buildFunction)
+        : ParamGroup (groupName), build (std::move (buildFunction)) {}
+
+    void addParameters() override { build (*this); }
+    void nonSavedChangesChanged() override { ++nonSavedHookCalls; }
+
+    Build build;
+    int nonSavedHookCalls = 0;
+};
+
+/** A processor whose tree a test registers in a lambda; it owns the child groups the test makes. */
+class LambdaProcessor : public PluginParameters::PluginProcessor
+{
+public:
+    using Build = std::function<void (LambdaProcessor&)>;
+
+    explicit LambdaProcessor (Build buildFunction);
+
+    /** A child group owned by this processor, for use inside the build function. */
+    LambdaGroup& makeChild (const juce::String& groupName, LambdaGroup::Build buildChild);
+
+    void addParameters() override { build (*this); }
+    void nonSavedChangesChanged() override { ++nonSavedHookCalls; }
+    void parameterChanged (int paramIndex, int source) override { calls.push_back ({ paramIndex, source }); }
+
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    Build build;
+    int nonSavedHookCalls = 0;
+    std::vector<HookCall> calls;
+    juce::OwnedArray<LambdaGroup> children;
 };
 
 /** Records what the processor tells the host. */

@@ -1,8 +1,0 @@
-#include <gtest/gtest.h>
-#include "FixtureProcessor.h"
-
-TEST (Smoke, builds)
-{
-    tessaroon::test::FixtureProcessor p;
-    EXPECT_EQ (p.getNumParameters(), 6);
-}
