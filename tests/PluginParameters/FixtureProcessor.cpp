@@ -5,6 +5,13 @@ namespace tessaroon::test
 
 using namespace PluginParameters;
 
+juce::AudioProcessor::BusesProperties SilentProcessor::stereo()
+{
+    return BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
+                            .withOutput ("Output", juce::AudioChannelSet::stereo());
+}
+
+//==============================================================================
 ClickGroup::ClickGroup() : ParamGroup ("Click") {}
 
 void ClickGroup::addParameters()
@@ -30,8 +37,7 @@ void ClickGroup::afterBulkChange()
 
 //==============================================================================
 FixtureProcessor::FixtureProcessor()
-    : PluginProcessor ("Tessaroon", BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                                     .withOutput ("Output", juce::AudioChannelSet::stereo()))
+    : SilentProcessor ("Tessaroon", stereo())
 {
     click.log = &log;
     initialise();
@@ -67,8 +73,7 @@ void FixtureProcessor::afterBulkChange()
 
 //==============================================================================
 LambdaProcessor::LambdaProcessor (Build buildFunction)
-    : PluginProcessor ("Tessaroon", BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo())
-                                                     .withOutput ("Output", juce::AudioChannelSet::stereo())),
+    : SilentProcessor ("Tessaroon", stereo()),
       build (std::move (buildFunction))
 {
     initialise();

@@ -19,6 +19,23 @@ struct HookCall
     bool operator== (const HookCall& other) const { return paramIndex == other.paramIndex && source == other.source; }
 };
 
+/** A processor without audio: the framework's tests need only its tree and host side. */
+class SilentProcessor : public PluginParameters::PluginProcessor
+{
+public:
+    using PluginProcessor::PluginProcessor;
+
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool hasEditor() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+
+    /** Stereo in, stereo out. */
+    static BusesProperties stereo();
+};
+
 /** The metronome-like child group of the fixture tree. */
 class ClickGroup : public PluginParameters::ParamGroup
 {
@@ -43,7 +60,7 @@ public:
     A small tree: a root "Tessaroon" with an int, a bool, a switch, a state-only log gain and a
     non-automatable identity real, and a child group "Click" with a log gain, a string and a bool.
 */
-class FixtureProcessor : public PluginParameters::PluginProcessor
+class FixtureProcessor : public SilentProcessor
 {
 public:
     enum Index { recBarsIndex, autoSaveIndex, triggerIndex, playGainIndex, bpmIndex };
@@ -55,13 +72,6 @@ public:
     void parameterChanged (int paramIndex, int source) override;
     void childParameterChanged (int childIndex, int paramIndex, int source) override;
     void afterBulkChange() override;
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
     int recBars = 4;
     bool autoSave = false;
@@ -92,7 +102,7 @@ public:
 };
 
 /** A processor whose tree a test registers in a lambda; it owns the child groups the test makes. */
-class LambdaProcessor : public PluginParameters::PluginProcessor
+class LambdaProcessor : public SilentProcessor
 {
 public:
     using Build = std::function<void (LambdaProcessor&)>;
@@ -105,13 +115,6 @@ public:
     void addParameters() override { build (*this); }
     void nonSavedChangesChanged() override { ++nonSavedHookCalls; }
     void parameterChanged (int paramIndex, int source) override { calls.push_back ({ paramIndex, source }); }
-
-    void prepareToPlay (double, int) override {}
-    void releaseResources() override {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-    double getTailLengthSeconds() const override { return 0.0; }
-    bool hasEditor() const override { return false; }
-    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
 
     Build build;
     int nonSavedHookCalls = 0;

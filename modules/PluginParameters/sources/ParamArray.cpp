@@ -21,16 +21,6 @@ int ParamArray::numParamsForBulkChange() const
     return limitToActive ? getActiveCount() : params.size();
 }
 
-void ParamArray::setChangedFlags (bool value, bool recursive)
-{
-    for (int i = 0; i < getActiveCount(); ++i)
-        params.getReference (i)->changedForUi = value;
-
-    if (recursive)
-        for (auto* child : childGroups)
-            child->setChangedFlags (value, true);
-}
-
 void ParamArray::saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode)
 {
     if (mode != XmlMode::state && mode != XmlMode::preset)

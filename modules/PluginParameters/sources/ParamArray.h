@@ -16,7 +16,6 @@ public:
     ParamArray (const juce::String& arrayName, bool isAutomatable, int saveTypeOfEntries, int* activeCountVariable,
                 int numEntries, bool onlySaveActive);
 
-    void setChangedFlags (bool value, bool recursive) override;
     void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
     /** setMin on every active entry. */
     virtual void setMinAll (bool notify, double newMin);

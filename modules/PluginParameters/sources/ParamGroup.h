@@ -37,7 +37,8 @@ public:
     explicit ParamGroup (const juce::String& groupName);
     virtual ~ParamGroup();
 
-    /** Sets changedForUi of every parameter, and with recursive of every child's. */
+    /** Sets changedForUi of every parameter (of an array: every active entry), and with recursive
+        of every child's. */
     virtual void setChangedFlags (bool value, bool recursive);
     /** Called each time nonSavedChanges flips. */
     virtual void nonSavedChangesChanged() {}
@@ -170,7 +171,7 @@ public:
     std::unique_ptr<bool[]> flagsBuffer;
 
 protected:
-    /** How many parameters, from local index 0, a bulk apply or reset works on. */
+    /** How many parameters, from local index 0, a bulk apply, reset or UI mark works on. */
     virtual int numParamsForBulkChange() const { return params.size(); }
     /** Whether resetToDefaults resets this parameter. */
     virtual bool resetsWithDefaults (const Param& param) const { return param.loadInPreset; }
