@@ -164,3 +164,35 @@ TEST (ChangeDispatch, aJoinedTextEditAfterAnotherParameterStartsItsOwnTransactio
 
     EXPECT_EQ (undo->getUndoDescriptions().size(), 2);
 }
+
+TEST (ChangeDispatch, parametersThatChangeInAThreadReactOnThePool)
+{
+    struct Recorder : LambdaProcessor
+    {
+        using LambdaProcessor::LambdaProcessor;
+
+        void parameterChanged (int paramIndex, int source) override
+        {
+            const juce::ScopedLock sl (lock);
+            calls.push_back ({ paramIndex, source });
+            onMessageThread = juce::MessageManager::getInstance()->isThisTheMessageThread();
+        }
+
+        juce::CriticalSection lock;
+        bool onMessageThread = true;
+    };
+
+    int value = 0;
+    Recorder p ([&] (LambdaProcessor& g) { g.addIntParam (0, "percent", true, SaveType::all, &value, 0, 100); });
+    auto& param = *p.getParam (0);
+    param.runAfterChangeInThread = true;
+
+    p.setParameter (param.index, 0.25f);
+    param.setValueFromVar (75, nullptr, false, ChangeSource::userInterface);
+
+    ASSERT_TRUE (pumpUntil ([&] { const juce::ScopedLock sl (p.lock); return p.calls.size() == 2; }, 5000));
+    EXPECT_EQ (p.calls, (std::vector<HookCall> { { 0, ChangeSource::host }, { 0, ChangeSource::userInterface } }));
+    EXPECT_FALSE (p.onMessageThread);
+    EXPECT_EQ (value, 75);
+    EXPECT_TRUE (param.changedForUi) << "the host set marks the UI when it changed the value";
+}
