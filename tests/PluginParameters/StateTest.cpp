@@ -336,8 +336,8 @@ TEST (MidiBindingsState, stateLoadsReplaceBindingsAndPresetLoadsKeepThem)
     ASSERT_EQ (p.click.midiControls.size(), 1);
     EXPECT_EQ (p.click.midiControls[0]->number, 61);
     EXPECT_EQ (p.click.midiControls[0]->channel, 5);
-    EXPECT_EQ (p.midiLookup[0][5][61].size(), 1);
-    EXPECT_EQ (p.midiControlsToDelete.size(), 1) << "the replaced binding waits for the audio thread";
+    EXPECT_EQ (p.midiLookup[0][5][61].size(), 1u);
+    EXPECT_EQ (p.midiControlsToDelete.size(), 1u) << "the replaced binding waits for the audio thread";
 
     juce::XmlElement empty ("Tessaroon");
     loadState (p, blockOf (empty));
@@ -381,6 +381,6 @@ TEST (MidiBindingsState, twoLoadsBeforeACommitStageOnlyTheLastAndRemoveEachBindi
     p.applyLoadedValues (true, true, true);
 
     EXPECT_EQ (p.click.midiControls.size(), 1);
-    EXPECT_EQ (p.midiLookup[0][1][62].size(), 1);
-    EXPECT_EQ (p.midiControlsToDelete.size(), 1);
+    EXPECT_EQ (p.midiLookup[0][1][62].size(), 1u);
+    EXPECT_EQ (p.midiControlsToDelete.size(), 1u);
 }

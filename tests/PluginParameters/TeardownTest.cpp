@@ -33,7 +33,7 @@ TEST (Teardown, everyBindingIsDeletedExactlyOnce)
         e->setAttribute ("number", 9);
         p.loadFromXml (&staged, false, XmlMode::state);                  // staged, never committed
 
-        EXPECT_EQ (p.midiControlsToDelete.size(), 1);
+        EXPECT_EQ (p.midiControlsToDelete.size(), 1u);
     }
 
     for (const auto& weak : bound)
@@ -55,7 +55,7 @@ TEST (Teardown, bindingsOfArraysOwnedByTheRootAreReleased)
         auto entry = array->getParam (2);
         boundEntry = entry;
         array->addMidiControl (new MidiControl (entry, 0, 1, false, false, 20, 3));
-        EXPECT_EQ (p.midiLookup[1][3][20].size(), 1);
+        EXPECT_EQ (p.midiLookup[1][3][20].size(), 1u);
     }
 
     EXPECT_TRUE (boundEntry.expired());

@@ -43,6 +43,56 @@ std::unique_ptr<juce::XmlElement> MidiControl::toXml() const
     return element;
 }
 
+void MidiControl::learnFromMessage (const juce::MidiMessage& message)
+{
+    const bool note = message.isNoteOnOrOff();
+
+    if (! note && ! message.isController())
+        return;
+
+    isNote = note;
+    number = static_cast<signed char> (note ? message.getNoteNumber() : message.getControllerNumber());
+    toggle = note && dynamic_cast<SwitchParam*> (param.get()) == nullptr;
+    channel = static_cast<signed char> (message.getChannel());
+    updated = true;
+}
+
+void MidiControl::apply (const juce::MidiMessage& message)
+{
+    const bool pressed = message.isNoteOn(); // velocity above 0
+    const int controllerValue = message.isController() ? message.getControllerValue() : 0;
+    const bool risingEdge = message.isController() && controllerValue >= 64 && lastControllerValue < 64;
+
+    if (message.isController())
+        lastControllerValue = controllerValue;
+
+    juce::var v;
+
+    if (dynamic_cast<SwitchParam*> (param.get()) != nullptr)
+    {
+        if (! (pressed || risingEdge))
+            return;
+    }
+    else if (! toggle)
+    {
+        if (message.isController())
+            v = controllerValue / 127.0;
+        else
+            v = pressed ? maxValue : minValue;
+    }
+    else
+    {
+        if (! (pressed || (message.isController() && controllerValue == 127)))
+            return;
+
+        const bool atMinimum = std::abs (static_cast<double> (param->getValueAsVar()) - static_cast<double> (minValue)) < 0.000001;
+        v = atMinimum ? maxValue : minValue;
+    }
+
+    param->setValueFromVar (v, nullptr, false, ChangeSource::userInterface);
+    param->changedForUi = true;
+}
+
 bool MidiControl::isValidAddress (int controlNumber, int midiChannel) noexcept
 {
     return juce::isPositiveAndNotGreaterThan (controlNumber, 127) && juce::isPositiveAndNotGreaterThan (midiChannel, 16);

@@ -2,6 +2,9 @@
 
 #include "Param.h"
 
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <atomic>
 #include <memory>
 
 namespace PluginParameters
@@ -23,6 +26,14 @@ public:
     /** The binding's element, named after the parameter's ID. */
     std::unique_ptr<juce::XmlElement> toXml() const;
 
+    /** Takes kind, number and channel from a note or controller message; ignores others. [audio] */
+    void learnFromMessage (const juce::MidiMessage& message);
+
+    /** Drives the bound parameter from a note or controller message that selected this binding.
+        A bound switch fires only on a note-on or on a controller crossing 64 upwards, so a key
+        press or a turned knob triggers it once. [audio] */
+    void apply (const juce::MidiMessage& message);
+
     /** Whether a number and a channel select one of the processor's lookup lists. */
     static bool isValidAddress (int controlNumber, int midiChannel) noexcept;
 
@@ -34,9 +45,13 @@ public:
     signed char number = 0;
     signed char channel = 0;
     bool updated = false;
-    bool finished = false;
+    /** Set by the panel when learning ends; the audio thread then deletes the learning binding. */
+    std::atomic<bool> finished { false };
 
 private:
+    /** The last controller value this binding saw, for a switch's rising edge. [audio] */
+    int lastControllerValue = 0;
+
     MidiControl& operator= (const MidiControl&) = delete;
     JUCE_LEAK_DETECTOR (MidiControl)
 };

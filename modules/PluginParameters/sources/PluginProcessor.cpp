@@ -10,6 +10,8 @@ namespace PluginParameters
 PluginProcessor::PluginProcessor (const juce::String& pluginName, const BusesProperties& buses)
     : ParamGroup (pluginName), juce::AudioProcessor (buses)
 {
+    midiScratch.ensureSize (4096);
+    midiControlsToDelete.reserve (64);
 }
 
 PluginProcessor::~PluginProcessor()
@@ -251,34 +253,6 @@ void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     loadFromXml (xml.get(), true, XmlMode::state);
     applyLoadedValues (true, true, true);
-}
-
-//==============================================================================
-void PluginProcessor::registerMidiControl (MidiControl* control)
-{
-    if (control == nullptr || ! MidiControl::isValidAddress (control->number, control->channel))
-        return;
-
-    const juce::ScopedLock sl (getCallbackLock());
-    midiLookup[control->isNote ? 0 : 1][static_cast<size_t> (control->channel)][static_cast<size_t> (control->number)].add (control);
-}
-
-void PluginProcessor::deleteMidiControl (MidiControl* control)
-{
-    if (control == nullptr)
-        return;
-
-    if (MidiControl::isValidAddress (control->number, control->channel))
-        midiLookup[control->isNote ? 0 : 1][static_cast<size_t> (control->channel)][static_cast<size_t> (control->number)]
-            .removeAllInstancesOf (control);
-
-    delete control;
-}
-
-void PluginProcessor::queueMidiControlsForDeletion (const juce::Array<MidiControl*>& controls)
-{
-    const juce::ScopedLock sl (getCallbackLock());
-    midiControlsToDelete.addArray (controls);
 }
 
 } // namespace PluginParameters

@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <vector>
 
 namespace PluginParameters
 {
@@ -68,8 +69,15 @@ public:
     void deleteMidiControl (MidiControl* control);
     /** Hands bindings removed from their groups over for deletion at the next block. [message] */
     void queueMidiControlsForDeletion (const juce::Array<MidiControl*>& controls);
+    /** Replaces the binding being learnt (deleting the previous one) under the callback lock. [message] */
+    void setLearningMidiControl (MidiControl* control);
+    /** Once per block, at its start: deletes removed bindings, feeds the learning binding, or lets
+        the bindings drive their parameters and removes the messages they consumed from midi.
+        Allocates nothing while the buffers stay within their reserved size. [audio] */
+    void processMidiControls (juce::MidiBuffer& midi);
 
-    using MidiLookupList = juce::Array<MidiControl*>;
+    /** A lookup list; a vector, so removals on the audio thread never reallocate. */
+    using MidiLookupList = std::vector<MidiControl*>;
 
     juce::ThreadPool threadPool { 1, 0, juce::Thread::Priority::low };
     juce::Array<ParamGroup*> automatableGroups;
@@ -78,7 +86,7 @@ public:
     juce::Array<int> nonAutomatableLocal;
     /** [kind: 0 note, 1 controller][channel: 0 any, 1-16][number] */
     std::array<std::array<std::array<MidiLookupList, 128>, 17>, 2> midiLookup;
-    juce::Array<MidiControl*> midiControlsToDelete;
+    std::vector<MidiControl*> midiControlsToDelete;
     MidiControl* learningMidiControl = nullptr;
     bool ownsUndoManager = false;
 
@@ -90,7 +98,12 @@ private:
     bool isValidHostIndex (int index) const noexcept;
     void notifyHost (const Param& param, float value);
 
+    /** Applies the bindings of one lookup list; true when the list held any. [audio] */
+    bool applyMidiControls (const MidiLookupList& list, const juce::MidiMessage& message);
+
     std::unique_ptr<juce::UndoManager> ownedUndoManager;
+    /** The block's incoming MIDI while the bindings consume from it. [audio] */
+    juce::MidiBuffer midiScratch;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };
