@@ -22,9 +22,8 @@ using Converter = std::unique_ptr<std::remove_pointer_t<soxr_t>, decltype (&soxr
 
 Converter makeConverter (double sourceRate, double targetRate, int numChannels)
 {
-    // Very high quality with a linear phase: without an explicit quality soxr falls back to a
-    // low-quality preset, and only a linear phase keeps every frequency time-aligned. The phase
-    // response is part of the recipe, not of the flags.
+    // Very high quality, above soxr's defaults, with a linear phase so that every frequency stays
+    // time-aligned. The phase response belongs to the recipe, not to the flags.
     auto quality = soxr_quality_spec (SOXR_VHQ | SOXR_LINEAR_PHASE, 0);
     quality.passband_end = passbandEnd;
     const auto io = soxr_io_spec (SOXR_FLOAT32_S, SOXR_FLOAT32_S);
