@@ -1,0 +1,37 @@
+#pragma once
+
+#include <juce_audio_basics/juce_audio_basics.h>
+
+#include <cstdint>
+
+/** Sample-rate conversion of whole buffers, for loaded files, the player's loops and the click sample.
+
+    Everything here runs on job threads, never on the audio thread: the conversion allocates and
+    takes time in proportion to the buffer. The functions keep no state, so any number of threads
+    may call them at once. */
+namespace tessaroon::dsp
+{
+
+/** True when both rates are finite and above 0, the only rates a conversion accepts. Pure; any thread. */
+bool areUsableSampleRates (double sourceRate, double targetRate) noexcept;
+
+/** The number of samples that numSamples samples at sourceRate become at targetRate:
+    nearest (numSamples * targetRate / sourceRate), halves to even (80 samples from 48 kHz to
+    44.1 kHz are 73.5, which gives 74). 0 for a negative count or rates that are not usable;
+    saturates at the 64-bit limit. Pure; any thread. */
+std::int64_t resampledLength (std::int64_t numSamples, double sourceRate, double targetRate) noexcept;
+
+/** Converts every channel of buffer in place from sourceRate to targetRate and returns the number
+    of valid samples, which is also the buffer's new length: exactly resampledLength() of its old
+    length. The output is time-aligned with the input (input sample k lands on sample
+    k * targetRate / sourceRate) and its end is padded with silence where the filter gives fewer
+    samples. Equal rates leave the buffer as it is.
+
+    Returns 0 and leaves the buffer untouched when the rates are not usable (a target rate of 0
+    included), when the result would not fit a buffer, or when the converter fails.
+
+    [job] Not for the audio thread: allocates the converted buffer and the converter's working
+    memory, and works through the whole buffer at once. */
+int resampleBuffer (juce::AudioBuffer<float>& buffer, double sourceRate, double targetRate);
+
+} // namespace tessaroon::dsp
