@@ -54,6 +54,7 @@ TEST_F (MidiLearn, channelZeroMeansEveryChannel)
     block ({ Msg::controllerEvent (3, 7, 100) });
     EXPECT_TRUE (processor.autoSave);
     EXPECT_FALSE (processor.click.mute) << "a channel-5 binding ignores channel 3";
+    EXPECT_EQ (block ({ Msg::controllerEvent (5, 8, 100) }).size(), 1u) << "an unbound controller passes through";
 
     processor.log.clear();
     block ({ Msg::controllerEvent (5, 7, 0) });

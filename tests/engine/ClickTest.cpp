@@ -99,6 +99,21 @@ TEST_F (ClickFixture, theBuiltInClickIsConvertedToTheHostRate)
     }
 }
 
+TEST_F (ClickFixture, loadsFollowRateChangesOnlyOnceTheHostHasARate)
+{
+    click.queueLoad(); // a bulk load before the host prepared: nothing to convert to yet
+    waitForLoad();
+    EXPECT_EQ (click.getSampleLength(), 0);
+
+    click.prepare (44100.0, 512);
+    EXPECT_TRUE (click.loading) << "a new rate queues a load";
+    waitForLoad();
+
+    click.prepare (44100.0, 256);
+    EXPECT_FALSE (click.loading) << "the same rate queues none";
+    EXPECT_EQ (click.blockSize, 256);
+}
+
 TEST_F (ClickFixture, aClickNearTheEndOfABlockContinuesInTheNext)
 {
     prepareAndLoad (44100.0);
@@ -180,7 +195,9 @@ TEST_F (ClickFixture, theStateCarriesTheChosenSoundAfterItsFileIsGone)
     click.queueLoad();
     waitForLoad();
     EXPECT_EQ (click.getSampleLength(), 300);
-    EXPECT_TRUE (click.fileContent.isNotEmpty());
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (click.fileContent, bytes.toBase64Encoding()) << "the chosen file's bytes travel in the state";
 
     juce::XmlElement state ("Tessaroon");
     click.saveToXml (&state, true, true, XmlMode::state);
