@@ -207,6 +207,9 @@ TEST (AudioRecorder, reusedFileIsTruncatedByAShorterTake)
     ASSERT_TRUE (take.has_value());
     ASSERT_EQ (take->getNumSamples(), 1000);
     expectInput (*take, 0, 1000, firstIndex);
+
+    // Nothing of the longer take is left behind the short one's data.
+    EXPECT_LT (rig.file.getSize(), 1000 * 2 * 4 + 512);
 }
 
 TEST (AudioRecorder, oneChannelTake)
