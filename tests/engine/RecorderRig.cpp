@@ -11,6 +11,31 @@ float inputAt (juce::int64 index, int channel)
     return channel == 0 ? value : -value;
 }
 
+bool writeWav (const juce::File& file, int numChannels, juce::int64 length, double sampleRate, int bitsPerSample)
+{
+    file.getParentDirectory().createDirectory();
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+
+    if (stream == nullptr)
+        return false;
+
+    std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+        stream.get(), sampleRate, static_cast<unsigned int> (numChannels), bitsPerSample, {}, 0));
+
+    if (writer == nullptr)
+        return false;
+
+    stream.release();
+    juce::AudioBuffer<float> audio (numChannels, static_cast<int> (length));
+
+    for (int c = 0; c < numChannels; ++c)
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (c, i, inputAt (i, c));
+
+    return writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+}
+
 std::optional<juce::AudioBuffer<float>> readWav (const juce::File& file)
 {
     std::unique_ptr<juce::AudioFormatReader> reader (juce::WavAudioFormat().createReaderFor (file.createInputStream().release(), true));

@@ -12,6 +12,9 @@ namespace tessaroon::test
 /** The test input: a distinct, non-zero value for every sample index, exact in 32-bit float WAV. */
 float inputAt (juce::int64 index, int channel);
 
+/** Writes `length` samples of the test input from index 0 as a WAV file; true on success. */
+bool writeWav (const juce::File& file, int numChannels, juce::int64 length, double sampleRate, int bitsPerSample = 32);
+
 /** The audio of a WAV file, or nothing when it cannot be read. */
 std::optional<juce::AudioBuffer<float>> readWav (const juce::File& file);
 
