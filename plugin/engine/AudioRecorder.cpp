@@ -108,6 +108,12 @@ void AudioRecorder::setFile (const juce::File& takeFile)
     file = takeFile;
 }
 
+void AudioRecorder::setObserver (Observer* newObserver)
+{
+    const std::lock_guard<std::mutex> guard (observerLock);
+    observer = newObserver;
+}
+
 juce::File AudioRecorder::getFile() const
 {
     const std::lock_guard<std::mutex> guard (fileLock);
@@ -462,8 +468,10 @@ void AudioRecorder::openTakeOnWriter (Take& take, Generation generation)
     auto expected = pack (generation, State::open);
     stateWord.compare_exchange_strong (expected, pack (generation, State::recording));
 
-    if (auto* o = observer.load())
-        o->takeOpened (*this, { generation, takeFile, take.numChannels, take.sampleRate, take.length });
+    const std::lock_guard<std::mutex> guard (observerLock);
+
+    if (observer != nullptr)
+        observer->takeOpened (*this, { generation, takeFile, take.numChannels, take.sampleRate, take.length });
 }
 
 void AudioRecorder::writeOnWriter (int numFrames)
@@ -471,8 +479,12 @@ void AudioRecorder::writeOnWriter (int numFrames)
     if (fileWriter != nullptr && ! writeFailed && ! fileWriter->writeFromAudioSampleBuffer (writerBuffer, 0, numFrames))
         writeFailed = true;
 
-    if (auto* o = observer.load())
-        o->framesWritten (*this, writerGeneration, framesDone, writerBuffer, numFrames);
+    {
+        const std::lock_guard<std::mutex> guard (observerLock);
+
+        if (observer != nullptr)
+            observer->framesWritten (*this, writerGeneration, framesDone, writerBuffer, numFrames);
+    }
 
     framesDone += numFrames;
 }

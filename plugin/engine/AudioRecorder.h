@@ -109,8 +109,9 @@ public:
     /** The file that takes write. [any] */
     juce::File getFile() const;
 
-    /** Sets the observer of the takes, or none; not owned. Set it before takes begin. [message] */
-    void setObserver (Observer* newObserver) noexcept { observer.store (newObserver); }
+    /** Sets the observer of the takes, or none; not owned. Once it returns, no call to the previous
+        observer is in progress or will follow, so that one may be deleted. [message] */
+    void setObserver (Observer* newObserver);
 
     /** The RMS level that a take's signal must rise above (default 0.01). [any] */
     void setSilenceThreshold (double level) noexcept { threshold.store (level); }
@@ -227,7 +228,8 @@ private:
     mutable std::mutex fileLock; // guards `file` between the message thread and the writer
     juce::File file;
 
-    std::atomic<Observer*> observer { nullptr };
+    std::mutex observerLock; // held by the writer while it calls the observer
+    Observer* observer = nullptr;
     std::atomic<double> threshold { 0.01 };
 
     // Set by prepare while no take is in progress.

@@ -494,8 +494,8 @@ TEST (AudioRecorder, overrunsWriteSilenceAndKeepTheLength)
 
 TEST (AudioRecorder, takeBegunWhileThePreviousClosesStartsAtItsSample)
 {
-    AudioRecorder recorder;
     CollectingObserver observer;
+    AudioRecorder recorder;
     recorder.setObserver (&observer);
     RecorderRig rig (recorder);
 
@@ -520,15 +520,14 @@ TEST (AudioRecorder, takeBegunWhileThePreviousClosesStartsAtItsSample)
     ASSERT_TRUE (take.has_value());
     ASSERT_EQ (take->getNumSamples(), 4800);
     expectInput (*take, 0, 4800, secondStart);
-    recorder.setObserver (nullptr);
 }
 
 // One thread records takes back to back as the audio thread does; another keeps stopping every
 // odd take it finds, as late StopRecorder jobs would. Only the odd takes may be cut short.
 TEST (AudioRecorder, stopActsOnlyOnItsOwnTake)
 {
-    AudioRecorder recorder;
     CollectingObserver observer;
+    AudioRecorder recorder;
     recorder.setObserver (&observer);
     RecorderRig rig (recorder);
 
@@ -596,8 +595,6 @@ TEST (AudioRecorder, stopActsOnlyOnItsOwnTake)
             EXPECT_EQ (seen.at (g).silentFrames, 0) << "take " << g << " was cut by a stop meant for another";
         }
     }
-
-    recorder.setObserver (nullptr);
 }
 
 TEST (AudioRecorder, lateStopOfAnEarlierTakeIsIgnored)
@@ -631,4 +628,21 @@ TEST (AudioRecorder, refusesTakesItCannotRecord)
     EXPECT_EQ (rig.start (0), 0);
     EXPECT_EQ (rig.start (4800, 0, 0), 0);
     EXPECT_EQ (recorder.getState(), AudioRecorder::State::idle);
+}
+
+TEST (AudioRecorder, detachedObserverHearsNothingMore)
+{
+    CollectingObserver observer;
+    AudioRecorder recorder;
+    recorder.setObserver (&observer);
+    RecorderRig rig (recorder);
+
+    const auto generation = rig.start (oneBar);
+    rig.feed (oneBar / 2, 512);
+    recorder.setObserver (nullptr);
+    const auto framesSeen = observer.get()[generation].frames;
+
+    rig.feed (oneBar / 2, 512);
+    ASSERT_EQ (recorder.waitUntilClosed (generation, 10000), Outcome::complete);
+    EXPECT_EQ (observer.get()[generation].frames, framesSeen);
 }

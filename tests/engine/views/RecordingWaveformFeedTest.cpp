@@ -49,9 +49,6 @@ TEST (RecordingWaveformFeed, takeOfTheOtherRecorderMovesTheRunningTakeToThePrevi
     EXPECT_EQ (running.getTakeFile(), rigB.file);
     EXPECT_DOUBLE_EQ (running.getDisplayEnd(), 0.2);
     EXPECT_DOUBLE_EQ (running.getThumbnail().getTotalLength(), 0.2);
-
-    first.setObserver (nullptr);
-    second.setObserver (nullptr);
 }
 
 TEST (RecordingWaveformFeed, lateFramesFollowTheirTakeAndOlderOnesAreDropped)
