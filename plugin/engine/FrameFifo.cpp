@@ -3,8 +3,7 @@
 void FrameFifo::prepare (int numChannels, int capacity)
 {
     // AbstractFifo keeps one slot free to tell full from empty.
-    storage.setSize (numChannels, capacity + 1);
-    storage.clear();
+    storage.assign (static_cast<size_t> (numChannels), std::vector<float> (static_cast<size_t> (capacity + 1), 0.0f));
     fifo.setTotalSize (capacity + 1);
     owed = 0;
 }
@@ -39,12 +38,13 @@ int FrameFifo::getNumReady() const noexcept
 int FrameFifo::pop (juce::AudioBuffer<float>& dest, int numFrames) noexcept
 {
     const auto scope = fifo.read (std::min ({ numFrames, fifo.getNumReady(), dest.getNumSamples() }));
-    const int channels = std::min (dest.getNumChannels(), storage.getNumChannels());
+    const int channels = std::min (dest.getNumChannels(), static_cast<int> (storage.size()));
 
     for (int c = 0; c < channels; ++c)
     {
-        dest.copyFrom (c, 0, storage, c, scope.startIndex1, scope.blockSize1);
-        dest.copyFrom (c, scope.blockSize1, storage, c, scope.startIndex2, scope.blockSize2);
+        const float* data = storage[(size_t) c].data();
+        dest.copyFrom (c, 0, data + scope.startIndex1, scope.blockSize1);
+        dest.copyFrom (c, scope.blockSize1, data + scope.startIndex2, scope.blockSize2);
     }
 
     return scope.blockSize1 + scope.blockSize2;
@@ -54,10 +54,10 @@ int FrameFifo::enterSilence (int numFrames) noexcept
 {
     const auto scope = fifo.write (numFrames);
 
-    for (int c = 0; c < storage.getNumChannels(); ++c)
+    for (auto& channel : storage)
     {
-        storage.clear (c, scope.startIndex1, scope.blockSize1);
-        storage.clear (c, scope.startIndex2, scope.blockSize2);
+        juce::FloatVectorOperations::clear (channel.data() + scope.startIndex1, scope.blockSize1);
+        juce::FloatVectorOperations::clear (channel.data() + scope.startIndex2, scope.blockSize2);
     }
 
     return scope.blockSize1 + scope.blockSize2;
@@ -67,17 +67,20 @@ int FrameFifo::enterFrames (const juce::AudioBuffer<float>& source, int start, i
 {
     const auto scope = fifo.write (numFrames);
 
-    for (int c = 0; c < storage.getNumChannels(); ++c)
+    for (size_t c = 0; c < storage.size(); ++c)
     {
-        if (c < source.getNumChannels())
+        float* data = storage[c].data();
+
+        if (static_cast<int> (c) < source.getNumChannels() && ! source.hasBeenCleared())
         {
-            storage.copyFrom (c, scope.startIndex1, source, c, start, scope.blockSize1);
-            storage.copyFrom (c, scope.startIndex2, source, c, start + scope.blockSize1, scope.blockSize2);
+            const float* from = source.getReadPointer (static_cast<int> (c), start);
+            juce::FloatVectorOperations::copy (data + scope.startIndex1, from, scope.blockSize1);
+            juce::FloatVectorOperations::copy (data + scope.startIndex2, from + scope.blockSize1, scope.blockSize2);
         }
         else
         {
-            storage.clear (c, scope.startIndex1, scope.blockSize1);
-            storage.clear (c, scope.startIndex2, scope.blockSize2);
+            juce::FloatVectorOperations::clear (data + scope.startIndex1, scope.blockSize1);
+            juce::FloatVectorOperations::clear (data + scope.startIndex2, scope.blockSize2);
         }
     }
 

@@ -3,6 +3,7 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
+#include <vector>
 
 /**
     A single-producer, single-consumer FIFO of audio frames: the audio thread pushes, a writer
@@ -44,7 +45,8 @@ private:
     int enterFrames (const juce::AudioBuffer<float>& source, int start, int numFrames) noexcept;
 
     juce::AbstractFifo fifo { 1 };
-    juce::AudioBuffer<float> storage;
+    // Plain arrays rather than an AudioBuffer: its "is clear" flag would be shared by both threads.
+    std::vector<std::vector<float>> storage;
     juce::int64 owed = 0;                    // audio thread only
     std::atomic<juce::int64> overruns { 0 }; // written by the audio thread, read by any
 
