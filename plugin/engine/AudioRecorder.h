@@ -76,7 +76,7 @@ public:
     };
 
     /** Receives every take as the writer writes it, e.g. to draw its waveform. Both operations run
-        on the recorder's writer thread. */
+        on the recorder's writer thread and must not call setObserver. */
     class Observer
     {
     public:
@@ -106,7 +106,7 @@ public:
     /** Sets the file that the following takes write. [message] */
     void setFile (const juce::File& takeFile);
 
-    /** The file that takes write. [any] */
+    /** The file that takes write. [message, job; not the audio thread, it takes a small lock] */
     juce::File getFile() const;
 
     /** Sets the observer of the takes, or none; not owned. Once it returns, no call to the previous
