@@ -216,3 +216,26 @@ TEST (RecordingThumbnail, paintsTheWaveformBelowTheTopOnlyWhenThereIsAudio)
     EXPECT_FALSE (hasVisiblePixel (drawn, 0, 6)); // the top 15 % of 40 pixels
     EXPECT_TRUE (hasVisiblePixel (drawn, 6, 40));
 }
+
+TEST (RecordingThumbnail, copyIsNeverWrittenOutsideItsFolder)
+{
+    class EscapingHost : public FakeWaveformHost
+    {
+    public:
+        juce::File getOutputFile (juce::File folder, int, bool, double) override { return folder.getSiblingFile ("escaped.wav"); }
+    };
+
+    tessaroon::test::CapturingLogger logger;
+    EscapingHost host;
+    RecordingThumbnail view;
+    view.setHost (&host, 1);
+    const auto source = sourceFile ("take.wav");
+    ASSERT_TRUE (writeWav (source, 1, 4800, 48000.0));
+    host.recordingSource = WaveformHost::DragSource { source, 1, 120.0, 4800 };
+
+    view.prepareDragCopy();
+
+    EXPECT_EQ (view.getDragFile(), juce::File());
+    EXPECT_FALSE (FakeWaveformHost::dragAndDropRoot().getChildFile ("escaped.wav").exists());
+    EXPECT_EQ (FakeWaveformHost::dragAndDropRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
