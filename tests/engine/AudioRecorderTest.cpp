@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <mutex>
 #include <thread>
 
@@ -88,6 +89,11 @@ struct TakeLengthCase
 {
     int blockSize;
     bool stopHalfway;
+
+    friend std::ostream& operator<< (std::ostream& out, const TakeLengthCase& c)
+    {
+        return out << "blocks of " << c.blockSize << (c.stopHalfway ? ", stopped halfway" : "");
+    }
 };
 
 class TakeLength : public ::testing::TestWithParam<TakeLengthCase>
@@ -361,6 +367,8 @@ struct DetectionCase
     int silentLeadIn;
     bool found;
     juce::int64 skipped;    // samples before the signal, when found
+
+    friend std::ostream& operator<< (std::ostream& out, const DetectionCase& c) { return out << c.name; }
 };
 
 class SilenceDetection : public ::testing::TestWithParam<DetectionCase>
@@ -424,6 +432,8 @@ struct UnopenableCase
     const char* name;
     bool fileUnderAPlainFile;
     int bits;
+
+    friend std::ostream& operator<< (std::ostream& out, const UnopenableCase& c) { return out << c.name; }
 };
 
 class UnopenableTake : public ::testing::TestWithParam<UnopenableCase>
