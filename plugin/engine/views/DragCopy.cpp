@@ -1,0 +1,87 @@
+#include "DragCopy.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace
+{
+    /** Creates `base`, or base_2, base_3 … when taken, exclusively: a folder that already exists is
+        never reused, also not one another instance has just made. */
+    juce::File createFreshFolder (const juce::File& base)
+    {
+        if (! base.getParentDirectory().createDirectory())
+            return {};
+
+        for (int n = 1; n < 10000; ++n)
+        {
+            const auto candidate = n == 1 ? base : base.getSiblingFile (base.getFileName() + "_" + juce::String (n));
+
+            if (::mkdir (candidate.getFullPathName().toRawUTF8(), 0777) == 0)
+                return candidate;
+
+            if (errno != EEXIST)
+                return {};
+        }
+
+        return {};
+    }
+
+    bool copyStart (juce::AudioFormatManager& formats, const juce::File& source, const juce::File& target, juce::int64 maxSamples)
+    {
+        std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
+
+        if (reader == nullptr)
+            return false;
+
+        auto stream = target.createOutputStream (32768);
+
+        if (stream == nullptr)
+            return false;
+
+        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
+            stream.get(), reader->sampleRate, reader->numChannels, static_cast<int> (reader->bitsPerSample),
+            reader->metadataValues, 0));
+
+        if (writer == nullptr)
+            return false;
+
+        stream.release(); // owned by the writer
+        const auto length = std::min (reader->lengthInSamples, std::max<juce::int64> (0, maxSamples));
+        return writer->writeFromAudioReader (*reader, 0, length) && writer->flush();
+    }
+}
+
+void DragCopy::update (WaveformHost& host, const std::optional<WaveformHost::DragSource>& source, juce::AudioFormatManager& formats)
+{
+    file = juce::File();
+
+    if (! source.has_value())
+        return;
+
+    const auto fresh = createFreshFolder (host.getDragAndDropFolder());
+    deletePreviousFolder (fresh);
+
+    if (fresh == juce::File())
+        return;
+
+    folder = fresh;
+    const auto target = host.getOutputFile (fresh, source->bars, false, source->bpm);
+
+    if (target.getParentDirectory() == fresh && copyStart (formats, source->audio, target, source->maxSamples))
+    {
+        file = target;
+        return;
+    }
+
+    juce::Logger::writeToLog ("Drag and drop: could not copy " + source->audio.getFullPathName() + " to "
+                              + target.getFullPathName());
+    deletePreviousFolder ({});
+}
+
+void DragCopy::deletePreviousFolder (const juce::File& keep)
+{
+    if (folder != juce::File() && folder != keep)
+        folder.deleteRecursively();
+
+    folder = juce::File();
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "../WaveformHost.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+/**
+    The WAV copy a waveform view hands out by drag and drop: the start of a take or loop, cut to
+    its bar length, named by the host, in a folder of its own below the host's drag-and-drop
+    folder. Each copy gets a fresh folder, also two within the same second; making one deletes the
+    folder of the previous copy, and only ever a folder this object created. [message]
+*/
+class DragCopy
+{
+public:
+    DragCopy() = default;
+
+    /** Replaces the copy by one of `source`. With no source, or when the source cannot be read or
+        the copy cannot be written, no copy is offered. */
+    void update (WaveformHost& host, const std::optional<WaveformHost::DragSource>& source, juce::AudioFormatManager& formats);
+
+    /** The copy, or none. */
+    juce::File getFile() const { return file; }
+
+private:
+    void deletePreviousFolder (const juce::File& keep);
+
+    juce::File folder; // created by this object for the latest copy
+    juce::File file;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragCopy)
+};

@@ -1,0 +1,100 @@
+#include "PlayingThumbnail.h"
+
+#include "WaveformLayout.h"
+
+PlayingThumbnail::PlayingThumbnail (juce::AudioFormatManager& formats) : formatManager (formats)
+{
+    cursor.setFill (juce::Colours::white.withAlpha (0.85f));
+    addAndMakeVisible (cursor);
+}
+
+PlayingThumbnail::~PlayingThumbnail() = default;
+
+void PlayingThumbnail::setHost (WaveformHost* newHost, int slot) noexcept
+{
+    host = newHost;
+    playerSlot = slot;
+}
+
+void PlayingThumbnail::setWaveformColour (juce::Colour newColour)
+{
+    colour = newColour;
+    repaint();
+}
+
+void PlayingThumbnail::setFile (const juce::File& file, double lengthSeconds)
+{
+    if (file.isDirectory())
+        return;
+
+    setPlayPosition (0.0);
+    shownFile = file;
+    // The same path may hold new audio: nothing cached for it may be used.
+    cache.clear();
+    thumbnail.setSource (new juce::FileInputSource (file));
+
+    const auto length = lengthSeconds == -1.0 ? thumbnail.getTotalLength() : lengthSeconds;
+    setDisplayRange (length < 0.0 ? length : 0.0, length);
+}
+
+void PlayingThumbnail::setDisplayRange (double start, double end) noexcept
+{
+    displayStart = start;
+    displayEnd = end;
+}
+
+void PlayingThumbnail::updateCursor()
+{
+    const auto bounds = WaveformLayout::cursorBounds (getPlayPosition(), displayStart, displayEnd, getWidth(), getHeight());
+    cursor.setRectangle (juce::Parallelogram<float> (bounds));
+    repaint();
+}
+
+void PlayingThumbnail::prepareDragCopy()
+{
+    if (host != nullptr)
+        dragCopy.update (*host, host->getPlayerDragSource (playerSlot), formatManager);
+}
+
+void PlayingThumbnail::mouseDown (const juce::MouseEvent&)
+{
+    dragStarted = false;
+    prepareDragCopy();
+}
+
+void PlayingThumbnail::mouseDrag (const juce::MouseEvent&)
+{
+    const auto file = getDragFile();
+
+    if (dragStarted || ! file.existsAsFile())
+        return;
+
+    dragStarted = true;
+    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+}
+
+void PlayingThumbnail::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::transparentBlack);
+    g.setColour (colour);
+
+    if (thumbnail.getTotalLength() > 0.0)
+        thumbnail.drawChannels (g, WaveformLayout::waveformArea (getLocalBounds()), displayStart, displayEnd, 1.0f);
+}
+
+bool PlayingThumbnail::isInterestedInFileDrag (const juce::StringArray& files)
+{
+    const auto ownCopy = getDragFile();
+    return files.isEmpty() || ownCopy == juce::File() || juce::File (files[0]) != ownCopy;
+}
+
+void PlayingThumbnail::filesDropped (const juce::StringArray& files, int, int)
+{
+    if (files.isEmpty())
+        return;
+
+    droppedPath = files[0];
+
+    if (host != nullptr)
+        host->loadDroppedFile (playerSlot, juce::File (droppedPath));
+}

@@ -1,0 +1,86 @@
+#include "RecordingThumbnail.h"
+
+#include "WaveformLayout.h"
+
+RecordingThumbnail::RecordingThumbnail()
+{
+    formatManager.registerBasicFormats();
+}
+
+RecordingThumbnail::~RecordingThumbnail() = default;
+
+void RecordingThumbnail::setHost (WaveformHost* newHost, int index) noexcept
+{
+    host = newHost;
+    viewIndex = index;
+}
+
+void RecordingThumbnail::setTake (const juce::File& file, double lengthSeconds)
+{
+    const std::lock_guard<std::mutex> guard (takeLock);
+    takeFile = file;
+    displayEnd = lengthSeconds;
+}
+
+juce::File RecordingThumbnail::getTakeFile() const
+{
+    const std::lock_guard<std::mutex> guard (takeLock);
+    return takeFile;
+}
+
+double RecordingThumbnail::getDisplayEnd() const
+{
+    const std::lock_guard<std::mutex> guard (takeLock);
+    return displayEnd;
+}
+
+void RecordingThumbnail::copyFrom (const RecordingThumbnail& other)
+{
+    if (&other == this)
+        return;
+
+    juce::MemoryOutputStream data;
+    other.thumbnail.saveTo (data);
+    juce::MemoryInputStream input (data.getData(), data.getDataSize(), false);
+    thumbnail.loadFrom (input);
+
+    setTake (other.getTakeFile(), other.getDisplayEnd());
+}
+
+void RecordingThumbnail::setWaveformColour (juce::Colour newColour)
+{
+    colour = newColour;
+    repaint();
+}
+
+void RecordingThumbnail::prepareDragCopy()
+{
+    if (host != nullptr)
+        dragCopy.update (*host, host->getRecordingDragSource (viewIndex), formatManager);
+}
+
+void RecordingThumbnail::mouseDown (const juce::MouseEvent&)
+{
+    dragStarted = false;
+    prepareDragCopy();
+}
+
+void RecordingThumbnail::mouseDrag (const juce::MouseEvent&)
+{
+    const auto file = getDragFile();
+
+    if (dragStarted || ! file.existsAsFile())
+        return;
+
+    dragStarted = true;
+    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+}
+
+void RecordingThumbnail::paint (juce::Graphics& g)
+{
+    g.fillAll (juce::Colours::transparentBlack);
+    g.setColour (colour);
+
+    if (thumbnail.getTotalLength() > 0.0)
+        thumbnail.drawChannels (g, WaveformLayout::waveformArea (getLocalBounds()), 0.0, getDisplayEnd(), 1.0f);
+}

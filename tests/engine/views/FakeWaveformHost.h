@@ -1,0 +1,49 @@
+#pragma once
+
+#include <WaveformHost.h>
+
+#include <juce_core/juce_core.h>
+
+namespace tessaroon::test
+{
+
+/** Stands in for the processor: sources, folder and names as a test sets them; records loads. */
+class FakeWaveformHost : public WaveformHost
+{
+public:
+    /** The working folder's drag-and-drop root below the test's own TMPDIR. */
+    static juce::File dragAndDropRoot()
+    {
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("Tessaroon").getChildFile ("DragAndDrop");
+    }
+
+    std::optional<DragSource> getRecordingDragSource (int viewIndex) override
+    {
+        lastViewIndex = viewIndex;
+        return recordingSource;
+    }
+
+    std::optional<DragSource> getPlayerDragSource (int slot) override
+    {
+        lastSlot = slot;
+        return playerSource;
+    }
+
+    juce::File getDragAndDropFolder() override { return dragAndDropRoot().getChildFile (stamp); }
+
+    juce::File getOutputFile (juce::File folder, int bars, bool, double bpm) override
+    {
+        return folder.getChildFile ("loop(" + juce::String (bars) + ")-" + juce::String (juce::roundToInt (bpm)) + ".wav");
+    }
+
+    void loadDroppedFile (int slot, const juce::File& file) override { loads.add ({ slot, file }); }
+
+    std::optional<DragSource> recordingSource;
+    std::optional<DragSource> playerSource;
+    juce::String stamp { "2024_05_01_12_00_00" }; // two copies in the same second
+    int lastViewIndex = -1;
+    int lastSlot = -1;
+    juce::Array<std::pair<int, juce::File>> loads;
+};
+
+} // namespace tessaroon::test

@@ -1,0 +1,128 @@
+#include "FakeWaveformHost.h"
+#include "../RecorderRig.h"
+
+#include <views/PlayingThumbnail.h>
+#include <views/WaveformLayout.h>
+
+#include <gtest/gtest.h>
+
+using tessaroon::test::FakeWaveformHost;
+using tessaroon::test::readWav;
+using tessaroon::test::writeWav;
+
+namespace
+{
+    class PlayingThumbnailTest : public ::testing::Test
+    {
+    protected:
+        void SetUp() override
+        {
+            formats.registerBasicFormats();
+            view.setHost (&host, 1);
+            ASSERT_TRUE (writeWav (loop, 2, 48000, 48000.0));
+        }
+
+        juce::AudioFormatManager formats;
+        FakeWaveformHost host;
+        PlayingThumbnail view { formats };
+        juce::File loop { juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("player1").getChildFile ("playing.wav") };
+    };
+}
+
+TEST_F (PlayingThumbnailTest, pressGivesACopyOfTheLoopCutToItsBars)
+{
+    host.playerSource = WaveformHost::DragSource { loop, 1, 120.0, 24000 };
+
+    view.prepareDragCopy();
+
+    EXPECT_EQ (host.lastSlot, 1);
+    EXPECT_EQ (view.getDragFile(), FakeWaveformHost::dragAndDropRoot().getChildFile (host.stamp).getChildFile ("loop(1)-120.wav"));
+    const auto copy = readWav (view.getDragFile());
+    ASSERT_TRUE (copy.has_value());
+    EXPECT_EQ (copy->getNumSamples(), 24000);
+}
+
+TEST_F (PlayingThumbnailTest, pressingTwiceDeletesTheFirstCopysFolder)
+{
+    host.playerSource = WaveformHost::DragSource { loop, 1, 120.0, 24000 };
+
+    view.prepareDragCopy();
+    const auto first = view.getDragFile();
+    view.prepareDragCopy();
+
+    EXPECT_TRUE (view.getDragFile().existsAsFile());
+    EXPECT_NE (view.getDragFile().getParentDirectory(), first.getParentDirectory());
+    EXPECT_FALSE (first.getParentDirectory().exists());
+}
+
+TEST_F (PlayingThumbnailTest, emptySlotOffersNoDrag)
+{
+    host.playerSource = WaveformHost::DragSource { loop, 1, 120.0, 24000 };
+    view.prepareDragCopy();
+    host.playerSource.reset();
+
+    view.prepareDragCopy();
+
+    EXPECT_EQ (view.getDragFile(), juce::File());
+}
+
+TEST_F (PlayingThumbnailTest, dropLoadsOnlyTheFirstFile)
+{
+    const juce::File a ("/music/a.wav"), b ("/music/b.wav");
+
+    view.filesDropped ({ a.getFullPathName(), b.getFullPathName() }, 10, 10);
+    view.filesDropped ({}, 10, 10);
+
+    ASSERT_EQ (host.loads.size(), 1);
+    EXPECT_EQ (host.loads[0].first, 1);
+    EXPECT_EQ (host.loads[0].second, a);
+    EXPECT_EQ (view.getDroppedPath(), a.getFullPathName());
+}
+
+TEST_F (PlayingThumbnailTest, ownCopyCannotBeDroppedBack)
+{
+    host.playerSource = WaveformHost::DragSource { loop, 1, 120.0, 24000 };
+    view.prepareDragCopy();
+
+    EXPECT_FALSE (view.isInterestedInFileDrag ({ view.getDragFile().getFullPathName() }));
+    EXPECT_TRUE (view.isInterestedInFileDrag ({ loop.getFullPathName() }));
+}
+
+TEST_F (PlayingThumbnailTest, setFileShowsTheGivenOrTheAudiosOwnLength)
+{
+    view.setFile (loop, 4.0);
+    EXPECT_EQ (view.getShownFile(), loop);
+    EXPECT_DOUBLE_EQ (view.getDisplayStart(), 0.0);
+    EXPECT_DOUBLE_EQ (view.getDisplayEnd(), 4.0);
+
+    view.setPlayPosition (0.5);
+    view.setFile (loop, -1.0);
+    EXPECT_DOUBLE_EQ (view.getDisplayEnd(), 1.0);
+    EXPECT_DOUBLE_EQ (view.getPlayPosition(), 0.0);
+
+    view.setFile (loop.getParentDirectory(), 2.0);
+    EXPECT_EQ (view.getShownFile(), loop);
+}
+
+TEST_F (PlayingThumbnailTest, cursorMarksThePlayPosition)
+{
+    view.setBounds (0, 0, 200, 60);
+    view.setDisplayRange (0.0, 4.0);
+    view.setPlayPosition (2.0);
+
+    view.updateCursor();
+
+    EXPECT_EQ (view.getCursorBounds(), juce::Rectangle<float> (99.25f, 9.0f, 1.5f, 50.0f));
+}
+
+TEST (WaveformLayout, waveformAreaLeavesTheTopFifteenPercent)
+{
+    EXPECT_EQ (WaveformLayout::waveformArea ({ 0, 0, 100, 40 }), juce::Rectangle<int> (0, 6, 100, 34));
+    EXPECT_EQ (WaveformLayout::waveformArea ({ 0, 0, 100, 30 }), juce::Rectangle<int> (0, 4, 100, 26)); // 4.5 to even
+    EXPECT_EQ (WaveformLayout::waveformArea ({ 0, 0, 100, 0 }), juce::Rectangle<int> (0, 0, 100, 0));
+}
+
+TEST (WaveformLayout, cursorOfAnEmptyRangeStaysAtTheStart)
+{
+    EXPECT_EQ (WaveformLayout::cursorBounds (1.0, 0.0, 0.0, 200, 60), juce::Rectangle<float> (-0.75f, 9.0f, 1.5f, 50.0f));
+}

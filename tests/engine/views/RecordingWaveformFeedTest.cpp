@@ -1,0 +1,76 @@
+#include "../RecorderRig.h"
+
+#include <views/RecordingWaveformFeed.h>
+
+#include <gtest/gtest.h>
+
+using tessaroon::test::RecorderRig;
+
+namespace
+{
+    juce::AudioBuffer<float> loudFrames (int numFrames)
+    {
+        juce::AudioBuffer<float> frames (1, numFrames);
+        for (int i = 0; i < numFrames; ++i)
+            frames.setSample (0, i, 0.5f);
+        return frames;
+    }
+
+    AudioRecorder::OpenedTake openedTake (AudioRecorder::Generation generation, const juce::String& name, juce::int64 length)
+    {
+        return { generation, juce::File ("/takes").getChildFile (name), 1, 48000.0, length };
+    }
+}
+
+TEST (RecordingWaveformFeed, takeOfTheOtherRecorderMovesTheRunningTakeToThePreviousView)
+{
+    RecordingThumbnail running, previous;
+    RecordingWaveformFeed feed (running, previous);
+    AudioRecorder first, second;
+    first.setObserver (&feed);
+    second.setObserver (&feed);
+    RecorderRig rigA (first), rigB (second);
+
+    const auto a = rigA.start (4800);
+    rigA.feed (4800, 512);
+    ASSERT_EQ (first.waitUntilClosed (a, 10000), AudioRecorder::Outcome::complete);
+
+    EXPECT_EQ (running.getTakeFile(), rigA.file);
+    EXPECT_DOUBLE_EQ (running.getDisplayEnd(), 0.1);
+    EXPECT_DOUBLE_EQ (running.getThumbnail().getTotalLength(), 0.1);
+
+    const auto b = rigB.start (9600);
+    rigB.feed (9600, 512);
+    ASSERT_EQ (second.waitUntilClosed (b, 10000), AudioRecorder::Outcome::complete);
+
+    EXPECT_EQ (previous.getTakeFile(), rigA.file);
+    EXPECT_DOUBLE_EQ (previous.getDisplayEnd(), 0.1);
+    EXPECT_DOUBLE_EQ (previous.getThumbnail().getTotalLength(), 0.1);
+    EXPECT_EQ (running.getTakeFile(), rigB.file);
+    EXPECT_DOUBLE_EQ (running.getDisplayEnd(), 0.2);
+    EXPECT_DOUBLE_EQ (running.getThumbnail().getTotalLength(), 0.2);
+}
+
+TEST (RecordingWaveformFeed, lateFramesFollowTheirTakeAndOlderOnesAreDropped)
+{
+    RecordingThumbnail running, previous;
+    RecordingWaveformFeed feed (running, previous);
+    AudioRecorder first, second;
+    const auto frames = loudFrames (3200);
+
+    feed.takeOpened (first, openedTake (1, "a.wav", 6400));
+    feed.framesWritten (first, 1, 0, frames, 3200);
+    feed.takeOpened (second, openedTake (1, "b.wav", 6400));
+    feed.framesWritten (first, 1, 3200, frames, 3200); // the end of the first take arrives late
+    feed.framesWritten (second, 1, 0, frames, 3200);
+
+    EXPECT_EQ (previous.getTakeFile().getFileName(), "a.wav");
+    EXPECT_DOUBLE_EQ (previous.getThumbnail().getTotalLength(), 6400 / 48000.0);
+    EXPECT_DOUBLE_EQ (running.getThumbnail().getTotalLength(), 3200 / 48000.0);
+
+    // A dropped take of the same recorder is replaced in place; the previous view keeps its take.
+    feed.takeOpened (second, openedTake (2, "b.wav", 6400));
+    feed.framesWritten (second, 1, 3200, frames, 3200);
+    EXPECT_EQ (previous.getTakeFile().getFileName(), "a.wav");
+    EXPECT_DOUBLE_EQ (running.getThumbnail().getTotalLength(), 0.0);
+}
