@@ -278,3 +278,49 @@ TEST (ParameterReactions, tempoAndSignatureThatCannotRunAreNotTakenOver)
     EXPECT_EQ (processor.currentBpm, 90.0);
     EXPECT_EQ (processor.recBars, 3);
 }
+
+namespace
+{
+    /** A file job that takes a while, then notes whether the working folder was still there. */
+    class SlowFileJob : public juce::ThreadPoolJob
+    {
+    public:
+        SlowFileJob (juce::File folder, int milliseconds, std::atomic<int>& runs, std::atomic<bool>& sawFolder)
+            : ThreadPoolJob ("SlowFileJob"), workingFolder (folder), duration (milliseconds), ran (runs), folderThere (sawFolder)
+        {
+        }
+
+        JobStatus runJob() override
+        {
+            juce::Thread::sleep (duration);
+            folderThere = folderThere && workingFolder.isDirectory();
+            ++ran;
+            return jobHasFinished;
+        }
+
+    private:
+        juce::File workingFolder;
+        int duration;
+        std::atomic<int>& ran;
+        std::atomic<bool>& folderThere;
+    };
+}
+
+TEST (Teardown, queuedJobsFinishBeforeTheWorkingFolderGoes)
+{
+    std::atomic<int> runs { 0 };
+    std::atomic<bool> sawFolder { true };
+    juce::File folder;
+
+    {
+        P processor (true);
+        folder = processor.workingFolder;
+
+        for (const int ms : { 200, 10, 10 })
+            ASSERT_TRUE (processor.queueJob (new SlowFileJob (folder, ms, runs, sawFolder)));
+    }
+
+    EXPECT_EQ (runs, 3);
+    EXPECT_TRUE (sawFolder);
+    EXPECT_FALSE (folder.exists());
+}
