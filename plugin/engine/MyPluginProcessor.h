@@ -375,7 +375,9 @@ private:
     void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
     tessaroon::GridCrossing findManualCrossing (int numSamples);
     tessaroon::GridCrossing findHostModeCrossing (const tessaroon::TransportState& transport, int numSamples);
-    void handleBoundary (const tessaroon::GridCrossing& grid, bool startBlock, juce::int64 blockStart);
+    /** The take and loop boundary actions of a block in which a take starts or a beat falls. */
+    void handleBoundary (const tessaroon::GridCrossing& grid, bool startBlock, juce::int64 blockStart, int beatsPerTake,
+                         int beatsPerLoop);
     void recordAndPlay (int from, int to, bool writeTake);
     void mixOutputs (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
     /** MIDI learn: learned notes and controllers drive parameters; until it is built every

@@ -133,6 +133,9 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
         loopPlayback.restartFadeIn();
     }
 
+    const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
+    const int beatsPerLoop = loopBars * currentTimeSigNum;
+
     auto grid = manual ? findManualCrossing (n) : findHostModeCrossing (transport, n);
     takeBeatPosition = grid.beatsEnd;
 
@@ -174,11 +177,9 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
     running = true;
 
     if (startBlock || grid.beat)
-        handleBoundary (grid, startBlock, blockStart);
+        handleBoundary (grid, startBlock, blockStart, beatsPerTake, beatsPerLoop);
 
     click->render (buffer);
-
-    const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
     recordAndPlay (grid.offset, n, takeBeatCounter >= 0 && takeBeatCounter < beatsPerTake);
 
     if (! playMute)
@@ -244,7 +245,8 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
         takeCycle.endTake (false, playerChanged, position);
 }
 
-void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBlock, juce::int64 blockStart)
+void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBlock, juce::int64 blockStart,
+                                        int beatsPerTake, int beatsPerLoop)
 {
     click->trigger (grid.offset);
 
@@ -258,9 +260,6 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
 
     // The samples before the beat still belong to the running take and loop.
     recordAndPlay (0, grid.offset, true);
-
-    const int beatsPerLoop = loopBars * currentTimeSigNum;
-    const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
 
     ++loopBeatCounter;
     ++takeBeatCounter;
