@@ -3,10 +3,9 @@
 #include "MemoryBlockText.h"
 #include "dsp/Resampler.h"
 
-namespace tessaroon
-{
-
 using namespace PluginParameters;
+using tessaroon::decodeMemoryBlockText;
+namespace dsp = tessaroon::dsp;
 
 /** Runs Click::loadSample on the pool; the click is silent from its creation until the load ends. */
 class Click::LoadClick : public juce::ThreadPoolJob
@@ -258,4 +257,3 @@ void Click::finishLoad()
     loading = false;
 }
 
-} // namespace tessaroon

@@ -8,9 +8,6 @@
 #include <atomic>
 #include <memory>
 
-namespace tessaroon
-{
-
 /**
     The metronome: a parameter group ("Click") that plays a short sample on the beats.
 
@@ -110,4 +107,3 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (Click)
 };
 
-} // namespace tessaroon

@@ -9,7 +9,7 @@
 
 #include <thread>
 
-using namespace tessaroon;
+using tessaroon::decodeMemoryBlockText;
 using namespace PluginParameters;
 
 namespace

@@ -6,7 +6,9 @@ namespace PluginParameters
 {
 
 HostParameter::HostParameter (PluginProcessor& owner, int hostIndex)
-    : processor (owner), index (hostIndex), defaultValue (owner.getParameter (hostIndex))
+    : juce::AudioProcessorParameterWithID (juce::ParameterID (owner.getParameterName (hostIndex), 1),
+                                           owner.getParameterName (hostIndex)),
+      processor (owner), index (hostIndex), defaultValue (owner.getParameter (hostIndex))
 {
 }
 
@@ -35,9 +37,9 @@ float HostParameter::getValueForText (const juce::String& text) const
     return juce::jlimit (0.0f, 1.0f, text.getFloatValue());
 }
 
-juce::String HostParameter::getParameterID() const
+bool HostParameter::isMetaParameter() const
 {
-    return processor.getParameterName (index);
+    return processor.isMetaParameterAt (index);
 }
 
 } // namespace PluginParameters

@@ -59,6 +59,9 @@ public:
     float getParameter (int index) override;
     /** The host's set: no notification back to the host. [host threads] */
     void setParameter (int index, float value) override;
+    /** Whether the parameter with that host index changes other parameters when it changes;
+        the host adapters answer the host with it. [host threads] */
+    virtual bool isMetaParameterAt (int /*hostIndex*/) const { return false; }
 
     //==============================================================================
     // MIDI-learn bindings.

@@ -1,0 +1,405 @@
+#pragma once
+
+#include "BeatGrid.h"
+#include "Click.h"
+#include "HostTransport.h"
+#include "InputRing.h"
+#include "LoopPlayback.h"
+#include "OutputNaming.h"
+#include "Placeholders.h"
+#include "TakeCycle.h"
+#include "WorkingFolder.h"
+
+#include <ParamGroups.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+/**
+    The plug-in's audio processor and the root group of its parameter tree.
+
+    It owns everything the engine works with: the take cycle with its recorders, the player
+    slots, the metronome group, the engine's job pool, the block buffers, the waveform views, the
+    dialog and settings page an editor borrows, and the look-and-feels.
+
+    Threads:
+    - construction, destruction, prepareToPlay, releaseResources and the naming routines' callers
+      on the message thread (or the host's thread that creates the plug-in);
+    - processBlock on the host's audio thread;
+    - parameterChanged on the thread of the change (host threads, message thread, audio thread
+      for the engine's own notifications and MIDI);
+    - jobs on jobPool's one thread.
+    Parameter values and working values are plain variables read without locks; the flags an
+    editor polls are atomics that it reads and clears; the pending output name has its own lock.
+*/
+class MyPluginProcessor : public PluginParameters::PluginProcessor,
+                          private juce::ChangeListener,
+                          private tessaroon::placeholder::PlayingThumbnail::Listener
+{
+public:
+    /** The registry: the index under which each root parameter is registered. */
+    enum ParamIndex
+    {
+        lastUIWidthIndex,
+        lastUIHeightIndex,
+        playBarsIndex,
+        playMuteIndex,
+        playGainIndex,
+        sendToRecIndex,
+        playSaveIndex,
+        playUndoIndex,
+        playRedoIndex,
+        recBarsIndex,
+        recMuteIndex,
+        recGainIndex,
+        rec1SaveIndex,
+        rec2SaveIndex,
+        rec1LoadToPlayIndex,
+        rec2LoadToPlayIndex,
+        clearPlayerIndex,
+        endModeIndex,
+        ignore1AutoSaveIndex,
+        autoSaveOnStopIndex,
+        autoLoadIndex,
+        autoSaveOnEndIndex,
+        overwriteIndex,
+        bpmFolderOnIndex,
+        contentFolderOnIndex,
+        bpmSuffixOnIndex,
+        contentPrefixOnIndex,
+        addBarsIndex,
+        outputFolderIndex,
+        dragAndDropFolderIndex,
+        contentIndex,
+        fileNameIndex,
+        addFileDefaultFolderIndex,
+        playerFileNameIndex,
+        playerFileContentIndex,
+        savePlayerThresholdIndex,
+        playTo34Index,
+        inputTo34Index,
+        bitDepthIndex,
+        silenceThresholdIndex,
+        crossFadeOnIndex,
+        crossFadeLengthInSecIndex,
+        recBars1Index,
+        recBars2Index,
+        recBars3Index,
+        recBars4Index,
+        recBars6Index,
+        recBars8Index,
+        recBars12Index,
+        recBars16Index,
+        playMinus4BarsIndex,
+        playMinus3BarsIndex,
+        playMinus2BarsIndex,
+        playMinus1BarsIndex,
+        playPlus1BarsIndex,
+        playPlus2BarsIndex,
+        playPlus3BarsIndex,
+        playPlus4BarsIndex,
+        playMinus3BeatsIndex,
+        playMinus2BeatsIndex,
+        playMinus1BeatsIndex,
+        playPlus1BeatsIndex,
+        playPlus2BeatsIndex,
+        playPlus3BeatsIndex,
+        startModeIndex,
+        startButtonIndex,
+        recResetIndex,
+        inputModeIndex,
+        bpmSyncIndex,
+        bpmIndex,
+        timeSigNumIndex,
+        timeSigDenIndex,
+        playPrevIndex,
+        playNextIndex,
+        numRegistryParams
+    };
+
+    /** Child groups of the root, in registration order. */
+    enum ChildIndex { contentPrefixArrayIndex, clickIndex };
+
+    static constexpr int numContentPrefixes = 1000;
+
+    /** Builds the processor; with initialise the parameter tree is registered and
+        "DefaultSettings.xml" loaded here (the plug-in), without it the owner does both (the
+        standalone program). Quick: the LV2 wrapper runs it at build time. */
+    explicit MyPluginProcessor (bool initialise);
+    /** Lets queued saves finish (bounded), stops the recorders, deletes the players, then the
+        working folder. */
+    ~MyPluginProcessor() override;
+
+    //==============================================================================
+    // Parameter tree.
+
+    void addParameters() override;
+    void parameterChanged (int paramIndex, int source) override;
+    void afterBulkChange() override;
+    /** Loads <settings folder>/"DefaultSettings.xml", or copies one from its parent folder for the
+        next start. [message] */
+    void loadDefaultSettings();
+    /** Copies the live settings into the working members (lengths, tempo, time signature, naming).
+        [message, or the thread of a bulk load] */
+    void latchSettings();
+    /** Takes over timeSigNum/timeSigDen as the working time signature; true when it changed.
+        Values that cannot be run on are never taken over. [audio at a take boundary, or any
+        thread while stopped] */
+    bool latchTimeSignature();
+    /** Takes over bpm as the working tempo; true when it changed. [as latchTimeSignature] */
+    bool latchBpm();
+    /** Whether the parameter with that host index sets other parameters when it changes. */
+    bool isMetaParameterAt (int hostIndex) const override;
+
+    //==============================================================================
+    // Audio.
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    void reset() override {}
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    /** No bus above two channels; main input and main output never disabled. */
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    //==============================================================================
+    // Working folder and output naming.
+
+    /** <Documents>/"Tessaroon". */
+    static juce::File documentsFolder();
+    /** <Documents>/"Tessaroon"/"Plugin": where "DefaultSettings.xml" lives. */
+    static juce::File settingsFolder();
+    /** <Documents>/"Tessaroon"/"Recordings". */
+    static juce::File defaultOutputFolder();
+
+    /** The naming settings: latched folder settings, live name settings. [any thread] */
+    tessaroon::NamingSettings namingSettings() const;
+    /** The folder for audio at tempo bpm. [any thread] */
+    juce::File getOutputFolder (double bpm) const;
+    /** The folder for audio at the working tempo. [any thread] */
+    juce::File getOutputFolder() const { return getOutputFolder (currentBpm); }
+    juce::String getFileNamePrefix() const;
+    juce::String getFileNameSuffix (int bars, double bpm) const;
+    /** The name a save into folder would get now (plain name, then 002, 003 …); only looks. */
+    juce::File getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
+    /** As getOutputFile, but claims the name by creating it exclusively. [job, message] */
+    juce::File claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
+    /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
+    void updateOutputFile();
+    /** A new, created folder for one drag-and-drop copy from view viewIndex (0, 1 recording views,
+        2, 3 player views); that view's previous copy folder is deleted. [message] */
+    juce::File getDragAndDropFolder (int viewIndex);
+
+    /** The name shown for the next save, or the file a save last wrote. [any thread] */
+    juce::File getPendingOutputFile() const;
+    void setPendingOutputFile (const juce::File& file);
+
+    /** Queues a job on jobPool (deleted when done); refused and deleted once teardown began. */
+    bool queueJob (juce::ThreadPoolJob* job);
+
+    //==============================================================================
+    // Placeholder owned objects (see Placeholders.h).
+    tessaroon::placeholder::MinimalFeel minimalFeel;
+    tessaroon::placeholder::MyLookAndFeel lookAndFeel;
+    tessaroon::placeholder::DialogComponent dialog;
+    tessaroon::placeholder::MidiControlComponent midiControlComponent;
+    tessaroon::placeholder::DialogComponentText dialogText;
+    tessaroon::placeholder::SettingsComponent settingsComponent;
+
+    //==============================================================================
+    // Members, in the registry's groups and the engine's run state.
+
+    std::unique_ptr<Click> click;
+    juce::CriticalSection lock;
+    std::array<int, 50> undoBars;
+    std::array<double, 50> undoBpm;
+    bool fileJobBusy = false;
+    int undoIndex = -1;
+    int pendingUndoIndex = -2;
+
+    int lastUIWidth = 840;
+    int lastUIHeight = 594;
+    float uiScale = 1.0f;
+    bool playerLoaded = false;
+    bool restartTakeAtNextBar = false;
+    bool clearPlayerPending = false;
+
+    std::atomic<bool> busy { false };
+    juce::String statusText;
+
+    PluginParameters::Presets presets;
+    juce::ThreadPool jobPool { 1, 0, juce::Thread::Priority::low };
+
+    // Loop (registry 2 to 8).
+    int playBars = 1;
+    bool playMute = false;
+    float playGain = 1.0f;
+    bool sendToRec = true;
+
+    // Takes (registry 9 to 21).
+    int recBars = 1;
+    bool recMute = false;
+    float recGain = 1.0f;
+    bool rec1Save = false;
+    bool rec2Save = false;
+    bool rec1LoadToPlay = false;
+    bool rec2LoadToPlay = false;
+    signed char endMode = 0;
+    bool ignore1AutoSave = false;
+    bool autoSaveOnStop = false;
+    bool autoLoad = false;
+    bool autoSaveOnEnd = false;
+
+    // Naming (registry 22 to 34).
+    bool overwrite = false;
+    bool bpmFolderOn = false;
+    bool contentFolderOn = false;
+    bool bpmSuffixOn = true;
+    bool contentPrefixOn = true;
+    bool addBars = true;
+    juce::String outputFolder;
+    juce::String dragAndDropFolder;
+    juce::String content;
+    juce::String fileName { "loop" };
+    juce::String addFileDefaultFolder;
+    juce::String playerFileName;
+    juce::String playerFileContent;
+    long long savePlayerThreshold = 4520;
+
+    // Routing and recording (registry 36 to 41).
+    bool playTo34 = false;
+    bool inputTo34 = false;
+    int bitDepth = 24;
+    double silenceThreshold = 0.0031;
+    bool crossFadeOn = true;
+    double crossFadeLengthInSec = 0.05;
+
+    // Transport (registry 64 to 71).
+    signed char startMode = 0;
+    bool startButton = true;
+    bool recReset = false;
+    signed char inputMode = 0;
+    bool bpmSync = true;
+    double bpm = 120.0;
+    int timeSigNum = 4;
+    int timeSigDen = 4;
+
+    tessaroon::InputRing inputRing;
+    double minTakeSeconds = 0.1;
+    juce::int64 position = 0;
+    double expectedPpq = -1.0;
+    double takeBeatPosition = -1.0;
+    juce::int64 takeStart = 0;
+    bool prepared = false;
+
+    juce::AudioBuffer<float> recordBuffer;
+    juce::AudioBuffer<float> playerBuffer;
+    int currentRecorder = 0;
+    TakeCycle takeCycle { *this };
+
+    std::array<tessaroon::placeholder::RecordingThumbnail, 2> recordingThumbnails;
+    int lastLoadedPlayer = -1;
+    std::atomic<bool> autoLoadChanged { false };
+    juce::AudioFormatManager formatManager;
+    bool playerSwitchPending = false;
+    int currentPlayer = 0;
+    std::array<std::unique_ptr<tessaroon::placeholder::PlayingThumbnail>, 2> playingThumbnails;
+    LoopPlayback loopPlayback;
+    std::array<juce::File, 2> playerSourceFiles;
+    std::atomic<bool> playerFileChanged { true };
+    std::atomic<bool> outputFileChanged { true };
+
+    double currentBpm = 120.0;
+    int currentTimeSigNum = 4;
+    int currentTimeSigDen = 4;
+    double sampleRate = 0.0;
+    int blockSize = 0;
+    std::atomic<bool> playingChanged { false };
+    std::atomic<bool> playing { false };
+    bool running = false;
+    int loopBeatCounter = -1;
+    int takeBeatCounter = -1;
+    bool takeRunning = false;
+    int takeBars = 1;
+    int loopBars = 1;
+    int requestedShift = 0;
+    int appliedShift = 0;
+    signed char latchedStartMode = 0;
+    signed char latchedInputMode = 0;
+    int pendingPlayerIndex = -2;
+
+    juce::File effectiveOutputFolder;
+    bool effectiveBpmFolderOn = false;
+    bool effectiveContentFolderOn = false;
+    juce::String effectiveContent;
+    std::atomic<bool> outputs34Available { false };
+    /** The instance's working folder (its path; the folder itself belongs to `working`). */
+    juce::File workingFolder;
+
+    juce::StringArray inputModeTexts;
+    juce::String versionText { "1.5.4" };
+    juce::StringArray startModeTexts;
+    std::array<juce::String, numContentPrefixes> contentPrefixes;
+    bool firstAutoSaveSkipped = false;
+    bool resync = false;
+    bool bpmSetByLoad = false;
+
+    /** The host's transport as the block processing sees it. */
+    tessaroon::HostTransport hostTransport;
+    /** The host position reported for the previous block (-1: none): the same position twice is a
+        stalled host, not a block of music. */
+    double previousPpq = -1.0;
+
+private:
+    //==============================================================================
+    // Construction steps.
+    /** Stereo in, stereo out, and outputs 3 and 4 as a second stereo bus, off by default. */
+    static BusesProperties busLayout();
+    void migrateOldSettingsFolder();
+    void setUpViews();
+
+    //==============================================================================
+    // Block processing (MyPluginProcessorAudio.cpp).
+    void prepareBuffers (int samplesPerBlock, double rate);
+    int recordChannelCount() const noexcept;
+    void processPiece (juce::AudioBuffer<float>& buffer, const tessaroon::TransportState& transport, bool inputIsClear);
+    void captureInput (const juce::AudioBuffer<float>& buffer, bool inputIsClear);
+    void sendInputTo34 (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
+    void syncTempoWithHost (const tessaroon::TransportState& transport);
+    void setLoopLengthFromPlayer();
+    void handleStopped();
+    void resetRunState();
+    void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
+    tessaroon::GridCrossing findManualCrossing (int numSamples);
+    tessaroon::GridCrossing findHostModeCrossing (const tessaroon::TransportState& transport, int numSamples);
+    /** The take and loop boundary actions of a block in which a take starts or a beat falls. */
+    void handleBoundary (const tessaroon::GridCrossing& grid, bool startBlock, juce::int64 blockStart, int beatsPerTake,
+                         int beatsPerLoop);
+    void recordAndPlay (int from, int to, bool writeTake);
+    void mixOutputs (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
+
+    //==============================================================================
+    // Parameter reactions.
+    void latchNamingSettings();
+    void setRecordingViewRange();
+    void setPlayingViewRanges (double seconds);
+    double takeSeconds() const noexcept;
+    double loopSeconds() const noexcept;
+    void notifyParam (int index, bool notifyGroup);
+
+    // juce::ChangeListener: the recording views ask for a drag copy.
+    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
+    // PlayingThumbnail::Listener: drops and presses on the player views.
+    void playingThumbnailEvent (tessaroon::placeholder::PlayingThumbnail* view, int code) override;
+
+    std::unique_ptr<tessaroon::WorkingFolder> working;
+    std::array<tessaroon::DragAndDropFolders, 4> dragFolders;
+    mutable juce::SpinLock pendingOutputLock;
+    juce::File pendingOutputFile;
+    std::atomic<bool> acceptingJobs { true };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginProcessor)
+};

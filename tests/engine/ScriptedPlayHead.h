@@ -1,0 +1,63 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+namespace tessaroon::test
+{
+
+/**
+    A play head whose answers a test scripts: a transport at a ppq position, tempo and time
+    signature that plays or stands still, moved on by each block the test runs; it can also
+    report nothing, report no ppq (as JUCE's LV2 wrapper often does), repeat a position or jump.
+*/
+class ScriptedPlayHead : public juce::AudioPlayHead
+{
+public:
+    juce::Optional<PositionInfo> getPosition() const override;
+
+    /** Plays from ppq at the given tempo and time signature. */
+    void play (double ppq, double bpm = 120.0, int numerator = 4, int denominator = 4);
+    /** Stands still at ppq. */
+    void stop (double ppq = 0.0);
+    /** Moves the position on by one block of numSamples, as a playing host does. */
+    void advance (int numSamples, double sampleRate);
+
+    bool reportsPosition = true;
+    bool reportsPpq = true;
+    double ppq = 0.0;
+    double bpm = 120.0;
+    int numerator = 4;
+    int denominator = 4;
+    bool playing = false;
+    bool looping = false;
+    /** The host's sample position, reported with the ppq. */
+    juce::int64 timeInSamples = 0;
+};
+
+/**
+    Drives a processor block by block: fills the input with a known signal, runs processBlock
+    with the scripted play head, and moves the play head on.
+*/
+class BlockDriver
+{
+public:
+    BlockDriver (juce::AudioProcessor& processor, double sampleRate, int blockSize);
+
+    /** Runs one block of numSamples (the prepared block size when 0); returns the buffer as
+        the processor left it. */
+    juce::AudioBuffer<float>& runBlock (int numSamples = 0);
+
+    /** Input of every channel at sample index i of the run (a ramp that never repeats within a
+        test and never crosses zero). */
+    static float inputAt (juce::int64 i, int channel);
+
+    juce::AudioProcessor& processor;
+    ScriptedPlayHead head;
+    double sampleRate;
+    int blockSize;
+    juce::int64 samplesRun = 0;
+    juce::AudioBuffer<float> buffer;
+    juce::MidiBuffer midi;
+};
+
+} // namespace tessaroon::test
