@@ -105,13 +105,19 @@ TEST_F (ClickFixture, loadsFollowRateChangesOnlyOnceTheHostHasARate)
     waitForLoad();
     EXPECT_EQ (click.getSampleLength(), 0);
 
-    click.prepare (44100.0, 512);
-    EXPECT_TRUE (click.loading) << "a new rate queues a load";
-    waitForLoad();
+    // Keep the pool busy so that queued loads can be counted.
+    juce::WaitableEvent release;
+    pool.addJob ([&] { release.wait (10000); });
 
+    click.prepare (44100.0, 512);
+    EXPECT_EQ (pool.getNumJobs(), 2) << "a new rate queues a load";
     click.prepare (44100.0, 256);
-    EXPECT_FALSE (click.loading) << "the same rate queues none";
+    EXPECT_EQ (pool.getNumJobs(), 2) << "the same rate queues none";
     EXPECT_EQ (click.blockSize, 256);
+
+    release.signal();
+    waitForLoad();
+    EXPECT_EQ (click.getSampleLength(), 1845);
 }
 
 TEST_F (ClickFixture, aClickNearTheEndOfABlockContinuesInTheNext)
