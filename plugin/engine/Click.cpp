@@ -112,6 +112,13 @@ void Click::queueLoad()
 //==============================================================================
 void Click::trigger (int offset)
 {
+    // Clicks from before a tempo latch go first; a sample loaded while the engine was stopped is
+    // taken in here, so the beat that starts a run clicks.
+    if (clearRequested.exchange (false))
+        numTriggers = 0;
+
+    adoptLoadedSample();
+
     const bool wanted = ! mute && ! loading && sample->getNumChannels() > 0 && pattern[patternIndex] != 0;
 
     if (wanted && numTriggers < maxTriggers)
@@ -128,17 +135,7 @@ void Click::render (juce::AudioBuffer<float>& buffer)
     if (loading)
         return;
 
-    {
-        // A load holds the lock only while handing its sample over: skip the swap if it does now.
-        const juce::ScopedTryLock sl (lock);
-
-        if (sl.isLocked() && sampleReady)
-        {
-            sampleReady = false;
-            numTriggers = 0;
-            std::swap (sample, nextSample);
-        }
-    }
+    adoptLoadedSample();
 
     if (sample->getNumChannels() == 0)
         return;
@@ -155,6 +152,19 @@ void Click::render (juce::AudioBuffer<float>& buffer)
     }
 
     numTriggers = kept;
+}
+
+void Click::adoptLoadedSample()
+{
+    // A load holds the lock only while handing its sample over: skip the swap if it does now.
+    const juce::ScopedTryLock sl (lock);
+
+    if (sl.isLocked() && sampleReady)
+    {
+        sampleReady = false;
+        numTriggers = 0;
+        std::swap (sample, nextSample);
+    }
 }
 
 void Click::mixTrigger (int& position, juce::AudioBuffer<float>& buffer)

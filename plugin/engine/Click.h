@@ -90,6 +90,8 @@ private:
     std::unique_ptr<juce::AudioFormatReader> openSource();
     std::unique_ptr<juce::AudioFormatReader> readerForBytes (juce::MemoryBlock bytes);
     void finishLoad();
+    /** Swaps in a newly loaded sample, dropping the pending clicks of the old one. [audio] */
+    void adoptLoadedSample();
     void mixTrigger (int& position, juce::AudioBuffer<float>& buffer);
 
     /** Pending clicks: -o starts at offset o of this block; p >= 0 has played p samples. [audio] */

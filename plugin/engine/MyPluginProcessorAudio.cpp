@@ -245,13 +245,12 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
 void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBlock, juce::int64 blockStart,
                                         int beatsPerTake, int beatsPerLoop)
 {
-    click->trigger (grid.offset);
-
     if (startBlock)
     {
         loopBeatCounter = takeBeatCounter = 0;
         const bool playerChanged = loopPlayback.startLoopCycle (true);
         takeCycle.endTake (true, playerChanged, takeStart);
+        click->trigger (grid.offset); // after the take's tempo latch, which drops older clicks
         return;
     }
 
@@ -275,6 +274,8 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
         takeCycle.endTake (false, playerChanged, blockStart + grid.offset);
         takeBeatCounter -= beatsPerTake;
     }
+
+    click->trigger (grid.offset);
 }
 
 //==============================================================================
