@@ -28,7 +28,9 @@ void IsolatedFoldersListener::OnTestStart (const ::testing::TestInfo& info)
     oldTmp = getEnvironment ("TMPDIR");
 
     const auto base = juce::File (oldTmp.isNotEmpty() ? oldTmp : juce::String ("/tmp"));
-    root = base.getNonexistentChildFile (juce::String ("tessaroon-test-") + info.test_suite_name() + "-" + info.name(), {}, false);
+    // Parameterised tests have "/" in their names: one folder per test all the same.
+    const auto name = (juce::String (info.test_suite_name()) + "-" + info.name()).replaceCharacter ('/', '_');
+    root = base.getNonexistentChildFile ("tessaroon-test-" + name, {}, false);
 
     const auto home = root.getChildFile ("home");
     const auto tmp = root.getChildFile ("tmp");
