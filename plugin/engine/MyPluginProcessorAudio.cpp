@@ -260,7 +260,7 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
 
     ++loopBeatCounter;
     ++takeBeatCounter;
-    takeCycle.beatCounted();
+    takeCycle.beatCounted (blockStart + grid.offset);
 
     bool playerChanged = false;
 

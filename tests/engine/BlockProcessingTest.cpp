@@ -73,7 +73,7 @@ TEST (BlockProcessing, takeStartsOnTheHostGrid)
         const auto start = runUntilTakeStarts (processor, driver, 400);
         EXPECT_EQ (start.block, c.block) << c.what;
         EXPECT_EQ (start.offset, c.offset) << c.what;
-        EXPECT_EQ (processor.takeCycle.boundaries, 1) << c.what;
+        EXPECT_EQ (processor.takeCycle.getBoundaryCount(), 1) << c.what;
         EXPECT_TRUE (processor.playing) << c.what;
     }
 }
@@ -91,17 +91,17 @@ TEST (BlockProcessing, manualModeRunsItsOwnBarsWithTheHostStopped)
 
         while (driver.samplesRun < 4 * 88200 + blockSize)
         {
-            const int before = processor.takeCycle.boundaries;
+            const int before = processor.takeCycle.getBoundaryCount();
             driver.runBlock();
 
-            if (processor.takeCycle.boundaries != before)
-                boundaries.add (processor.takeCycle.lastBoundarySample);
+            if (processor.takeCycle.getBoundaryCount() != before)
+                boundaries.add (processor.takeCycle.getLastBoundarySample());
         }
 
         EXPECT_EQ (boundaries, juce::Array<juce::int64> ({ 0, 88200, 176400, 264600, 352800 })) << blockSize;
 
         // Every sample from the take's start went to a take.
-        EXPECT_EQ (processor.takeCycle.samplesWritten, driver.samplesRun) << blockSize;
+        EXPECT_EQ (processor.takeCycle.getSamplesRecorded(), driver.samplesRun) << blockSize;
     }
 }
 
@@ -116,9 +116,9 @@ TEST (BlockProcessing, blocksLongerThanPreparedRunInPieces)
         driver.runBlock (3000);
 
     // Boundaries at 0, 88200 and 176400, as with blocks of the prepared size.
-    EXPECT_EQ (processor.takeCycle.boundaries, 3);
-    EXPECT_EQ (processor.takeCycle.lastBoundarySample, 176400);
-    EXPECT_EQ (processor.takeCycle.samplesWritten, driver.samplesRun);
+    EXPECT_EQ (processor.takeCycle.getBoundaryCount(), 3);
+    EXPECT_EQ (processor.takeCycle.getLastBoundarySample(), 176400);
+    EXPECT_EQ (processor.takeCycle.getSamplesRecorded(), driver.samplesRun);
     EXPECT_EQ (processor.position, driver.samplesRun);
 }
 
@@ -146,7 +146,7 @@ TEST (BlockProcessing, aJumpOfTheHostResetsTheRun)
 
     const auto restart = runUntilTakeStarts (processor, driver, 200);
     EXPECT_GE (restart.block, 0);
-    EXPECT_EQ (processor.takeCycle.boundaries, 2);
+    EXPECT_EQ (processor.takeCycle.getBoundaryCount(), 2);
 }
 
 TEST (BlockProcessing, theSamePositionTwiceGivesNoBoundary)
@@ -294,9 +294,9 @@ TEST (TempoSync, followsTheHostAndLatchesAtTheNextTakeBoundary)
     EXPECT_EQ (processor.currentTimeSigNum, 4);
     EXPECT_EQ (processor.playBars, 4);
 
-    const int boundaries = processor.takeCycle.boundaries;
+    const int boundaries = processor.takeCycle.getBoundaryCount();
 
-    while (processor.takeCycle.boundaries == boundaries)
+    while (processor.takeCycle.getBoundaryCount() == boundaries)
         driver.runBlock();
 
     EXPECT_EQ (processor.currentTimeSigNum, 3);
@@ -317,7 +317,7 @@ TEST (TempoSync, aSlowerTempoShortensTakesToKeepTheirLength)
     EXPECT_EQ (processor.bpm, 90.0);
     EXPECT_EQ (processor.currentBpm, 120.0);
 
-    while (processor.takeCycle.boundaries < 2)
+    while (processor.takeCycle.getBoundaryCount() < 2)
         driver.runBlock();
 
     EXPECT_EQ (processor.currentBpm, 90.0);
@@ -342,6 +342,6 @@ TEST (TempoSync, aHostWithoutPpqStillRunsOnItsGrid)
     while (driver.samplesRun < 96000 + 512)
         driver.runBlock();
 
-    EXPECT_EQ (processor.takeCycle.boundaries, 2);
-    EXPECT_EQ (processor.takeCycle.lastBoundarySample, 96000);
+    EXPECT_EQ (processor.takeCycle.getBoundaryCount(), 2);
+    EXPECT_EQ (processor.takeCycle.getLastBoundarySample(), 96000);
 }

@@ -257,7 +257,7 @@ TEST (ParameterReactions, oneTouchTakeLengthsSetRecBarsAndTheTakeLength)
     processor.getParam (P::recBars4Index)->setValueFromVar (true, nullptr, false, ChangeSource::userInterface);
     EXPECT_EQ (processor.recBars, 4);
     EXPECT_EQ (processor.takeBars, 4);
-    EXPECT_DOUBLE_EQ (processor.recordingThumbnails[0].displayEnd, 8.0);
+    EXPECT_DOUBLE_EQ (processor.recordingThumbnails[0].getDisplayEnd(), 8.0);
     EXPECT_EQ (processor.getPendingOutputFile().getFileName(), "loop(4)-120.wav");
 }
 
