@@ -121,7 +121,10 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 
     if (! prepared)
     {
+        // A changed input mode resizes the record buffer, which loses this block's input: it is
+        // captured again.
         prepareBuffers (blockSize, sampleRate);
+        captureInput (buffer, inputIsClear);
 
         if (manual)
             position = 0;

@@ -303,27 +303,40 @@ TEST (TempoSync, followsTheHostAndLatchesAtTheNextTakeBoundary)
     EXPECT_EQ (processor.playBars, 5);
 }
 
-TEST (TempoSync, aSlowerTempoShortensTakesToKeepTheirLength)
+TEST (TempoSync, aSlowerTempoShortensTakesToKeepTheirLengthUnlessALoadSetIt)
 {
-    P processor (true);
-    processor.playBars = processor.recBars = 4;
-    processor.latchSettings();
-    BlockDriver driver (processor, 48000.0, 960);
-    driver.head.play (0.0);
-    runUntilTakeStarts (processor, driver, 1);
+    struct Case
+    {
+        bool fromLoad;
+        int bars;
+        juce::int64 takeLength; // the bars at 90 bpm, 48 kHz
+    };
 
-    driver.head.bpm = 90.0;
-    driver.runBlock();
-    EXPECT_EQ (processor.bpm, 90.0);
-    EXPECT_EQ (processor.currentBpm, 120.0);
+    for (const auto& c : { Case { false, 3, 384000 }, Case { true, 4, 512000 } })
+    {
+        P processor (true);
+        processor.playBars = processor.recBars = 4;
+        processor.latchSettings();
+        BlockDriver driver (processor, 48000.0, 960);
+        driver.head.play (0.0);
+        runUntilTakeStarts (processor, driver, 1);
 
-    while (processor.takeCycle.getBoundaryCount() < 2)
+        driver.head.bpm = 90.0;
+        processor.bpmSetByLoad = c.fromLoad;
         driver.runBlock();
+        EXPECT_EQ (processor.bpm, 90.0);
+        EXPECT_EQ (processor.currentBpm, 120.0);
 
-    EXPECT_EQ (processor.currentBpm, 90.0);
-    EXPECT_EQ (processor.recBars, 3);
-    EXPECT_EQ (processor.playBars, 3);
-    EXPECT_EQ (processor.takeBars, 3);
+        while (processor.takeCycle.getBoundaryCount() < 2)
+            driver.runBlock();
+
+        EXPECT_EQ (processor.currentBpm, 90.0);
+        EXPECT_FALSE (processor.bpmSetByLoad);
+        EXPECT_EQ (processor.recBars, c.bars) << c.fromLoad;
+        EXPECT_EQ (processor.playBars, c.bars) << c.fromLoad;
+        EXPECT_EQ (processor.takeBars, c.bars) << c.fromLoad;
+        EXPECT_EQ (processor.takeCycle.getRecorder (processor.currentRecorder).getTakeLength(), c.takeLength) << c.fromLoad;
+    }
 }
 
 TEST (TempoSync, aHostWithoutPpqStillRunsOnItsGrid)

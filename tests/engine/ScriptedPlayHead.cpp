@@ -72,7 +72,7 @@ juce::AudioBuffer<float>& BlockDriver::runBlock (int numSamples)
 
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < n; ++i)
-            buffer.setSample (ch, i, ch < processor.getTotalNumInputChannels() ? inputAt (samplesRun + i, ch) : 9.0f);
+            buffer.setSample (ch, i, ch < processor.getTotalNumInputChannels() ? signal (samplesRun + i, ch) : 9.0f);
 
     midi.clear();
     processor.processBlock (buffer, midi);
@@ -117,6 +117,9 @@ void BlockDriver::keepUpWithRecorders() const
     const auto deadline = juce::Time::getMillisecondCounter() + timeoutMs;
 
     while (running.getQueuedFrames() > halfFifo && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
+
+    while (keepUpWithJobs && engine->jobPool.getNumJobs() > 0 && juce::Time::getMillisecondCounter() < deadline)
         std::this_thread::yield();
 }
 

@@ -42,7 +42,8 @@ public:
 
     A test runs blocks far faster than real time. For a MyPluginProcessor the driver therefore
     waits after each block until the recorders' writers have caught up as they would in real time:
-    the other recorder's take closed, the running take's FIFO less than half full.
+    the other recorder's take closed, the running take's FIFO less than half full; and unless
+    keepUpWithJobs is cleared, until the job pool is idle.
 */
 class BlockDriver
 {
@@ -62,6 +63,10 @@ public:
 
     juce::AudioProcessor& processor;
     ScriptedPlayHead head;
+    /** The input at sample index i of the run and a channel; inputAt unless a test sets another. */
+    std::function<float (juce::int64, int)> signal = inputAt;
+    /** Whether each block waits for the processor's job pool to run everything queued. */
+    bool keepUpWithJobs = true;
     double sampleRate;
     int blockSize;
     juce::int64 samplesRun = 0;
