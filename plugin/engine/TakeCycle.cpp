@@ -63,10 +63,12 @@ void TakeCycle::endTake (bool firstStart, bool playerChangedAtBoundary, juce::in
 
     if (endingTakeIsKept (firstStart))
     {
+        // The take's StopRecorder goes into the pool before any job the player queues to read
+        // the take, so that the take is closed first.
         const bool tooShort = isTooShort();
-        handOverToPlayer (tooShort, playerChangedAtBoundary);
         queueStop (ending, decideSave (tooShort));
         processor.clearToggle (processor.rec1Save, MyPluginProcessor::rec1SaveIndex);
+        handOverToPlayer (tooShort, playerChangedAtBoundary);
     }
     else
     {
@@ -111,13 +113,8 @@ void TakeCycle::handOverToPlayer (bool tooShort, bool playerChangedAtBoundary)
 {
     const int ending = currentIndex();
 
-    if (processor.autoLoad || processor.rec1LoadToPlay)
-    {
-        current().stop (takes[static_cast<size_t> (ending)]);
-
-        if (! playerChangedAtBoundary)
-            processor.loadTakeIntoPlayer (tooShort, ending);
-    }
+    if ((processor.autoLoad || processor.rec1LoadToPlay) && ! playerChangedAtBoundary)
+        processor.loadTakeIntoPlayer (tooShort, ending);
 
     if (processor.rec2LoadToPlay)
         processor.loadTakeIntoPlayer (tooShort, 1 - ending);

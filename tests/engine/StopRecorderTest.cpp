@@ -45,7 +45,10 @@ TEST (StopRecorder, aTakeWhoseFileCouldNotBeWrittenIsNotSavedAndLeavesThePending
     TakeRig rig;
     auto& p = rig.processor;
     p.autoSaveOnEnd = true;
-    p.bitDepth = 12; // no WAV writer for it
+
+    // A folder where the take file should be: the writer cannot open it.
+    ASSERT_TRUE (rig.takeFile (0).deleteFile());
+    ASSERT_TRUE (rig.takeFile (0).createDirectory());
     rig.play();
 
     rig.runUntilSample (oneBar - 480);
