@@ -595,7 +595,8 @@ bool MyPluginProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
 std::optional<WaveformHost::DragSource> MyPluginProcessor::getRecordingDragSource (int viewIndex)
 {
     // View 0 shows the running take, view 1 the previous one.
-    const auto& recorder = takeCycle.getRecorder (viewIndex == 0 ? currentRecorder : 1 - currentRecorder);
+    const int running = currentRecorder;
+    const auto& recorder = takeCycle.getRecorder (viewIndex == 0 ? running : 1 - running);
 
     if (autoLoad || ! recorder.holdsTake (recorder.getGeneration()))
         return std::nullopt;

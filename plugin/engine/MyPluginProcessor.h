@@ -309,7 +309,8 @@ public:
 
     juce::AudioBuffer<float> recordBuffer;
     juce::AudioBuffer<float> playerBuffer;
-    int currentRecorder = 0;
+    /** The recorder of the running take; written by the audio thread, read by the views' host. */
+    std::atomic<int> currentRecorder { 0 };
 
     std::array<RecordingThumbnail, 2> recordingThumbnails;
     /** The two recorders and the take boundaries; feeds the recording views. */
