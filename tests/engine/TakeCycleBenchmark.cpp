@@ -18,6 +18,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include <sys/resource.h>
+
 namespace
 {
     using Clock = std::chrono::steady_clock;
@@ -37,10 +39,20 @@ namespace
         double busySeconds = 0.0;
         double worstBlockSeconds = 0.0;
         double worstBoundarySeconds = 0.0; ///< the worst block in which a take ended and the next began
+        int blocksThatWaited = 0;    ///< blocks in which the thread gave up the processor itself
+        int blocksPreempted = 0;     ///< blocks in which the system took the processor away
         int takes = 0;
         int saved = 0;
         juce::int64 overruns = 0;
     };
+
+    /** Context switches of the calling thread so far: voluntary (it waited) and involuntary. */
+    std::pair<long, long> contextSwitches()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_THREAD, &usage);
+        return { usage.ru_nvcsw, usage.ru_nivcsw };
+    }
 
     /** Holds the pool's one thread with slow disk work: writes, flushes and waits. */
     class SlowFileJob : public juce::ThreadPoolJob
@@ -143,9 +155,14 @@ namespace
                     buffer.setSample (ch, i, 0.25f * (random.nextFloat() * 2.0f - 1.0f));
 
             const int boundaries = processor.takeCycle.getBoundaryCount();
+            const auto switchesBefore = contextSwitches();
             const auto before = Clock::now();
             processor.processBlock (buffer, midi);
             const std::chrono::duration<double> took = Clock::now() - before;
+            const auto switchesAfter = contextSwitches();
+
+            result.blocksThatWaited += switchesAfter.first != switchesBefore.first ? 1 : 0;
+            result.blocksPreempted += switchesAfter.second != switchesBefore.second ? 1 : 0;
 
             result.busySeconds += took.count();
             result.worstBlockSeconds = std::max (result.worstBlockSeconds, took.count());
@@ -180,10 +197,11 @@ namespace
         std::printf ("%s, %.1f s of audio in %d-sample blocks (budget %.0f us each):\n"
                      "  %.3f ms per second of audio (%.4f %% of real time)\n"
                      "  worst block %.1f us, worst block with a take boundary %.1f us\n"
+                     "  blocks in which processBlock waited: %d; in which it was preempted: %d\n"
                      "  %d takes begun, %d saved, %lld FIFO overruns\n",
                      what, r.audioSeconds, blockSize, 1.0e6 * blockSize / sampleRate, 1000.0 * r.busySeconds / r.audioSeconds,
                      100.0 * r.busySeconds / r.audioSeconds, 1.0e6 * r.worstBlockSeconds, 1.0e6 * r.worstBoundarySeconds,
-                     r.takes, r.saved, static_cast<long long> (r.overruns));
+                     r.blocksThatWaited, r.blocksPreempted, r.takes, r.saved, static_cast<long long> (r.overruns));
         std::fflush (stdout);
     }
 
