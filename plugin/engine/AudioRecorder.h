@@ -172,6 +172,9 @@ public:
     /** The newest take's length in seconds. [any] */
     double getTakeSeconds() const noexcept;
 
+    /** Frames queued for the writer and not yet taken by it: how far it lags. [any] */
+    int getQueuedFrames() const noexcept { return fifo.getNumReady(); }
+
     /** Writes that found the FIFO full, since construction. [any] */
     juce::int64 getOverrunCount() const noexcept { return fifo.getOverrunCount(); }
 

@@ -31,17 +31,23 @@ GridCrossing findHostCrossing (const HostBlock& b, bool firstBlock) noexcept
     const double beatsPerSample = b.bpm * b.denominator / (b.sampleRate * 240.0);
     const double samplesPerBeat = b.sampleRate * 240.0 / (b.bpm * b.denominator);
 
+    // Crossings are judged on the block's range in whole samples, whose start is exactly the
+    // previous block's end: a beat can neither fall between two blocks nor into both, whatever
+    // rounding the host's quarter-note position carries.
+    const auto beatsAt = [&] (juce::int64 sample) { return static_cast<double> (sample) * b.bpm * b.denominator / (b.sampleRate * 240.0); };
+    const double start = beatsAt (b.samplePosition);
+    const double end = beatsAt (b.samplePosition + b.numSamples);
+    const bool beatCross = std::ceil (start) < end;
+    const int offset = beatCross ? offsetOfBeat (start, end, samplesPerBeat, b.numSamples) : 0;
+
     const double now = b.ppq * b.denominator / 4.0;
-    const double end = static_cast<double> (b.samplePosition + b.numSamples) * b.bpm * b.denominator / (b.sampleRate * 240.0);
-    const bool beatCross = std::ceil (now) < end;
-    const int offset = beatCross ? offsetOfBeat (now, end, samplesPerBeat, b.numSamples) : 0;
 
     const double beatRound = static_cast<double> (nearestEven (now));
     const bool onBeat = beatRound <= now && now - beatRound < juce::jmax (beatsPerSample * n, 0.01);
 
     const double nowBars = now / b.numerator;
     const double endBars = end / b.numerator;
-    const bool barCross = std::ceil (nowBars) < endBars;
+    const bool barCross = std::ceil (start / b.numerator) < endBars;
     const double barRound = static_cast<double> (nearestEven (nowBars));
     const bool onBar = barRound <= nowBars
                        && nowBars - barRound < juce::jmax (0.01 / b.numerator, beatsPerSample * n / b.numerator);

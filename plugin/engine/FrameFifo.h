@@ -28,7 +28,7 @@ public:
     /** Forgets the silence still owed: the frames it stood for belong to a stream that has ended. [audio] */
     void forgetOwed() noexcept;
 
-    /** Frames ready to pop. [writer] */
+    /** Frames ready to pop. [writer; any other thread gets a passing count] */
     int getNumReady() const noexcept;
 
     /** Moves up to numFrames frames into dest from its sample 0; returns how many. [writer] */

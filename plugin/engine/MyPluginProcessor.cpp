@@ -4,7 +4,9 @@
 
 #include "MyPluginProcessor.h"
 
+#include "TakeMaths.h"
 #include "TempoLatch.h"
+#include "dsp/Rounding.h"
 
 #include <EngineData.h>
 
@@ -93,8 +95,10 @@ MyPluginProcessor::MyPluginProcessor (bool initialise)
     working = std::make_unique<WorkingFolder> (juce::File::getSpecialLocation (juce::File::tempDirectory));
     workingFolder = working->getFolder();
 
+    takeCycle.setTakeFiles (working->recorderFile (0), working->recorderFile (1));
+
     for (size_t i = 0; i < recordingThumbnails.size(); ++i)
-        recordingThumbnails[i].takeFile = working->recorderFile (static_cast<int> (i));
+        recordingThumbnails[i].setTake (working->recorderFile (static_cast<int> (i)), recordingThumbnails[i].getDisplayEnd());
 
     latchSettings();
 }
@@ -114,9 +118,6 @@ MyPluginProcessor::~MyPluginProcessor()
     takeCycle.shutdown();
     loopPlayback.release();
 
-    for (auto& view : recordingThumbnails)
-        view.removeChangeListener (this);
-
     dialog.setLookAndFeel (nullptr);
     midiControlComponent.setLookAndFeel (nullptr);
 
@@ -125,14 +126,13 @@ MyPluginProcessor::~MyPluginProcessor()
 
 void MyPluginProcessor::setUpViews()
 {
-    for (auto& view : playingThumbnails)
+    for (int i = 0; i < 2; ++i)
     {
-        view = std::make_unique<placeholder::PlayingThumbnail>();
-        view->addListener (this);
+        auto& playingView = playingThumbnails[static_cast<size_t> (i)];
+        playingView = std::make_unique<PlayingThumbnail> (formatManager);
+        playingView->setHost (this, i);
+        recordingThumbnails[static_cast<size_t> (i)].setHost (this, i);
     }
-
-    for (auto& view : recordingThumbnails)
-        view.addChangeListener (this);
 }
 
 void MyPluginProcessor::migrateOldSettingsFolder()
@@ -279,6 +279,15 @@ void MyPluginProcessor::notifyParam (int index, bool notifyGroup)
     getParam (index)->notifyValueChanged (notifyGroup, ChangeSource::program);
 }
 
+void MyPluginProcessor::clearToggle (bool& toggle, int index)
+{
+    if (! toggle)
+        return;
+
+    toggle = false;
+    notifyParam (index, false);
+}
+
 void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
 {
     switch (paramIndex)
@@ -325,6 +334,10 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
         case recResetIndex:
             if (recReset)
                 restartTakeAtNextBar = true;
+            return;
+
+        case silenceThresholdIndex:
+            takeCycle.setSilenceThreshold (silenceThreshold);
             return;
 
         case bpmIndex:
@@ -397,6 +410,7 @@ void MyPluginProcessor::latchSettings()
     latchNamingSettings();
     updateOutputFile();
     setRecordingViewRange();
+    takeCycle.setSilenceThreshold (silenceThreshold);
 }
 
 bool MyPluginProcessor::latchTimeSignature()
@@ -446,10 +460,16 @@ double MyPluginProcessor::loopSeconds() const noexcept
     return (currentTimeSigNum * 4.0 / currentTimeSigDen) * loopBars / (currentBpm / 60.0);
 }
 
+juce::int64 MyPluginProcessor::samplesForBars (int bars) const noexcept
+{
+    const auto seconds = TakeMaths::takeSeconds (bars, currentTimeSigNum, currentTimeSigDen, currentBpm);
+    return dsp::nearest (seconds * sampleRate);
+}
+
 void MyPluginProcessor::setRecordingViewRange()
 {
     if (! running && canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
-        recordingThumbnails[0].displayEnd = takeSeconds();
+        recordingThumbnails[0].setDisplayEnd (takeSeconds());
 }
 
 void MyPluginProcessor::setPlayingViewRanges (double seconds)
@@ -459,10 +479,7 @@ void MyPluginProcessor::setPlayingViewRanges (double seconds)
 
     for (auto& view : playingThumbnails)
         if (view != nullptr)
-        {
-            view->displayStart = juce::jmin (0.0, seconds);
-            view->displayEnd = juce::jmax (0.0, seconds);
-        }
+            view->setDisplayRange (juce::jmin (0.0, seconds), juce::jmax (0.0, seconds));
 }
 
 //==============================================================================
@@ -538,22 +555,23 @@ void MyPluginProcessor::setPendingOutputFile (const juce::File& file)
     outputFileChanged = true;
 }
 
-juce::File MyPluginProcessor::getDragAndDropFolder (int viewIndex)
+juce::File MyPluginProcessor::getDragAndDropFolder()
 {
-    auto& folders = dragFolders[static_cast<size_t> (juce::jlimit (0, static_cast<int> (dragFolders.size()) - 1, viewIndex))];
-    return folders.next (DragAndDropFolders::rootFor (dragAndDropFolder, working->dragAndDropRoot()),
-                         juce::Time::getCurrentTime());
+    return dragAndDropRootFor (dragAndDropFolder, working->dragAndDropRoot())
+        .getChildFile (juce::Time::getCurrentTime().formatted ("%Y_%m_%d_%H_%M_%S"));
 }
 
-bool MyPluginProcessor::queueJob (juce::ThreadPoolJob* job)
+bool MyPluginProcessor::queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished)
 {
     if (! acceptingJobs)
     {
-        delete job;
+        if (deleteWhenFinished)
+            delete job;
+
         return false;
     }
 
-    jobPool.addJob (job, true);
+    jobPool.addJob (job, deleteWhenFinished);
     return true;
 }
 
@@ -574,12 +592,37 @@ bool MyPluginProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
     return ! layout.getMainInputChannelSet().isDisabled() && ! layout.getMainOutputChannelSet().isDisabled();
 }
 
-void MyPluginProcessor::changeListenerCallback (juce::ChangeBroadcaster*)
+std::optional<WaveformHost::DragSource> MyPluginProcessor::getRecordingDragSource (int viewIndex)
 {
-    // Drag copies of the takes come with the waveform views.
+    // View 0 shows the running take, view 1 the previous one.
+    const int running = currentRecorder;
+    const auto& recorder = takeCycle.getRecorder (viewIndex == 0 ? running : 1 - running);
+
+    if (autoLoad || ! recorder.holdsTake (recorder.getGeneration()))
+        return std::nullopt;
+
+    const int bars = viewIndex == 0 ? juce::jmax (1, takeBars) : recorder.getTakeBarCount();
+    const bool haveGrid = canRun (currentBpm, currentTimeSigNum, currentTimeSigDen);
+    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? samplesForBars (bars) : recorder.getTakeLength() };
 }
 
-void MyPluginProcessor::playingThumbnailEvent (placeholder::PlayingThumbnail*, int)
+std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (int slot)
 {
-    // Loop copies and dropped files come with the waveform views and the loop player.
+    if (slot != currentPlayer || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+        return std::nullopt;
+
+    return DragSource { working->playerFile (slot), loopBars, currentBpm, samplesForBars (loopBars) };
+}
+
+void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)
+{
+    // A dropped file is loaded with tempo detection and can be undone.
+    queueJob (new placeholder::LoadFile (file, -2.0, true));
+}
+
+void MyPluginProcessor::loadTakeIntoPlayer (bool, int)
+{
+    // Until the loop player exists no take goes into it; the one-take toggles still fall back.
+    clearToggle (rec1LoadToPlay, rec1LoadToPlayIndex);
+    clearToggle (rec2LoadToPlay, rec2LoadToPlayIndex);
 }

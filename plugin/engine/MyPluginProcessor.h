@@ -8,7 +8,10 @@
 #include "OutputNaming.h"
 #include "Placeholders.h"
 #include "TakeCycle.h"
+#include "WaveformHost.h"
 #include "WorkingFolder.h"
+#include "views/PlayingThumbnail.h"
+#include "views/RecordingThumbnail.h"
 
 #include <ParamGroups.h>
 
@@ -34,8 +37,7 @@
     editor polls are atomics that it reads and clears; the pending output name has its own lock.
 */
 class MyPluginProcessor : public PluginParameters::PluginProcessor,
-                          private juce::ChangeListener,
-                          private tessaroon::placeholder::PlayingThumbnail::Listener
+                          private WaveformHost
 {
 public:
     /** The registry: the index under which each root parameter is registered. */
@@ -184,21 +186,31 @@ public:
     juce::String getFileNamePrefix() const;
     juce::String getFileNameSuffix (int bars, double bpm) const;
     /** The name a save into folder would get now (plain name, then 002, 003 …); only looks. */
-    juce::File getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
+    juce::File getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const override;
     /** As getOutputFile, but claims the name by creating it exclusively. [job, message] */
     juce::File claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
     /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
     void updateOutputFile();
-    /** A new, created folder for one drag-and-drop copy from view viewIndex (0, 1 recording views,
-        2, 3 player views); that view's previous copy folder is deleted. [message] */
-    juce::File getDragAndDropFolder (int viewIndex);
+    /** A folder for one drag-and-drop copy, not created: <root>/<local time to the second>, the
+        root being <dragAndDropFolder>/"Tessaroon-DragAndDrop" when a folder is chosen, else the
+        working folder's "DragAndDrop". [message] */
+    juce::File getDragAndDropFolder() override;
 
     /** The name shown for the next save, or the file a save last wrote. [any thread] */
     juce::File getPendingOutputFile() const;
     void setPendingOutputFile (const juce::File& file);
 
-    /** Queues a job on jobPool (deleted when done); refused and deleted once teardown began. */
-    bool queueJob (juce::ThreadPoolJob* job);
+    /** Queues a job on jobPool, deleted when done if deleteWhenFinished; refused (and then
+        deleted likewise) once teardown began. [any] */
+    bool queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished = true);
+
+    /** Sets a one-shot toggle back to false and notifies its parameter (group not notified,
+        source program). [the thread of the change, the audio thread for the engine's own] */
+    void clearToggle (bool& toggle, int paramIndex);
+
+    /** Puts the take of recorder recorderIndex into the player; tooShort marks a take with less
+        than minTakeSeconds of signal. [audio, at a take boundary] */
+    void loadTakeIntoPlayer (bool tooShort, int recorderIndex);
 
     //==============================================================================
     // Placeholder owned objects (see Placeholders.h).
@@ -297,16 +309,18 @@ public:
 
     juce::AudioBuffer<float> recordBuffer;
     juce::AudioBuffer<float> playerBuffer;
-    int currentRecorder = 0;
-    TakeCycle takeCycle { *this };
+    /** The recorder of the running take; written by the audio thread, read by the views' host. */
+    std::atomic<int> currentRecorder { 0 };
 
-    std::array<tessaroon::placeholder::RecordingThumbnail, 2> recordingThumbnails;
+    std::array<RecordingThumbnail, 2> recordingThumbnails;
+    /** The two recorders and the take boundaries; feeds the recording views. */
+    TakeCycle takeCycle { *this, recordingThumbnails[0], recordingThumbnails[1] };
     int lastLoadedPlayer = -1;
     std::atomic<bool> autoLoadChanged { false };
     juce::AudioFormatManager formatManager;
     bool playerSwitchPending = false;
     int currentPlayer = 0;
-    std::array<std::unique_ptr<tessaroon::placeholder::PlayingThumbnail>, 2> playingThumbnails;
+    std::array<std::unique_ptr<PlayingThumbnail>, 2> playingThumbnails;
     LoopPlayback loopPlayback;
     std::array<juce::File, 2> playerSourceFiles;
     std::atomic<bool> playerFileChanged { true };
@@ -388,15 +402,16 @@ private:
     void setPlayingViewRanges (double seconds);
     double takeSeconds() const noexcept;
     double loopSeconds() const noexcept;
+    /** bars at the working tempo and time signature, in samples. */
+    juce::int64 samplesForBars (int bars) const noexcept;
     void notifyParam (int index, bool notifyGroup);
 
-    // juce::ChangeListener: the recording views ask for a drag copy.
-    void changeListenerCallback (juce::ChangeBroadcaster* source) override;
-    // PlayingThumbnail::Listener: drops and presses on the player views.
-    void playingThumbnailEvent (tessaroon::placeholder::PlayingThumbnail* view, int code) override;
+    // WaveformHost: what the views hand out by drag and drop, and files dropped on them. [message]
+    std::optional<DragSource> getRecordingDragSource (int viewIndex) override;
+    std::optional<DragSource> getPlayerDragSource (int slot) override;
+    void loadDroppedFile (int slot, const juce::File& file) override;
 
     std::unique_ptr<tessaroon::WorkingFolder> working;
-    std::array<tessaroon::DragAndDropFolders, 4> dragFolders;
     mutable juce::SpinLock pendingOutputLock;
     juce::File pendingOutputFile;
     std::atomic<bool> acceptingJobs { true };

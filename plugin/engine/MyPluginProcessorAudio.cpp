@@ -121,7 +121,10 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 
     if (! prepared)
     {
+        // A changed input mode resizes the record buffer, which loses this block's input: it is
+        // captured again.
         prepareBuffers (blockSize, sampleRate);
+        captureInput (buffer, inputIsClear);
 
         if (manual)
             position = 0;
@@ -259,7 +262,7 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
 
     ++loopBeatCounter;
     ++takeBeatCounter;
-    takeCycle.beatCounted();
+    takeCycle.beatCounted (blockStart + grid.offset);
 
     bool playerChanged = false;
 

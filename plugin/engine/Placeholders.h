@@ -3,10 +3,10 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    Stand-ins for classes the processor owns but later parts of the program build: the overlay
-    dialog and its contents, the settings page, the two look-and-feels and the waveform views.
-    Each has the construction and destruction point of the class it stands for, and the few
-    members the engine sets; none draws anything yet.
+    Stand-ins for classes that later parts of the program build: the overlay dialog and its
+    contents, the settings page and the two look-and-feels, which the processor owns, and the
+    job that loads a file into the player. Each has the construction and destruction point of
+    the class it stands for; none draws or loads anything yet.
 */
 namespace tessaroon::placeholder
 {
@@ -41,36 +41,21 @@ class MyLookAndFeel : public juce::LookAndFeel_V4
 {
 };
 
-/** A take's waveform view: view 0 the running take, view 1 the previous one. */
-class RecordingThumbnail : public juce::Component, public juce::ChangeBroadcaster
+/** The job that loads an audio file into the player: it loads nothing yet. */
+class LoadFile : public juce::ThreadPoolJob
 {
 public:
-    /** End of the shown range in seconds. [message, audio while stopped] */
-    double displayEnd = 10.0;
-    /** The take file of the recorder whose take the view shows. */
-    juce::File takeFile;
-};
-
-/** A player slot's waveform view and drop target. */
-class PlayingThumbnail : public juce::Component
-{
-public:
-    /** Receives the view's events: code 0 a file was dropped, 1 the mouse was pressed. [message] */
-    class Listener
+    /** bpm -2 asks for tempo detection, -1 for none. */
+    LoadFile (const juce::File& fileToLoad, double bpmToUse, bool canUndo)
+        : juce::ThreadPoolJob ("LoadFile"), file (fileToLoad), bpm (bpmToUse), undoable (canUndo)
     {
-    public:
-        virtual ~Listener() = default;
-        virtual void playingThumbnailEvent (PlayingThumbnail* view, int code) = 0;
-    };
+    }
 
-    /** Adds a listener once (not owned). [message] */
-    void addListener (Listener* listener) { listeners.addIfNotAlreadyThere (listener); }
+    JobStatus runJob() override { return jobHasFinished; }
 
-    double displayStart = 0.0;
-    double displayEnd = 0.0;
-
-private:
-    juce::Array<Listener*> listeners;
+    const juce::File file;
+    const double bpm;
+    const bool undoable;
 };
 
 } // namespace tessaroon::placeholder

@@ -34,7 +34,7 @@ public:
     virtual juce::File getDragAndDropFolder() = 0;
 
     /** The output name for audio of `bars` bars at `bpm` in `folder`. [message] */
-    virtual juce::File getOutputFile (juce::File folder, int bars, bool overwrite, double bpm) = 0;
+    virtual juce::File getOutputFile (const juce::File& folder, int bars, bool overwrite, double bpm) const = 0;
 
     /** Queues loading a file dropped onto player view `slot` into the player, with tempo detection
         and undo. [message] */

@@ -65,7 +65,7 @@ juce::File WorkingFolder::dragAndDropRoot() const
 }
 
 //==============================================================================
-juce::File DragAndDropFolders::rootFor (const juce::String& chosenFolder, const juce::File& workingDragAndDrop)
+juce::File dragAndDropRootFor (const juce::String& chosenFolder, const juce::File& workingDragAndDrop)
 {
     const auto text = chosenFolder.trim();
 
@@ -73,24 +73,6 @@ juce::File DragAndDropFolders::rootFor (const juce::String& chosenFolder, const 
         return workingDragAndDrop;
 
     return juce::File (text).getChildFile ("Tessaroon-DragAndDrop");
-}
-
-juce::File DragAndDropFolders::next (const juce::File& root, const juce::Time& now)
-{
-    const auto stamp = now.formatted ("%Y_%m_%d_%H_%M_%S");
-    auto folder = root.getChildFile (stamp);
-
-    for (int n = 2; folder.exists(); ++n)
-        folder = root.getChildFile (stamp + "-" + juce::String (n));
-
-    folder.createDirectory();
-
-    // Only a folder this object created is ever deleted, and never the one just made.
-    if (last != juce::File() && last != folder)
-        last.deleteRecursively();
-
-    last = folder;
-    return folder;
 }
 
 } // namespace tessaroon

@@ -47,27 +47,8 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WorkingFolder)
 };
 
-/**
-    Names one folder per drag-and-drop copy: <root>/<local time as %Y_%m_%d_%H_%M_%S>, with "-2",
-    "-3" … appended when that name is taken, so two copies within the same second never share a
-    folder. The folder is created, and the folder handed out before it by the same source is
-    deleted (it is never the new one). One object per view that offers drags. [message]
-*/
-class DragAndDropFolders
-{
-public:
-    /** A new, created folder below root for the next copy; the previous one is deleted. */
-    juce::File next (const juce::File& root, const juce::Time& now);
-
-    /** The folder handed out last, or none. */
-    const juce::File& current() const noexcept { return last; }
-
-    /** The root of drag copies: <chosen>/"Tessaroon-DragAndDrop" when a folder is chosen
-        (an absolute path), else the working folder's "DragAndDrop". */
-    static juce::File rootFor (const juce::String& chosenFolder, const juce::File& workingDragAndDrop);
-
-private:
-    juce::File last;
-};
+/** The root of drag-and-drop copies: <chosen>/"Tessaroon-DragAndDrop" when a folder is chosen
+    (an absolute path), else the working folder's "DragAndDrop". Any thread. */
+juce::File dragAndDropRootFor (const juce::String& chosenFolder, const juce::File& workingDragAndDrop);
 
 } // namespace tessaroon

@@ -73,7 +73,7 @@ TEST (BlockProcessing, takeStartsOnTheHostGrid)
         const auto start = runUntilTakeStarts (processor, driver, 400);
         EXPECT_EQ (start.block, c.block) << c.what;
         EXPECT_EQ (start.offset, c.offset) << c.what;
-        EXPECT_EQ (processor.takeCycle.boundaries, 1) << c.what;
+        EXPECT_EQ (processor.takeCycle.getBoundaryCount(), 1) << c.what;
         EXPECT_TRUE (processor.playing) << c.what;
     }
 }
@@ -91,17 +91,17 @@ TEST (BlockProcessing, manualModeRunsItsOwnBarsWithTheHostStopped)
 
         while (driver.samplesRun < 4 * 88200 + blockSize)
         {
-            const int before = processor.takeCycle.boundaries;
+            const int before = processor.takeCycle.getBoundaryCount();
             driver.runBlock();
 
-            if (processor.takeCycle.boundaries != before)
-                boundaries.add (processor.takeCycle.lastBoundarySample);
+            if (processor.takeCycle.getBoundaryCount() != before)
+                boundaries.add (processor.takeCycle.getLastBoundarySample());
         }
 
         EXPECT_EQ (boundaries, juce::Array<juce::int64> ({ 0, 88200, 176400, 264600, 352800 })) << blockSize;
 
         // Every sample from the take's start went to a take.
-        EXPECT_EQ (processor.takeCycle.samplesWritten, driver.samplesRun) << blockSize;
+        EXPECT_EQ (processor.takeCycle.getSamplesRecorded(), driver.samplesRun) << blockSize;
     }
 }
 
@@ -116,9 +116,9 @@ TEST (BlockProcessing, blocksLongerThanPreparedRunInPieces)
         driver.runBlock (3000);
 
     // Boundaries at 0, 88200 and 176400, as with blocks of the prepared size.
-    EXPECT_EQ (processor.takeCycle.boundaries, 3);
-    EXPECT_EQ (processor.takeCycle.lastBoundarySample, 176400);
-    EXPECT_EQ (processor.takeCycle.samplesWritten, driver.samplesRun);
+    EXPECT_EQ (processor.takeCycle.getBoundaryCount(), 3);
+    EXPECT_EQ (processor.takeCycle.getLastBoundarySample(), 176400);
+    EXPECT_EQ (processor.takeCycle.getSamplesRecorded(), driver.samplesRun);
     EXPECT_EQ (processor.position, driver.samplesRun);
 }
 
@@ -146,7 +146,7 @@ TEST (BlockProcessing, aJumpOfTheHostResetsTheRun)
 
     const auto restart = runUntilTakeStarts (processor, driver, 200);
     EXPECT_GE (restart.block, 0);
-    EXPECT_EQ (processor.takeCycle.boundaries, 2);
+    EXPECT_EQ (processor.takeCycle.getBoundaryCount(), 2);
 }
 
 TEST (BlockProcessing, theSamePositionTwiceGivesNoBoundary)
@@ -294,36 +294,49 @@ TEST (TempoSync, followsTheHostAndLatchesAtTheNextTakeBoundary)
     EXPECT_EQ (processor.currentTimeSigNum, 4);
     EXPECT_EQ (processor.playBars, 4);
 
-    const int boundaries = processor.takeCycle.boundaries;
+    const int boundaries = processor.takeCycle.getBoundaryCount();
 
-    while (processor.takeCycle.boundaries == boundaries)
+    while (processor.takeCycle.getBoundaryCount() == boundaries)
         driver.runBlock();
 
     EXPECT_EQ (processor.currentTimeSigNum, 3);
     EXPECT_EQ (processor.playBars, 5);
 }
 
-TEST (TempoSync, aSlowerTempoShortensTakesToKeepTheirLength)
+TEST (TempoSync, aSlowerTempoShortensTakesToKeepTheirLengthUnlessALoadSetIt)
 {
-    P processor (true);
-    processor.playBars = processor.recBars = 4;
-    processor.latchSettings();
-    BlockDriver driver (processor, 48000.0, 960);
-    driver.head.play (0.0);
-    runUntilTakeStarts (processor, driver, 1);
+    struct Case
+    {
+        bool fromLoad;
+        int bars;
+        juce::int64 takeLength; // the bars at 90 bpm, 48 kHz
+    };
 
-    driver.head.bpm = 90.0;
-    driver.runBlock();
-    EXPECT_EQ (processor.bpm, 90.0);
-    EXPECT_EQ (processor.currentBpm, 120.0);
+    for (const auto& c : { Case { false, 3, 384000 }, Case { true, 4, 512000 } })
+    {
+        P processor (true);
+        processor.playBars = processor.recBars = 4;
+        processor.latchSettings();
+        BlockDriver driver (processor, 48000.0, 960);
+        driver.head.play (0.0);
+        runUntilTakeStarts (processor, driver, 1);
 
-    while (processor.takeCycle.boundaries < 2)
+        driver.head.bpm = 90.0;
+        processor.bpmSetByLoad = c.fromLoad;
         driver.runBlock();
+        EXPECT_EQ (processor.bpm, 90.0);
+        EXPECT_EQ (processor.currentBpm, 120.0);
 
-    EXPECT_EQ (processor.currentBpm, 90.0);
-    EXPECT_EQ (processor.recBars, 3);
-    EXPECT_EQ (processor.playBars, 3);
-    EXPECT_EQ (processor.takeBars, 3);
+        while (processor.takeCycle.getBoundaryCount() < 2)
+            driver.runBlock();
+
+        EXPECT_EQ (processor.currentBpm, 90.0);
+        EXPECT_FALSE (processor.bpmSetByLoad);
+        EXPECT_EQ (processor.recBars, c.bars) << c.fromLoad;
+        EXPECT_EQ (processor.playBars, c.bars) << c.fromLoad;
+        EXPECT_EQ (processor.takeBars, c.bars) << c.fromLoad;
+        EXPECT_EQ (processor.takeCycle.getRecorder (processor.currentRecorder).getTakeLength(), c.takeLength) << c.fromLoad;
+    }
 }
 
 TEST (TempoSync, aHostWithoutPpqStillRunsOnItsGrid)
@@ -342,6 +355,6 @@ TEST (TempoSync, aHostWithoutPpqStillRunsOnItsGrid)
     while (driver.samplesRun < 96000 + 512)
         driver.runBlock();
 
-    EXPECT_EQ (processor.takeCycle.boundaries, 2);
-    EXPECT_EQ (processor.takeCycle.lastBoundarySample, 96000);
+    EXPECT_EQ (processor.takeCycle.getBoundaryCount(), 2);
+    EXPECT_EQ (processor.takeCycle.getLastBoundarySample(), 96000);
 }

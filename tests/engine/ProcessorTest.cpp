@@ -257,7 +257,7 @@ TEST (ParameterReactions, oneTouchTakeLengthsSetRecBarsAndTheTakeLength)
     processor.getParam (P::recBars4Index)->setValueFromVar (true, nullptr, false, ChangeSource::userInterface);
     EXPECT_EQ (processor.recBars, 4);
     EXPECT_EQ (processor.takeBars, 4);
-    EXPECT_DOUBLE_EQ (processor.recordingThumbnails[0].displayEnd, 8.0);
+    EXPECT_DOUBLE_EQ (processor.recordingThumbnails[0].getDisplayEnd(), 8.0);
     EXPECT_EQ (processor.getPendingOutputFile().getFileName(), "loop(4)-120.wav");
 }
 
@@ -323,4 +323,39 @@ TEST (Teardown, queuedJobsFinishBeforeTheWorkingFolderGoes)
     EXPECT_EQ (runs, 3);
     EXPECT_TRUE (sawFolder);
     EXPECT_FALSE (folder.exists());
+}
+
+TEST (WaveformViews, aFileDroppedOnAPlayerViewQueuesOneLoadWithTempoDetection)
+{
+    P processor (true);
+
+    // Held behind a busy pool, the queued load can be looked at.
+    juce::WaitableEvent release;
+    processor.jobPool.addJob ([&] { release.wait (10000); });
+    processor.playingThumbnails[1]->filesDropped ({ "/music/first.wav", "/music/second.wav" }, 10, 10);
+
+    ASSERT_EQ (processor.jobPool.getNumJobs(), 2);
+    const auto* load = dynamic_cast<tessaroon::placeholder::LoadFile*> (processor.jobPool.getJob (1));
+    ASSERT_NE (load, nullptr);
+    EXPECT_EQ (load->file, juce::File ("/music/first.wav"));
+    EXPECT_EQ (load->bpm, -2.0);
+    EXPECT_TRUE (load->undoable);
+    release.signal();
+}
+
+TEST (WaveformViews, viewsWithoutAudioOfferNoDrag)
+{
+    P processor (true);
+
+    for (auto& view : processor.recordingThumbnails)
+    {
+        view.prepareDragCopy();
+        EXPECT_EQ (view.getDragFile(), juce::File());
+    }
+
+    for (auto& view : processor.playingThumbnails)
+    {
+        view->prepareDragCopy();
+        EXPECT_EQ (view->getDragFile(), juce::File());
+    }
 }

@@ -1,5 +1,11 @@
 #include "ScriptedPlayHead.h"
 
+#include <MyPluginProcessor.h>
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
 namespace tessaroon::test
 {
 
@@ -66,13 +72,55 @@ juce::AudioBuffer<float>& BlockDriver::runBlock (int numSamples)
 
     for (int ch = 0; ch < channels; ++ch)
         for (int i = 0; i < n; ++i)
-            buffer.setSample (ch, i, ch < processor.getTotalNumInputChannels() ? inputAt (samplesRun + i, ch) : 9.0f);
+            buffer.setSample (ch, i, ch < processor.getTotalNumInputChannels() ? signal (samplesRun + i, ch) : 9.0f);
 
     midi.clear();
     processor.processBlock (buffer, midi);
     head.advance (n, sampleRate);
     samplesRun += n;
+    keepUpWithRecorders();
     return buffer;
+}
+
+bool BlockDriver::runUntil (const std::function<bool()>& condition, juce::int64 maxSamples)
+{
+    for (const auto end = samplesRun + maxSamples; samplesRun < end;)
+    {
+        runBlock();
+
+        if (condition())
+            return true;
+    }
+
+    return false;
+}
+
+void BlockDriver::keepUpWithRecorders() const
+{
+    auto* engine = dynamic_cast<MyPluginProcessor*> (&processor);
+
+    if (engine == nullptr)
+        return;
+
+    constexpr int timeoutMs = 10000;
+    auto& cycle = engine->takeCycle;
+    const auto& running = cycle.getRecorder (engine->currentRecorder);
+    auto& other = cycle.getRecorder (1 - engine->currentRecorder);
+    const int halfFifo = static_cast<int> (2.0 * sampleRate);
+
+    // The other take closes by itself once its writer has written it.
+    if (other.getGeneration() > 0)
+    {
+        EXPECT_NE (other.waitUntilClosed (other.getGeneration(), timeoutMs), AudioRecorder::Outcome::pending);
+    }
+
+    const auto deadline = juce::Time::getMillisecondCounter() + timeoutMs;
+
+    while (running.getQueuedFrames() > halfFifo && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
+
+    while (keepUpWithJobs && engine->jobPool.getNumJobs() > 0 && juce::Time::getMillisecondCounter() < deadline)
+        std::this_thread::yield();
 }
 
 } // namespace tessaroon::test

@@ -2,6 +2,8 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <functional>
+
 namespace tessaroon::test
 {
 
@@ -37,6 +39,11 @@ public:
 /**
     Drives a processor block by block: fills the input with a known signal, runs processBlock
     with the scripted play head, and moves the play head on.
+
+    A test runs blocks far faster than real time. For a MyPluginProcessor the driver therefore
+    waits after each block until the recorders' writers have caught up as they would in real time:
+    the other recorder's take closed, the running take's FIFO less than half full; and unless
+    keepUpWithJobs is cleared, until the job pool is idle.
 */
 class BlockDriver
 {
@@ -47,17 +54,27 @@ public:
         the processor left it. */
     juce::AudioBuffer<float>& runBlock (int numSamples = 0);
 
+    /** Runs blocks until the condition holds after one, at most maxSamples; true when it held. */
+    bool runUntil (const std::function<bool()>& condition, juce::int64 maxSamples);
+
     /** Input of every channel at sample index i of the run (a ramp that never repeats within a
         test and never crosses zero). */
     static float inputAt (juce::int64 i, int channel);
 
     juce::AudioProcessor& processor;
     ScriptedPlayHead head;
+    /** The input at sample index i of the run and a channel; inputAt unless a test sets another. */
+    std::function<float (juce::int64, int)> signal = inputAt;
+    /** Whether each block waits for the processor's job pool to run everything queued. */
+    bool keepUpWithJobs = true;
     double sampleRate;
     int blockSize;
     juce::int64 samplesRun = 0;
     juce::AudioBuffer<float> buffer;
     juce::MidiBuffer midi;
+
+private:
+    void keepUpWithRecorders() const;
 };
 
 } // namespace tessaroon::test

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 using namespace tessaroon;
 
 namespace
@@ -83,40 +85,20 @@ TEST (WorkingFolder, skipsAFolderWithAllFourSubFolders)
     EXPECT_EQ (WorkingFolder::choose (temporaryFolder()).getFileName(), "Tessaroon3");
 }
 
-TEST (DragAndDropFolders, everyCopyGetsItsOwnFolderAndOnlyTheOldOneIsDeleted)
-{
-    const auto root = temporaryFolder().getChildFile ("drops");
-    const juce::Time sameSecond (2024, 2, 29, 13, 5, 7);
-
-    DragAndDropFolders folders;
-    const auto first = folders.next (root, sameSecond);
-    ASSERT_TRUE (first.getChildFile ("loop(1)-120.wav").create());
-    const auto second = folders.next (root, sameSecond);
-
-    EXPECT_EQ (first.getFileName(), "2024_03_29_13_05_07");
-    EXPECT_EQ (second.getFileName(), "2024_03_29_13_05_07-2");
-    EXPECT_FALSE (first.exists());
-    EXPECT_TRUE (second.isDirectory());
-
-    // A folder of the same stamp that another source made is left alone.
-    DragAndDropFolders other;
-    const auto third = other.next (root, sameSecond);
-    EXPECT_NE (third, second);
-    EXPECT_TRUE (second.isDirectory());
-}
-
 TEST (DragAndDropFolders, rootIsTheChosenFolderOrTheWorkingFolder)
 {
     const auto working = temporaryFolder().getChildFile ("Tessaroon/DragAndDrop");
-    EXPECT_EQ (DragAndDropFolders::rootFor ("", working), working);
-    EXPECT_EQ (DragAndDropFolders::rootFor ("not/absolute", working), working);
-    EXPECT_EQ (DragAndDropFolders::rootFor ("/data/drops", working), juce::File ("/data/drops/Tessaroon-DragAndDrop"));
+    EXPECT_EQ (dragAndDropRootFor ("", working), working);
+    EXPECT_EQ (dragAndDropRootFor ("not/absolute", working), working);
+    EXPECT_EQ (dragAndDropRootFor ("/data/drops", working), juce::File ("/data/drops/Tessaroon-DragAndDrop"));
 }
 
-TEST (DragAndDropFolders, processorCopiesGoBelowTheWorkingFolder)
+TEST (DragAndDropFolders, processorCopiesGoBelowTheWorkingFolderInAStampedFolder)
 {
     MyPluginProcessor processor (true);
-    const auto folder = processor.getDragAndDropFolder (1);
-    EXPECT_TRUE (folder.isDirectory());
+    const auto folder = processor.getDragAndDropFolder();
+    EXPECT_FALSE (folder.exists()) << "the copy creates its folder itself";
     EXPECT_EQ (folder.getParentDirectory(), processor.workingFolder.getChildFile ("DragAndDrop"));
+    EXPECT_TRUE (std::regex_match (folder.getFileName().toStdString(), std::regex (R"(\d{4}(_\d{2}){5})")))
+        << folder.getFileName();
 }

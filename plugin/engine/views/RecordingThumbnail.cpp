@@ -22,6 +22,12 @@ void RecordingThumbnail::setTake (const juce::File& file, double lengthSeconds)
     displayEnd = lengthSeconds;
 }
 
+void RecordingThumbnail::setDisplayEnd (double lengthSeconds)
+{
+    const std::lock_guard<std::mutex> guard (takeLock);
+    displayEnd = lengthSeconds;
+}
+
 juce::File RecordingThumbnail::getTakeFile() const
 {
     const std::lock_guard<std::mutex> guard (takeLock);

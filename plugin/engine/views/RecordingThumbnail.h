@@ -32,6 +32,9 @@ public:
     /** Sets the take the view shows: its file and its length, which is the shown range from 0. [any] */
     void setTake (const juce::File& file, double lengthSeconds);
 
+    /** Sets the end of the shown range in seconds, keeping the take. [any] */
+    void setDisplayEnd (double lengthSeconds);
+
     /** The file of the take shown. [any] */
     juce::File getTakeFile() const;
 

@@ -31,7 +31,7 @@ public:
 
     juce::File getDragAndDropFolder() override { return dragAndDropRoot().getChildFile (stamp); }
 
-    juce::File getOutputFile (juce::File folder, int bars, bool, double bpm) override
+    juce::File getOutputFile (const juce::File& folder, int bars, bool, double bpm) const override
     {
         return folder.getChildFile ("loop(" + juce::String (bars) + ")-" + juce::String (juce::roundToInt (bpm)) + ".wav");
     }

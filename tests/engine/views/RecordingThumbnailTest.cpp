@@ -222,7 +222,10 @@ TEST (RecordingThumbnail, copyIsNeverWrittenOutsideItsFolder)
     class EscapingHost : public FakeWaveformHost
     {
     public:
-        juce::File getOutputFile (juce::File folder, int, bool, double) override { return folder.getSiblingFile ("escaped.wav"); }
+        juce::File getOutputFile (const juce::File& folder, int, bool, double) const override
+        {
+            return folder.getSiblingFile ("escaped.wav");
+        }
     };
 
     tessaroon::test::CapturingLogger logger;

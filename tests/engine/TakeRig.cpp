@@ -1,0 +1,97 @@
+#include "TakeRig.h"
+
+#include <TestSupport.h>
+
+#include <gtest/gtest.h>
+
+namespace tessaroon::test
+{
+
+namespace
+{
+    constexpr int waitTimeoutMs = 30000;
+}
+
+TakeRig::TakeRig (int blockSize)
+    : driver (processor, rate, blockSize),
+      outputFolder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("output", ""))
+{
+    processor.bitDepth = 32;
+    processor.crossFadeOn = false;
+    processor.outputFolder = outputFolder.getFullPathName();
+    processor.getParam (MyPluginProcessor::outputFolderIndex)->notifyValueChanged (true, PluginParameters::ChangeSource::program);
+}
+
+void TakeRig::setTakeBars (int bars)
+{
+    processor.recBars = bars;
+    processor.latchSettings();
+}
+
+bool TakeRig::runToBoundary (int count)
+{
+    const auto& cycle = processor.takeCycle;
+    return driver.runUntil ([&] { return cycle.getBoundaryCount() >= count; }, (count + 1) * 20 * oneBar);
+}
+
+void TakeRig::runUntilSample (juce::int64 total)
+{
+    while (driver.samplesRun < total)
+        driver.runBlock();
+}
+
+void TakeRig::stopHost()
+{
+    driver.head.stop (driver.head.ppq);
+    driver.runBlock();
+}
+
+bool TakeRig::waitForJobs()
+{
+    return pumpUntil ([this] { return processor.jobPool.getNumJobs() == 0; }, waitTimeoutMs);
+}
+
+bool TakeRig::waitForRecorder (int index)
+{
+    auto& recorder = processor.takeCycle.getRecorder (index);
+    return recorder.waitUntilClosed (recorder.getGeneration(), waitTimeoutMs) != AudioRecorder::Outcome::pending;
+}
+
+juce::File TakeRig::takeFile (int index) const
+{
+    return processor.workingFolder.getChildFile ("recorder" + juce::String (index)).getChildFile ("recording.wav");
+}
+
+juce::StringArray TakeRig::savedNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& file : outputFolder.findChildFiles (juce::File::findFiles, false, "*.wav"))
+        names.add (file.getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+std::optional<juce::AudioBuffer<float>> TakeRig::readSaved (const juce::String& name) const
+{
+    return readWav (outputFolder.getChildFile (name));
+}
+
+//==============================================================================
+void expectInput (const juce::AudioBuffer<float>& audio, int from, int to, juce::int64 firstInput, float gain)
+{
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = from; i < to; ++i)
+            ASSERT_EQ (audio.getSample (c, i), gain * BlockDriver::inputAt (firstInput + i - from, c))
+                << "channel " << c << " sample " << i;
+}
+
+void expectSilence (const juce::AudioBuffer<float>& audio, int from, int to)
+{
+    for (int c = 0; c < audio.getNumChannels(); ++c)
+        for (int i = from; i < to; ++i)
+            ASSERT_EQ (audio.getSample (c, i), 0.0f) << "channel " << c << " sample " << i;
+}
+
+} // namespace tessaroon::test
