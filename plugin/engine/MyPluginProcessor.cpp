@@ -60,8 +60,6 @@ MyPluginProcessor::MyPluginProcessor (bool initialise)
     outputFolder = defaultOutputFolder().getFullPathName();
 
     migrateOldSettingsFolder();
-    undoBars.fill (-1);
-    undoBpm.fill (-1.0);
 
     dialog.setLookAndFeel (&minimalFeel);
     midiControlComponent.setLookAndFeel (&lookAndFeel);
@@ -175,14 +173,14 @@ void MyPluginProcessor::addParameters()
 
     addIntParam (lastUIWidthIndex, "lastUIWidth", false, all, &lastUIWidth, 0, maxInt);
     addIntParam (lastUIHeightIndex, "lastUIHeight", false, all, &lastUIHeight, 0, maxInt);
-    addIntParam (playBarsIndex, "playBars", true, all, &playBars, 0, 100000);
+    addIntParam (playBarsIndex, "playBars", true, all, &playBars, 0, maxBarCount);
     addBoolParam (playMuteIndex, "playMute", true, all, &playMute);
     addFloatParam<LogWith0Map<float>> (playGainIndex, "playGain", true, all, &playGain, 0.001f, 8.0f);
     addBoolParam (sendToRecIndex, "sendToRec", true, all, &sendToRec);
     addSwitchParam (playSaveIndex, "playSave", true);
     addSwitchParam (playUndoIndex, "playUndo", true);
     addSwitchParam (playRedoIndex, "playRedo", true);
-    addIntParam (recBarsIndex, "recBars", true, all, &recBars, 0, 100000);
+    addIntParam (recBarsIndex, "recBars", true, all, &recBars, 0, maxBarCount);
     addBoolParam (recMuteIndex, "recMute", true, all, &recMute);
     addFloatParam<LogWith0Map<float>> (recGainIndex, "recGain", true, all, &recGain, 0.001f, 8.0f);
     addBoolParam (rec1SaveIndex, "rec1Save", true, all, &rec1Save);
@@ -281,6 +279,9 @@ void MyPluginProcessor::notifyParam (int index, bool notifyGroup)
 
 void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
 {
+    if (reactToPlayerChange (paramIndex))
+        return;
+
     switch (paramIndex)
     {
         case playBarsIndex:
@@ -294,7 +295,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
                 takeBars = playBars;
                 notifyParam (recBarsIndex, false);
                 takeBeatCounter = loopBeatCounter;
-                updateOutputFile();
+                refreshOutputFile();
             }
 
             loopBars = playBars;
@@ -308,7 +309,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
                 return;
 
             takeBars = recBars;
-            updateOutputFile();
+            refreshOutputFile();
             setRecordingViewRange();
             return;
 
@@ -319,7 +320,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
         case overwriteIndex: case bpmFolderOnIndex: case contentFolderOnIndex: case bpmSuffixOnIndex:
         case contentPrefixOnIndex: case addBarsIndex: case outputFolderIndex: case contentIndex: case fileNameIndex:
             latchNamingSettings();
-            updateOutputFile();
+            refreshOutputFile();
             return;
 
         case recResetIndex:
@@ -334,7 +335,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
             latchBpm();
             takeBars = recBars;
             loopBars = playBars;
-            updateOutputFile();
+            refreshOutputFile();
             setRecordingViewRange();
             setPlayingViewRanges (loopSeconds());
             return;
@@ -369,6 +370,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
 void MyPluginProcessor::afterBulkChange()
 {
     latchSettings();
+    reloadPlayerFromState();
     loopBars = playBars;
 
     if (canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))

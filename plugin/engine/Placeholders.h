@@ -2,6 +2,8 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <atomic>
+
 /**
     Stand-ins for classes the processor owns but later parts of the program build: the overlay
     dialog and its contents, the settings page, the two look-and-feels and the waveform views.
@@ -66,11 +68,16 @@ public:
     /** Adds a listener once (not owned). [message] */
     void addListener (Listener* listener) { listeners.addIfNotAlreadyThere (listener); }
 
+    /** The playing position in seconds. [audio writes, any reads] */
+    void setPlayPosition (double seconds) noexcept { playPosition.store (seconds, std::memory_order_relaxed); }
+    double getPlayPosition() const noexcept { return playPosition.load (std::memory_order_relaxed); }
+
     double displayStart = 0.0;
     double displayEnd = 0.0;
 
 private:
     juce::Array<Listener*> listeners;
+    std::atomic<double> playPosition { 0.0 };
 };
 
 } // namespace tessaroon::placeholder
