@@ -32,16 +32,19 @@ GridCrossing findHostCrossing (const HostBlock& b, bool firstBlock) noexcept
     const double samplesPerBeat = b.sampleRate * 240.0 / (b.bpm * b.denominator);
 
     const double now = b.ppq * b.denominator / 4.0;
+    // The block's start and end on one grid, its sample position: a beat on the edge between two
+    // blocks then falls into exactly one of them, however the host's ppq was rounded.
+    const double start = static_cast<double> (b.samplePosition) * b.bpm * b.denominator / (b.sampleRate * 240.0);
     const double end = static_cast<double> (b.samplePosition + b.numSamples) * b.bpm * b.denominator / (b.sampleRate * 240.0);
-    const bool beatCross = std::ceil (now) < end;
-    const int offset = beatCross ? offsetOfBeat (now, end, samplesPerBeat, b.numSamples) : 0;
+    const bool beatCross = std::ceil (start) < end;
+    const int offset = beatCross ? offsetOfBeat (start, end, samplesPerBeat, b.numSamples) : 0;
 
     const double beatRound = static_cast<double> (nearestEven (now));
     const bool onBeat = beatRound <= now && now - beatRound < juce::jmax (beatsPerSample * n, 0.01);
 
     const double nowBars = now / b.numerator;
     const double endBars = end / b.numerator;
-    const bool barCross = std::ceil (nowBars) < endBars;
+    const bool barCross = std::ceil (start / b.numerator) < endBars;
     const double barRound = static_cast<double> (nearestEven (nowBars));
     const bool onBar = barRound <= nowBars
                        && nowBars - barRound < juce::jmax (0.01 / b.numerator, beatsPerSample * n / b.numerator);

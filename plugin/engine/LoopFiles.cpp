@@ -78,7 +78,7 @@ juce::Array<juce::File> steppableAudioFiles (const juce::File& folder)
 {
     juce::Array<juce::File> files;
 
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles))
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, false, "*", juce::File::findFiles | juce::File::ignoreHiddenFiles))
         if (hasSteppableExtension (entry.getFile()))
             files.add (entry.getFile());
 
