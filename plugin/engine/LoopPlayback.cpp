@@ -161,6 +161,16 @@ juce::int64 LoopPlayback::loopLengthInSamples() const noexcept
     return nearest (p.currentTimeSigNum * 4.0 / p.currentTimeSigDen * p.loopBars * p.sampleRate / (p.currentBpm / 60.0));
 }
 
+void LoopPlayback::followLoopBars()
+{
+    const juce::ScopedTryLock sl (processor.lock);
+    const auto length = loopLengthInSamples();
+
+    if (sl.isLocked() && length > 0)
+        if (auto& current = players[static_cast<size_t> (processor.currentPlayer.load())])
+            current->loopLength = length;
+}
+
 bool LoopPlayback::startLoopCycle (bool force)
 {
     auto& p = processor;

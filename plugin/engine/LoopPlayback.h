@@ -110,6 +110,10 @@ public:
         calling the block processing). */
     void cancelTakeHandOver() noexcept { handOverSlot = -1; }
 
+    /** The current player's loop length follows loopBars at the working tempo; skipped while a
+        job holds the lock (the next start sets it). [any] */
+    void followLoopBars();
+
     /** Whether a slot's "playing.wav" holds that slot's audio (not yet moved away). [under lock] */
     std::array<bool, numSlots> slotFileWritten {};
 

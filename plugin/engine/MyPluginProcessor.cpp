@@ -299,7 +299,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
             }
 
             loopBars = playBars;
-            setPlayingViewRanges (loopSeconds());
+            updateLoop();
             return;
 
         case recBarsIndex:
@@ -337,7 +337,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
             loopBars = playBars;
             refreshOutputFile();
             setRecordingViewRange();
-            setPlayingViewRanges (loopSeconds());
+            updateLoop();
             return;
 
         case timeSigNumIndex: case timeSigDenIndex:
@@ -345,7 +345,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
                 return;
 
             latchTimeSignature();
-            setPlayingViewRanges (loopSeconds());
+            updateLoop();
             return;
 
         default:

@@ -485,6 +485,9 @@ private:
 
     //==============================================================================
     // Loop player internals (MyPluginProcessorPlayer.cpp).
+    /** The loop update of a length or tempo change while stopped: the current player's loop
+        length and the player views' range follow loopBars. */
+    void updateLoop();
     /** The player's part of parameterChanged: queues its jobs; true when the index is one of its. */
     bool reactToPlayerChange (int paramIndex);
     void applyLoadedTempoAndBars (const juce::File& file, int length, int bars, double tempo);

@@ -528,6 +528,12 @@ bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
     }
 }
 
+void MyPluginProcessor::updateLoop()
+{
+    loopPlayback.followLoopBars();
+    setPlayingViewRanges (loopSeconds());
+}
+
 void MyPluginProcessor::refreshOutputFile()
 {
     if (AudioThreadScope::isActive())
