@@ -262,6 +262,9 @@ public:
     /** The busy message. [any] */
     juce::String getStatusText() const;
     void setStatusText (const juce::String& text);
+    /** Writes "DefaultSettings.xml" for the defaults: the preset form without the player's file
+        name and audio. [message] */
+    bool saveDefaultSettings();
     /** The player's audio into playerFileContent, then the tree. [message, host] */
     void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
 

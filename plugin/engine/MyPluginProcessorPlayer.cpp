@@ -642,6 +642,22 @@ void MyPluginProcessor::saveToXml (juce::XmlElement* parentElement, bool ownElem
     PluginProcessor::saveToXml (parentElement, ownElement, recursive, mode);
 }
 
+bool MyPluginProcessor::saveDefaultSettings()
+{
+    // The defaults describe a fresh instance: no loop comes with them.
+    const std::array<Param*, 2> playerFields { getParam (playerFileNameIndex).get(), getParam (playerFileContentIndex).get() };
+
+    for (auto* field : playerFields)
+        field->saveInPreset = false;
+
+    const bool saved = saveToFile (presets.getFolder().getChildFile ("DefaultSettings.xml"), true, {}, XmlMode::preset);
+
+    for (auto* field : playerFields)
+        field->saveInPreset = true;
+
+    return saved;
+}
+
 void MyPluginProcessor::reloadPlayerFromState()
 {
     // A state restored before the first prepareToPlay (VST3 hosts do that) loads once the rate
