@@ -133,3 +133,19 @@ TEST (AudioPlayer, aCrossfadeRegionAlreadyBegunIsMissedAndItsRunPlaysPlain)
     current->setNextReadPosition (7100);
     EXPECT_EQ (renderRun (*current, 500, false, false).getSample (0, 400), constant);
 }
+
+TEST (AudioPlayer, aLaterRateChangeNeverReadsPastTheTail)
+{
+    auto current = makePlayer (makeAudio (2, 48000, [] (int) { return constant; }));
+    auto next = makePlayer (makeAudio (2, 48000, [] (int) { return -0.25f; }), "next.wav");
+    ASSERT_TRUE (current->prepareSwitchTo (*next)); // a tail of 2400 samples
+
+    // At twice the rate the crossfade would want 4800 samples: it plays over the 2400 it has.
+    current->prepareToPlay (512, 2 * rate);
+    current->fadeCounter = 0;
+    current->setNextReadPosition (48000 - 3000);
+    const auto end = renderRun (*current, 3000);
+
+    EXPECT_EQ (end.getSample (0, 599), constant);
+    EXPECT_FLOAT_EQ (end.getSample (0, 600 + 1200), -0.25f * 0.5f + constant * 0.5f);
+}

@@ -162,3 +162,14 @@ TEST (LoopPlayer, gainAndMuteApplyToTheLoop)
     auto& out = loop.driver.runBlock();
     EXPECT_EQ (out.getSample (0, 10), BlockDriver::inputAt (960 + 10, 0));
 }
+
+TEST (LoopPlayer, aVeryLongLoopKeepsItsLengthInSamples)
+{
+    // 30000 bars at 120 bpm and 48 kHz are 2.88e9 samples, more than 32 bits hold.
+    PlayingLoop loop (48000.0, 4, 4, 30000, 4800, ramp);
+    collectLoop (loop.driver, loop.processor, 480);
+
+    const auto* player = loop.processor.loopPlayback.getPlayer (loop.processor.currentPlayer);
+    ASSERT_NE (player, nullptr);
+    EXPECT_EQ (player->loopLength.load(), 2880000000LL);
+}

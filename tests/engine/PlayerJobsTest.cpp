@@ -268,3 +268,29 @@ TEST (PlayerJobs, aTakeWithTooLittleSignalIsDeletedWhenReplaced)
         EXPECT_EQ (UndoHistory::undoFile (processor.undoFolder(), 0).existsAsFile(), ! tooShort);
     }
 }
+
+TEST (PlayerJobs, aTakeWithoutATempoGetsItsBarsOnceTheTempoIsKnown)
+{
+    P processor (true);
+    processor.bpmSync = false;
+    processor.bpm = -1.0;
+    processor.latchSettings();
+    processor.playBars = 7;
+    BlockDriver driver (processor, 44100.0, 441);
+    writeTake (processor, 1, 352800, 0.3f);
+
+    processor.loadTakeIntoPlayer (false, 1);
+    ASSERT_TRUE (drainJobs (processor));
+    driver.runBlock();
+    ASSERT_EQ (processor.currentPlayer, 1);
+    EXPECT_TRUE (processor.loopLengthNotSet);
+    EXPECT_EQ (processor.playBars, 7);
+
+    // The host's tempo arrives: the loop is measured in bars at it.
+    processor.bpmSync = true;
+    driver.head.stop (0.0);
+    driver.runBlock();
+    EXPECT_EQ (processor.currentBpm, 120.0);
+    EXPECT_FALSE (processor.loopLengthNotSet);
+    EXPECT_EQ (processor.playBars, 4);
+}

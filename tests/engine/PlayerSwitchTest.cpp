@@ -130,3 +130,33 @@ TEST (PlayerSwitch, aLoadHoldingTheLockNeverMakesTheAudioThreadWait)
     ASSERT_TRUE (drainJobs (p));
     EXPECT_EQ (p.undoHistory.undoIndex, 0);
 }
+
+TEST (PlayerSwitch, aTakeReadyWhileTheLockIsBusyIsHandedOverAtALaterBlock)
+{
+    P processor (true);
+    BlockDriver driver (processor, 48000.0, 480);
+    writeAudio (processor.describeTake (0).file, makeAudio (2, bar, [] (int) { return loopA; }), 48000.0);
+
+    processor.loadTakeIntoPlayer (false, 0);
+    ASSERT_TRUE (drainJobs (processor));
+    ASSERT_EQ (processor.pendingPlayerIndex, 1);
+
+    juce::WaitableEvent held, release;
+    std::thread holder ([&]
+    {
+        const juce::ScopedLock sl (processor.lock);
+        held.signal();
+        release.wait (20000);
+    });
+
+    ASSERT_TRUE (held.wait (20000));
+    driver.runBlock();
+    EXPECT_EQ (processor.pendingPlayerIndex, 1);
+    EXPECT_EQ (processor.currentPlayer, 0);
+
+    release.signal();
+    holder.join();
+    driver.runBlock();
+    EXPECT_EQ (processor.pendingPlayerIndex, -2);
+    EXPECT_EQ (processor.currentPlayer, 1);
+}
