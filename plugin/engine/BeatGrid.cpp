@@ -31,13 +31,16 @@ GridCrossing findHostCrossing (const HostBlock& b, bool firstBlock) noexcept
     const double beatsPerSample = b.bpm * b.denominator / (b.sampleRate * 240.0);
     const double samplesPerBeat = b.sampleRate * 240.0 / (b.bpm * b.denominator);
 
-    const double now = b.ppq * b.denominator / 4.0;
-    // The block's start and end on one grid, its sample position: a beat on the edge between two
-    // blocks then falls into exactly one of them, however the host's ppq was rounded.
-    const double start = static_cast<double> (b.samplePosition) * b.bpm * b.denominator / (b.sampleRate * 240.0);
-    const double end = static_cast<double> (b.samplePosition + b.numSamples) * b.bpm * b.denominator / (b.sampleRate * 240.0);
+    // Crossings are judged on the block's range in whole samples, whose start is exactly the
+    // previous block's end: a beat can neither fall between two blocks nor into both, whatever
+    // rounding the host's quarter-note position carries.
+    const auto beatsAt = [&] (juce::int64 sample) { return static_cast<double> (sample) * b.bpm * b.denominator / (b.sampleRate * 240.0); };
+    const double start = beatsAt (b.samplePosition);
+    const double end = beatsAt (b.samplePosition + b.numSamples);
     const bool beatCross = std::ceil (start) < end;
     const int offset = beatCross ? offsetOfBeat (start, end, samplesPerBeat, b.numSamples) : 0;
+
+    const double now = b.ppq * b.denominator / 4.0;
 
     const double beatRound = static_cast<double> (nearestEven (now));
     const bool onBeat = beatRound <= now && now - beatRound < juce::jmax (beatsPerSample * n, 0.01);
