@@ -301,8 +301,10 @@ public:
     int lastUIWidth = 840;
     int lastUIHeight = 594;
     float uiScale = 1.0f;
+    /** A load built a new player: jobs raise it, reactions and the loop boundary clear it. */
     std::atomic<bool> playerLoaded { false };
     bool restartTakeAtNextBar = false;
+    /** A clear waits for the loop boundary: reactions raise it, loads and the audio thread clear it. */
     std::atomic<bool> clearPlayerPending { false };
 
     std::atomic<bool> busy { false };
@@ -378,10 +380,13 @@ public:
     TakeCycle takeCycle { *this };
 
     std::array<tessaroon::placeholder::RecordingThumbnail, 2> recordingThumbnails;
+    /** The slot last filled (-1: none): jobs and the audio thread write it, the editor reads it. */
     std::atomic<int> lastLoadedPlayer { -1 };
     std::atomic<bool> autoLoadChanged { false };
     juce::AudioFormatManager formatManager;
+    /** The idle slot waits to become current: written under `lock` by jobs and the audio thread. */
     std::atomic<bool> playerSwitchPending { false };
+    /** The slot that plays: written under `lock`, read anywhere (the state, the editor). */
     std::atomic<int> currentPlayer { 0 };
     std::array<std::unique_ptr<tessaroon::placeholder::PlayingThumbnail>, 2> playingThumbnails;
     LoopPlayback loopPlayback { *this };
@@ -402,10 +407,12 @@ public:
     bool takeRunning = false;
     int takeBars = 1;
     int loopBars = 1;
+    /** Loop shift in beats asked for (reactions add to it) and carried out (the audio thread). */
     std::atomic<int> requestedShift { 0 };
     std::atomic<int> appliedShift { 0 };
     signed char latchedStartMode = 0;
     signed char latchedInputMode = 0;
+    /** A slot whose take a job prepared (-2: none): the job sets it, the audio thread clears it. */
     std::atomic<int> pendingPlayerIndex { -2 };
 
     juce::File effectiveOutputFolder;
