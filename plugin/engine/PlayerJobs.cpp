@@ -69,8 +69,8 @@ namespace
 }
 
 //==============================================================================
-LoadFile::LoadFile (MyPluginProcessor& owner, const juce::File& fileToLoad, int undoableLoad, double tempo)
-    : PlayerJob ("LoadFile", owner), file (fileToLoad), bpm (tempo), undoable (undoableLoad)
+LoadFile::LoadFile (MyPluginProcessor& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse)
+    : PlayerJob ("LoadFile", owner), file (fileToLoad), bpm (bpmToUse), undoable (undoableLoad)
 {
 }
 

@@ -27,18 +27,20 @@ protected:
     MyPluginProcessor& processor;
 };
 
-/** Loads an audio file into the player. bpm: -1 bars from the tempo, -2 detect the tempo. */
+/** Loads an audio file into the player. */
 class LoadFile : public PlayerJob
 {
 public:
-    LoadFile (MyPluginProcessor& owner, const juce::File& fileToLoad, int undoable, double bpm);
+    LoadFile (MyPluginProcessor& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse);
+
+    const juce::File file;
+    /** -1: bars from the current tempo; -2: detect the tempo; above 0: set it. */
+    const double bpm;
+    /** 1: the replaced loop goes into the undo history. */
+    const int undoable;
 
 private:
     void run() override;
-
-    juce::File file;
-    double bpm;
-    int undoable;
 };
 
 /** Converts the players' files to a new sample rate. */
