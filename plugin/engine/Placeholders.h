@@ -71,6 +71,8 @@ public:
     /** The playing position in seconds. [audio writes, any reads] */
     void setPlayPosition (double seconds) noexcept { playPosition.store (seconds, std::memory_order_relaxed); }
     double getPlayPosition() const noexcept { return playPosition.load (std::memory_order_relaxed); }
+    /** The end of the shown range in seconds. [message] */
+    double getDisplayEnd() const noexcept { return displayEnd; }
 
     double displayStart = 0.0;
     double displayEnd = 0.0;

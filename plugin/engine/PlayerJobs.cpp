@@ -38,7 +38,8 @@ namespace
     }
 
     /** Writes the first `length` samples of source (all of it for -1) under the output name for
-        bars and bpm. Returns the file written, or none; a name claimed for nothing is given back. */
+        bars and bpm. Returns the file written, or none when there was nothing to write; a name
+        claimed for nothing is given back. */
     juce::File saveAudio (P& p, const juce::File& source, int bars, double bpm, juce::int64 length)
     {
         const auto target = p.claimOutputFile (p.getOutputFolder (bpm), bars, p.overwrite, bpm);
@@ -48,9 +49,9 @@ namespace
 
         const std::unique_ptr<juce::AudioFormatReader> reader (p.formatManager.createReaderFor (source));
         const auto available = reader != nullptr ? reader->lengthInSamples : 0;
-        const bool written = reader != nullptr && available > 0
-                          && copyAudioReplacing (*reader, target, length < 0 ? available : juce::jmin (length, available),
-                                                 saveQuality);
+        const auto count = length < 0 ? available : juce::jmin (length, available);
+        // Nothing to save makes no file: an empty WAV under an output name helps nobody.
+        const bool written = count > 0 && copyAudioReplacing (*reader, target, count, saveQuality);
 
         if (! written && ! p.overwrite && target.existsAsFile() && target.getSize() == 0)
             target.deleteFile();

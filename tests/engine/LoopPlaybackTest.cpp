@@ -167,6 +167,7 @@ TEST (LoopPlayer, aVeryLongLoopKeepsItsLengthInSamples)
 {
     // 30000 bars at 120 bpm and 48 kHz are 2.88e9 samples, more than 32 bits hold.
     PlayingLoop loop (48000.0, 4, 4, 30000, 4800, ramp);
+    loop.processor.recBars = 1; // takes of a bar: the loop's length is what is looked at
     collectLoop (loop.driver, loop.processor, 480);
 
     const auto* player = loop.processor.loopPlayback.getPlayer (loop.processor.currentPlayer);

@@ -184,7 +184,7 @@ TEST (PlayerReactions, theLoopLengthFollowsPlayBarsAtOnceOnlyWhileStopped)
     processor.getParam (P::playBarsIndex)->notifyValueChanged (true, ChangeSource::program);
     EXPECT_EQ (processor.loopBars, 3);
     EXPECT_EQ (processor.loopPlayback.getPlayer (processor.currentPlayer)->loopLength, 3 * 96000);
-    EXPECT_DOUBLE_EQ (processor.playingThumbnails[0]->displayEnd, 6.0);
+    EXPECT_DOUBLE_EQ (processor.playingThumbnails[0]->getDisplayEnd(), 6.0);
 
     processor.running = true;
     processor.playBars = 2;
