@@ -160,3 +160,22 @@ TEST (PlayerSwitch, aTakeReadyWhileTheLockIsBusyIsHandedOverAtALaterBlock)
     EXPECT_EQ (processor.pendingPlayerIndex, -2);
     EXPECT_EQ (processor.currentPlayer, 1);
 }
+
+TEST (PlayerSwitch, aLoadGoesAheadWhenNoBlockComesToTakeAPreparedTake)
+{
+    P processor (true);
+    processor.prepareToPlay (48000.0, 480);
+    writeAudio (processor.describeTake (0).file, makeAudio (2, bar, [] (int) { return loopA; }), 48000.0);
+    processor.loadTakeIntoPlayer (false, 0);
+    ASSERT_TRUE (drainJobs (processor));
+    ASSERT_EQ (processor.pendingPlayerIndex, 1);
+
+    // The host has stopped calling the block processing: the load waits a while, then drops the take.
+    const auto start = juce::Time::getMillisecondCounterHiRes();
+    loadInto (processor, writeAudio (music ("b.wav"), makeAudio (1, bar, [] (int) { return loopB; }), 48000.0), 1);
+
+    EXPECT_LT (juce::Time::getMillisecondCounterHiRes() - start, 10000.0);
+    EXPECT_EQ (processor.pendingPlayerIndex, -2);
+    EXPECT_EQ (processor.getPlayerFileName(), music ("b.wav").getFullPathName());
+    EXPECT_EQ (readAudio (processor.playerFile (processor.currentPlayer))->audio.getSample (0, 0), loopB);
+}
