@@ -5,6 +5,7 @@
 #include "MyPluginProcessor.h"
 
 #include "TakeMaths.h"
+#include "PlayerJobs.h"
 #include "TempoLatch.h"
 #include "dsp/Rounding.h"
 
@@ -62,8 +63,6 @@ MyPluginProcessor::MyPluginProcessor (bool initialise)
     outputFolder = defaultOutputFolder().getFullPathName();
 
     migrateOldSettingsFolder();
-    undoBars.fill (-1);
-    undoBpm.fill (-1.0);
 
     dialog.setLookAndFeel (&minimalFeel);
     midiControlComponent.setLookAndFeel (&lookAndFeel);
@@ -175,14 +174,14 @@ void MyPluginProcessor::addParameters()
 
     addIntParam (lastUIWidthIndex, "lastUIWidth", false, all, &lastUIWidth, 0, maxInt);
     addIntParam (lastUIHeightIndex, "lastUIHeight", false, all, &lastUIHeight, 0, maxInt);
-    addIntParam (playBarsIndex, "playBars", true, all, &playBars, 0, 100000);
+    addIntParam (playBarsIndex, "playBars", true, all, &playBars, 0, maxBarCount);
     addBoolParam (playMuteIndex, "playMute", true, all, &playMute);
     addFloatParam<LogWith0Map<float>> (playGainIndex, "playGain", true, all, &playGain, 0.001f, 8.0f);
     addBoolParam (sendToRecIndex, "sendToRec", true, all, &sendToRec);
     addSwitchParam (playSaveIndex, "playSave", true);
     addSwitchParam (playUndoIndex, "playUndo", true);
     addSwitchParam (playRedoIndex, "playRedo", true);
-    addIntParam (recBarsIndex, "recBars", true, all, &recBars, 0, 100000);
+    addIntParam (recBarsIndex, "recBars", true, all, &recBars, 0, maxBarCount);
     addBoolParam (recMuteIndex, "recMute", true, all, &recMute);
     addFloatParam<LogWith0Map<float>> (recGainIndex, "recGain", true, all, &recGain, 0.001f, 8.0f);
     addBoolParam (rec1SaveIndex, "rec1Save", true, all, &rec1Save);
@@ -290,6 +289,9 @@ void MyPluginProcessor::clearToggle (bool& toggle, int index)
 
 void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
 {
+    if (reactToPlayerChange (paramIndex))
+        return;
+
     switch (paramIndex)
     {
         case playBarsIndex:
@@ -303,11 +305,11 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
                 takeBars = playBars;
                 notifyParam (recBarsIndex, false);
                 takeBeatCounter = loopBeatCounter;
-                updateOutputFile();
+                refreshOutputFile();
             }
 
             loopBars = playBars;
-            setPlayingViewRanges (loopSeconds());
+            updateLoop();
             return;
 
         case recBarsIndex:
@@ -317,7 +319,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
                 return;
 
             takeBars = recBars;
-            updateOutputFile();
+            refreshOutputFile();
             setRecordingViewRange();
             return;
 
@@ -328,7 +330,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
         case overwriteIndex: case bpmFolderOnIndex: case contentFolderOnIndex: case bpmSuffixOnIndex:
         case contentPrefixOnIndex: case addBarsIndex: case outputFolderIndex: case contentIndex: case fileNameIndex:
             latchNamingSettings();
-            updateOutputFile();
+            refreshOutputFile();
             return;
 
         case recResetIndex:
@@ -347,9 +349,9 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
             latchBpm();
             takeBars = recBars;
             loopBars = playBars;
-            updateOutputFile();
+            refreshOutputFile();
             setRecordingViewRange();
-            setPlayingViewRanges (loopSeconds());
+            updateLoop();
             return;
 
         case timeSigNumIndex: case timeSigDenIndex:
@@ -357,7 +359,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
                 return;
 
             latchTimeSignature();
-            setPlayingViewRanges (loopSeconds());
+            updateLoop();
             return;
 
         default:
@@ -382,6 +384,7 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
 void MyPluginProcessor::afterBulkChange()
 {
     latchSettings();
+    reloadPlayerFromState();
     loopBars = playBars;
 
     if (canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
@@ -617,12 +620,6 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (
 void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)
 {
     // A dropped file is loaded with tempo detection and can be undone.
-    queueJob (new placeholder::LoadFile (file, -2.0, true));
+    queueJob (new LoadFile (*this, file, 1, -2.0));
 }
 
-void MyPluginProcessor::loadTakeIntoPlayer (bool, int)
-{
-    // Until the loop player exists no take goes into it; the one-take toggles still fall back.
-    clearToggle (rec1LoadToPlay, rec1LoadToPlayIndex);
-    clearToggle (rec2LoadToPlay, rec2LoadToPlayIndex);
-}

@@ -8,6 +8,7 @@
 #include "OutputNaming.h"
 #include "Placeholders.h"
 #include "TakeCycle.h"
+#include "UndoHistory.h"
 #include "WaveformHost.h"
 #include "WorkingFolder.h"
 #include "views/PlayingThumbnail.h"
@@ -124,6 +125,8 @@ public:
     enum ChildIndex { contentPrefixArrayIndex, clickIndex };
 
     static constexpr int numContentPrefixes = 1000;
+    /** The longest take or loop in bars: the top of recBars' and playBars' range. */
+    static constexpr int maxBarCount = 100000;
 
     /** Builds the processor; with initialise the parameter tree is registered and
         "DefaultSettings.xml" loaded here (the plug-in), without it the owner does both (the
@@ -208,9 +211,82 @@ public:
         source program). [the thread of the change, the audio thread for the engine's own] */
     void clearToggle (bool& toggle, int paramIndex);
 
-    /** Puts the take of recorder recorderIndex into the player; tooShort marks a take with less
-        than minTakeSeconds of signal. [audio, at a take boundary] */
+    //==============================================================================
+    // Loop player: loading, saving, undo and the player in the state (MyPluginProcessorPlayer.cpp,
+    // PlayerJobs.cpp); the slots and the audio thread's side are LoopPlayback.
+
+    /** Loads `stream` (owned; `file` then only names the audio) or `file` into the idle slot:
+        converted to the current rate, written as the slot's "playing.wav" and played from there.
+        bars: -1 to derive, else the bar count. bpm: -1 bars from the current tempo, -2 detect the
+        tempo, > 0 set it, 0 leave it. undoable: the replaced loop goes into the undo history.
+        Stopped, the slot switches at once; running, at the next loop boundary. Failures leave the
+        player as it was. `file` becomes empty for a stream whose file is gone. [job, or the thread
+        of a state load; never the audio thread] */
+    void loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double bpm);
+    /** The tempo and bar count of numSamples samples of audio named `source` at the current rate
+        and time signature; bpm and bars stay as they are when nothing fits. [any thread but audio] */
+    void detectTempoAndBars (const juce::File& source, juce::int64 numSamples, double& bpm, int& bars) const;
+    /** Queues loading the previous (-1) or next (+1) audio file of the loop's folder; on the audio
+        thread the folder is listed by a job. [any] */
+    void playStep (int direction);
+    /** Lists the folder and queues the load for playStep. [job, message] */
+    void playStepNow (int direction);
+    /** Converts the players' files to the current rate. [job] */
+    void resamplePlayers();
+    /** Copies a finished take into the idle slot, builds its player and hands it to the audio
+        thread. [job] */
+    void copyTakeIntoPlayer (const juce::File& take, bool tooShort);
+    /** Takes `lock` for a change of the player slots once the audio thread has taken over a
+        prepared take; waits for that without the lock, and drops the take when no block comes to
+        take it within two seconds. The caller exits the lock. [job] */
+    void enterLockForSlotChange();
+    /** Moves the replaced loops waiting in the undo history's queue into their undo files. [job] */
+    void keepReplacedLoops();
+    /** The player reload of a bulk load (or of a state that came before the first prepareToPlay). */
+    void reloadPlayerFromState();
+
+    /** The idle slot becomes current at a loop boundary or a stop; false, with the request kept,
+        when the lock is busy. [audio] */
+    bool applyPendingSwitch (int previousBars);
+    /** The deferred clear; false, with the request kept, when the lock is busy. [audio] */
+    bool clearPlayerNow (int previousBars);
+    /** A finished take of recorder recorderIndex goes into the player. The file is read by a job
+        queued after the block's other jobs, so the take's file must be complete once the jobs the
+        take cycle queued in the same block have run. [audio] */
     void loadTakeIntoPlayer (bool tooShort, int recorderIndex);
+
+    /** "playing.wav" of a player slot. */
+    juce::File playerFile (int slot) const;
+    /** The working folder's "undos". */
+    juce::File undoFolder() const;
+    /** The name of the file the loop came from ("" for the working folder's audio). [any but audio] */
+    juce::String getPlayerFileName();
+    /** Sets playerFileName and tells the editor. [job, message] */
+    void setPlayerFileName (const juce::String& name);
+    /** The slot's name that playerFileName takes when the slot becomes current. [under lock] */
+    void setSlotFileName (int slot, const juce::File& source);
+    /** Sets playerFileContent. [job, message] */
+    void setPlayerFileContent (const juce::String& content);
+    /** The busy message. [any] */
+    juce::String getStatusText() const;
+    void setStatusText (const juce::String& text);
+    /** Writes "DefaultSettings.xml" for the defaults: the preset form without the player's file
+        name and audio. [message] */
+    bool saveDefaultSettings();
+    /** The player's audio into playerFileContent, then the tree. [message, host] */
+    void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
+
+    /** What a saved take is read from and named after. */
+    struct TakeDescription
+    {
+        juce::File file;
+        int bars = 1;
+        double bpm = -1.0;
+    };
+    /** The take recorder recorderIndex holds. [job] */
+    TakeDescription describeTake (int recorderIndex) const;
+    /** The bit depth the WAV writer is given for takes: bitDepth when it can write it, else 24. */
+    int effectiveBitDepth() const noexcept;
 
     //==============================================================================
     // Placeholder owned objects (see Placeholders.h).
@@ -225,22 +301,21 @@ public:
     // Members, in the registry's groups and the engine's run state.
 
     std::unique_ptr<Click> click;
+    /** Held by jobs for a whole load, conversion or slot change; the audio thread only tries it. */
     juce::CriticalSection lock;
-    std::array<int, 50> undoBars;
-    std::array<double, 50> undoBpm;
-    bool fileJobBusy = false;
-    int undoIndex = -1;
-    int pendingUndoIndex = -2;
+    /** The player's undo history (undoBars, undoBpm, undoIndex, pendingUndoIndex, fileJobBusy). */
+    UndoHistory undoHistory;
 
     int lastUIWidth = 840;
     int lastUIHeight = 594;
     float uiScale = 1.0f;
-    bool playerLoaded = false;
+    /** A load built a new player: jobs raise it, reactions and the loop boundary clear it. */
+    std::atomic<bool> playerLoaded { false };
     bool restartTakeAtNextBar = false;
-    bool clearPlayerPending = false;
+    /** A clear waits for the loop boundary: reactions raise it, loads and the audio thread clear it. */
+    std::atomic<bool> clearPlayerPending { false };
 
     std::atomic<bool> busy { false };
-    juce::String statusText;
 
     PluginParameters::Presets presets;
     juce::ThreadPool jobPool { 1, 0, juce::Thread::Priority::low };
@@ -315,13 +390,16 @@ public:
     std::array<RecordingThumbnail, 2> recordingThumbnails;
     /** The two recorders and the take boundaries; feeds the recording views. */
     TakeCycle takeCycle { *this, recordingThumbnails[0], recordingThumbnails[1] };
-    int lastLoadedPlayer = -1;
+    /** The slot last filled (-1: none): jobs and the audio thread write it, the editor reads it. */
+    std::atomic<int> lastLoadedPlayer { -1 };
     std::atomic<bool> autoLoadChanged { false };
     juce::AudioFormatManager formatManager;
-    bool playerSwitchPending = false;
-    int currentPlayer = 0;
+    /** The idle slot waits to become current: written under `lock` by jobs and the audio thread. */
+    std::atomic<bool> playerSwitchPending { false };
+    /** The slot that plays: written under `lock`, read anywhere (the state, the editor). */
+    std::atomic<int> currentPlayer { 0 };
     std::array<std::unique_ptr<PlayingThumbnail>, 2> playingThumbnails;
-    LoopPlayback loopPlayback;
+    LoopPlayback loopPlayback { *this };
     std::array<juce::File, 2> playerSourceFiles;
     std::atomic<bool> playerFileChanged { true };
     std::atomic<bool> outputFileChanged { true };
@@ -339,11 +417,13 @@ public:
     bool takeRunning = false;
     int takeBars = 1;
     int loopBars = 1;
-    int requestedShift = 0;
-    int appliedShift = 0;
+    /** Loop shift in beats asked for (reactions add to it) and carried out (the audio thread). */
+    std::atomic<int> requestedShift { 0 };
+    std::atomic<int> appliedShift { 0 };
     signed char latchedStartMode = 0;
     signed char latchedInputMode = 0;
-    int pendingPlayerIndex = -2;
+    /** A slot whose take a job prepared (-2: none): the job sets it, the audio thread clears it. */
+    std::atomic<int> pendingPlayerIndex { -2 };
 
     juce::File effectiveOutputFolder;
     bool effectiveBpmFolderOn = false;
@@ -360,6 +440,12 @@ public:
     bool firstAutoSaveSkipped = false;
     bool resync = false;
     bool bpmSetByLoad = false;
+    /** The loop's length in bars is to be measured from the player (a take handed over while the
+        tempo or time signature was unknown). Stands for playBars' "not set" value, which the
+        parameter's range would clamp away. */
+    std::atomic<bool> loopLengthNotSet { false };
+    /** The host's loop point falls inside the current block. [audio] */
+    bool hostLoopEnd = false;
 
     /** The host's transport as the block processing sees it. */
     tessaroon::HostTransport hostTransport;
@@ -368,6 +454,8 @@ public:
     double previousPpq = -1.0;
 
 private:
+    friend class LoopPlayback;
+
     //==============================================================================
     // Construction steps.
     /** Stereo in, stereo out, and outputs 3 and 4 as a second stereo bus, off by default. */
@@ -415,6 +503,32 @@ private:
     mutable juce::SpinLock pendingOutputLock;
     juce::File pendingOutputFile;
     std::atomic<bool> acceptingJobs { true };
+
+    //==============================================================================
+    // Loop player internals (MyPluginProcessorPlayer.cpp).
+    /** The loop update of a length or tempo change while stopped: the current player's loop
+        length and the player views' range follow loopBars. */
+    void updateLoop();
+    /** The player's part of parameterChanged: queues its jobs; true when the index is one of its. */
+    bool reactToPlayerChange (int paramIndex);
+    void applyLoadedTempoAndBars (const juce::File& file, int length, int bars, double tempo);
+    void resampleSlot (int slot);
+    size_t embedLimitInBytes() const noexcept;
+    void syncPlayerFileName();
+    void refreshOutputFile();
+    bool isLoadPrepared() const noexcept;
+
+    /** Guards the strings other threads read: playerFileName, playerFileContent, the slots' names,
+        statusText. Never held while taking another lock. */
+    mutable juce::CriticalSection stringLock;
+    juce::String statusText;
+    std::array<juce::String, 2> slotFileNames;
+    /** playerFileName's update from a switch on the audio thread, taken over by the next reader:
+        a slot, -1 for "", -2 for none. */
+    std::atomic<int> fileNameFromSlot { -2 };
+    std::atomic<bool> contentClearRequested { false };
+    /** A state was loaded before the first prepareToPlay: its player reload runs after it. */
+    std::atomic<bool> stateReloadPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginProcessor)
 };

@@ -2,6 +2,8 @@
 
 #include "MyPluginProcessor.h"
 
+#include "AudioThreadScope.h"
+#include "PlayerJobs.h"
 #include "TempoLatch.h"
 
 #include <cmath>
@@ -34,6 +36,7 @@ void MyPluginProcessor::prepareBuffers (int samplesPerBlock, double rate)
 
 void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
 {
+    const double previousRate = sampleRate;
     prepareBuffers (samplesPerBlock, newRate);
     sampleRate = newRate;
     blockSize = samplesPerBlock;
@@ -44,6 +47,12 @@ void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
     click->prepare (newRate, samplesPerBlock);
     hostTransport.reset();
     previousPpq = -1.0;
+
+    if (previousRate > 0.0 && newRate != previousRate)
+        queueJob (new ResamplePlayers (*this));
+
+    if (stateReloadPending)
+        queueJob (new ReloadPlayerFromState (*this));
 }
 
 void MyPluginProcessor::releaseResources()
@@ -57,6 +66,7 @@ void MyPluginProcessor::releaseResources()
 void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     const juce::ScopedNoDenormals noDenormals;
+    const AudioThreadScope audioThread;
     // MIDI learn runs on the root of the parameter tree (this processor, or the program that hosts it).
     processor->processMidiControls (midi);
 
@@ -91,12 +101,7 @@ void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const TransportState& transport, bool inputIsClear)
 {
     const int n = buffer.getNumSamples();
-
-    if (pendingPlayerIndex >= 0)
-    {
-        loopPlayback.reload (pendingPlayerIndex);
-        pendingPlayerIndex = -2;
-    }
+    const auto playerAccess = loopPlayback.beginPiece();
 
     playerBuffer.clear();
     captureInput (buffer, inputIsClear);
@@ -166,6 +171,7 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
     {
         expectedPpq = advancePpq (transport.ppq, n, transport.bpm, sampleRate);
         previousPpq = transport.ppq;
+        hostLoopEnd = transport.looping && transport.ppq < transport.loopEnd && transport.loopEnd <= expectedPpq;
     }
 
     if (! takeRunning)
@@ -292,11 +298,8 @@ void MyPluginProcessor::recordAndPlay (int from, int to, bool writeTake)
     takeCycle.scanForSignal (recordBuffer, from, count);
     inputRing.write (recordBuffer, from, to);
 
-    if (loopPlayback.hasPlayer() && loopBars >= 1)
-    {
-        loopPlayback.render (playerBuffer, from, count);
+    if (loopPlayback.render (playerBuffer, from, count))
         playerBuffer.applyGain (from, count, playGain);
-    }
 
     if (writeTake)
         takeCycle.write (recordBuffer, playerBuffer, sendToRec && ! playMute, from, count);
@@ -408,8 +411,10 @@ void MyPluginProcessor::syncTempoWithHost (const TransportState& transport)
 
 void MyPluginProcessor::setLoopLengthFromPlayer()
 {
-    if (playBars != -1 || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+    if (! loopLengthNotSet || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
         return;
+
+    loopLengthNotSet = false;
 
     const double barSeconds = (currentTimeSigNum * 4.0 / currentTimeSigDen) / (currentBpm / 60.0);
     const double bars = std::ceil (static_cast<double> (loopPlayback.lengthInSamples()) / sampleRate / barSeconds - 0.001);

@@ -4,9 +4,8 @@
 
 /**
     Stand-ins for classes that later parts of the program build: the overlay dialog and its
-    contents, the settings page and the two look-and-feels, which the processor owns, and the
-    job that loads a file into the player. Each has the construction and destruction point of
-    the class it stands for; none draws or loads anything yet.
+    contents, the settings page and the two look-and-feels, which the processor owns. Each has
+    the construction and destruction point of the class it stands for; none draws anything yet.
 */
 namespace tessaroon::placeholder
 {
@@ -39,23 +38,6 @@ class MinimalFeel : public juce::LookAndFeel_V4
 /** The plug-in's look-and-feel (the MIDI-learn panel's). */
 class MyLookAndFeel : public juce::LookAndFeel_V4
 {
-};
-
-/** The job that loads an audio file into the player: it loads nothing yet. */
-class LoadFile : public juce::ThreadPoolJob
-{
-public:
-    /** bpm -2 asks for tempo detection, -1 for none. */
-    LoadFile (const juce::File& fileToLoad, double bpmToUse, bool canUndo)
-        : juce::ThreadPoolJob ("LoadFile"), file (fileToLoad), bpm (bpmToUse), undoable (canUndo)
-    {
-    }
-
-    JobStatus runJob() override { return jobHasFinished; }
-
-    const juce::File file;
-    const double bpm;
-    const bool undoable;
 };
 
 } // namespace tessaroon::placeholder

@@ -145,7 +145,7 @@ void TakeCycle::beginTake (int index, juce::int64 boundarySample) noexcept
     settings.crossfadeSamples = processor.crossFadeOn
                                     ? TakeMaths::crossfadeLengthInSamples (processor.crossFadeLengthInSec, sampleRate)
                                     : 0;
-    settings.bitsPerSample = processor.bitDepth;
+    settings.bitsPerSample = processor.effectiveBitDepth();
     settings.bars = bars;
     settings.bpm = processor.currentBpm;
 

@@ -1,4 +1,5 @@
 #include <MyPluginProcessor.h>
+#include <PlayerJobs.h>
 
 #include <TestSupport.h>
 
@@ -335,11 +336,11 @@ TEST (WaveformViews, aFileDroppedOnAPlayerViewQueuesOneLoadWithTempoDetection)
     processor.playingThumbnails[1]->filesDropped ({ "/music/first.wav", "/music/second.wav" }, 10, 10);
 
     ASSERT_EQ (processor.jobPool.getNumJobs(), 2);
-    const auto* load = dynamic_cast<tessaroon::placeholder::LoadFile*> (processor.jobPool.getJob (1));
+    const auto* load = dynamic_cast<LoadFile*> (processor.jobPool.getJob (1));
     ASSERT_NE (load, nullptr);
     EXPECT_EQ (load->file, juce::File ("/music/first.wav"));
     EXPECT_EQ (load->bpm, -2.0);
-    EXPECT_TRUE (load->undoable);
+    EXPECT_EQ (load->undoable, 1);
     release.signal();
 }
 

@@ -1,0 +1,21 @@
+#include "AudioThreadScope.h"
+
+namespace
+{
+    thread_local int depth = 0;
+}
+
+AudioThreadScope::AudioThreadScope() noexcept
+{
+    ++depth;
+}
+
+AudioThreadScope::~AudioThreadScope()
+{
+    --depth;
+}
+
+bool AudioThreadScope::isActive() noexcept
+{
+    return depth > 0;
+}

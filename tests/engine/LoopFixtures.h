@@ -1,0 +1,53 @@
+#pragma once
+
+#include "ScriptedPlayHead.h"
+
+#include <MyPluginProcessor.h>
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+/** Audio fixtures for the loop player's tests: generated files, reading them back, and running a
+    processor while collecting what its loop played. */
+namespace tessaroon::test
+{
+
+/** A buffer of `channels` channels whose sample i is value (i) in every channel. */
+juce::AudioBuffer<float> makeAudio (int channels, int length, const std::function<float (int)>& value);
+
+/** A ramp from 0 (silent first sample), different at every sample of a test. */
+inline float ramp (int i) { return static_cast<float> (i) * 1.0e-6f; }
+
+/** Writes audio to file in format (WAV when none), 32-bit float for WAV unless bits is given;
+    returns the file. */
+juce::File writeAudio (const juce::File& file, const juce::AudioBuffer<float>& audio, double sampleRate, int bits = 32,
+                       juce::AudioFormat* format = nullptr);
+
+/** An audio file read back whole. */
+struct AudioFile
+{
+    juce::AudioBuffer<float> audio;
+    double sampleRate = 0.0;
+    int bitsPerSample = 0;
+};
+
+/** Reads any audio file the processor's formats know, or nothing. */
+std::optional<AudioFile> readAudio (const juce::File& file);
+
+/** Runs numSamples samples through the driver in its blocks and returns channel `channel` of what
+    the loop player rendered (the processor's playerBuffer). */
+std::vector<float> collectLoop (BlockDriver& driver, MyPluginProcessor& processor, juce::int64 numSamples, int channel = 0);
+
+/** Waits until the processor's job pool has nothing left (jobs may queue more jobs). */
+bool drainJobs (MyPluginProcessor& processor, int timeoutMs = 20000);
+
+/** Loads file on the calling thread as the LoadFile job would, with the given bars and tempo. */
+void loadInto (MyPluginProcessor& processor, const juce::File& file, int bars, double bpm = 0.0, int undoable = 1);
+
+/** Triggers a switch parameter of the processor as the editor does. */
+void trigger (MyPluginProcessor& processor, int paramIndex);
+
+} // namespace tessaroon::test
