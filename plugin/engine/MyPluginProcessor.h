@@ -240,6 +240,8 @@ public:
         prepared take; waits for that without the lock, and drops the take when no block comes to
         take it within two seconds. The caller exits the lock. [job] */
     void enterLockForSlotChange();
+    /** Empties the idle slot before new audio is written to it; returns its "playing.wav". [job, under lock] */
+    juce::File emptyIdleSlot (int idle);
     /** Moves the replaced loops waiting in the undo history's queue into their undo files. [job] */
     void keepReplacedLoops();
     /** The player reload of a bulk load (or of a state that came before the first prepareToPlay). */

@@ -184,12 +184,7 @@ void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     keepReplacedLoops(); // replaced loops leave the slot files before one is written again
 
     const int idle = 1 - currentPlayer;
-    const auto target = playerFile (idle);
-    lastLoadedPlayer = -1;
-    loopPlayback.setPlayer (idle, nullptr);
-    loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = false;
-    playerSourceFiles[static_cast<size_t> (idle)] = juce::File();
-    setSlotFileName (idle, {});
+    const auto target = emptyIdleSlot (idle);
     target.deleteFile();
 
     std::unique_ptr<juce::AudioFormatReader> reader;
@@ -383,6 +378,16 @@ void MyPluginProcessor::resampleSlot (int slot)
 }
 
 //==============================================================================
+juce::File MyPluginProcessor::emptyIdleSlot (int idle)
+{
+    lastLoadedPlayer = -1;
+    loopPlayback.setPlayer (idle, nullptr);
+    loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = false;
+    playerSourceFiles[static_cast<size_t> (idle)] = juce::File();
+    setSlotFileName (idle, {});
+    return playerFile (idle);
+}
+
 void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShort)
 {
     const SlotChangeLock slotChange (*this);
@@ -390,12 +395,7 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     keepReplacedLoops();
 
     const int idle = 1 - currentPlayer;
-    const auto target = playerFile (idle);
-    lastLoadedPlayer = -1;
-    loopPlayback.setPlayer (idle, nullptr);
-    loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = false;
-    playerSourceFiles[static_cast<size_t> (idle)] = juce::File();
-    setSlotFileName (idle, {});
+    const auto target = emptyIdleSlot (idle);
 
     auto player = take.copyFileTo (target) ? AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec)
                                            : nullptr;

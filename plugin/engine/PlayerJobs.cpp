@@ -5,6 +5,8 @@
 #include "TempoLatch.h"
 #include "dsp/Rounding.h"
 
+#include <optional>
+
 using namespace tessaroon;
 using P = MyPluginProcessor;
 
@@ -168,18 +170,33 @@ void ClearPlayer::run()
     }
 }
 
+namespace
+{
+    /** The history position an undo or redo starts from, after the replaced loops went into the
+        history; nullopt while a file job is busy with it. */
+    std::optional<int> historyPosition (MyPluginProcessor& p)
+    {
+        auto& history = p.undoHistory;
+
+        if (history.fileJobBusy)
+            return std::nullopt;
+
+        p.keepReplacedLoops();
+        const int pending = history.pendingUndoIndex;
+        return pending != -2 ? pending : history.undoIndex.load();
+    }
+}
+
 void UndoPlayer::run()
 {
     auto& p = processor;
     auto& history = p.undoHistory;
+    const auto position = historyPosition (p);
 
-    if (history.fileJobBusy)
+    if (! position.has_value())
         return;
 
-    p.keepReplacedLoops();
-
-    const int pending = history.pendingUndoIndex;
-    const int s = pending != -2 ? pending : history.undoIndex.load();
+    const int s = *position;
 
     if (s < 0)
         return;
@@ -193,14 +210,12 @@ void RedoPlayer::run()
 {
     auto& p = processor;
     auto& history = p.undoHistory;
+    const auto position = historyPosition (p);
 
-    if (history.fileJobBusy)
+    if (! position.has_value())
         return;
 
-    p.keepReplacedLoops();
-
-    const int pending = history.pendingUndoIndex;
-    const int s = pending != -2 ? pending : history.undoIndex.load();
+    const int s = *position;
     auto file = UndoHistory::undoFile (p.undoFolder(), s + 2);
 
     if (s >= UndoHistory::numSlots - 2 || ! file.existsAsFile())

@@ -85,3 +85,12 @@ void DragCopy::deletePreviousFolder (const juce::File& keep)
 
     folder = juce::File();
 }
+
+void DragCopy::startExternalDrag (juce::Component& source)
+{
+    if (dragStarted || ! file.existsAsFile())
+        return;
+
+    dragStarted = true;
+    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, &source);
+}

@@ -3,6 +3,7 @@
 #include "../WaveformHost.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
+#include <juce_gui_basics/juce_gui_basics.h>
 
 /**
     The WAV copy a waveform view hands out by drag and drop: the start of a take or loop, cut to
@@ -22,11 +23,17 @@ public:
     /** The copy, or none. */
     juce::File getFile() const { return file; }
 
+    /** A mouse press on the view: the next drag may start a drag of the copy. */
+    void pressStarted() noexcept { dragStarted = false; }
+    /** Starts the operating system's drag of the copy from `source`, once per press. */
+    void startExternalDrag (juce::Component& source);
+
 private:
     void deletePreviousFolder (const juce::File& keep);
 
     juce::File folder; // created by this object for the latest copy
     juce::File file;
+    bool dragStarted = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragCopy)
 };

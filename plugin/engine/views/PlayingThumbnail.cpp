@@ -58,19 +58,13 @@ void PlayingThumbnail::prepareDragCopy()
 
 void PlayingThumbnail::mouseDown (const juce::MouseEvent&)
 {
-    dragStarted = false;
+    dragCopy.pressStarted();
     prepareDragCopy();
 }
 
 void PlayingThumbnail::mouseDrag (const juce::MouseEvent&)
 {
-    const auto file = getDragFile();
-
-    if (dragStarted || ! file.existsAsFile())
-        return;
-
-    dragStarted = true;
-    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+    dragCopy.startExternalDrag (*this);
 }
 
 void PlayingThumbnail::paint (juce::Graphics& g)

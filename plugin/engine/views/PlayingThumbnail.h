@@ -89,7 +89,6 @@ private:
 
     WaveformHost* host = nullptr;
     int playerSlot = 0;
-    bool dragStarted = false;
     DragCopy dragCopy;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlayingThumbnail)

@@ -67,19 +67,13 @@ void RecordingThumbnail::prepareDragCopy()
 
 void RecordingThumbnail::mouseDown (const juce::MouseEvent&)
 {
-    dragStarted = false;
+    dragCopy.pressStarted();
     prepareDragCopy();
 }
 
 void RecordingThumbnail::mouseDrag (const juce::MouseEvent&)
 {
-    const auto file = getDragFile();
-
-    if (dragStarted || ! file.existsAsFile())
-        return;
-
-    dragStarted = true;
-    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, this);
+    dragCopy.startExternalDrag (*this);
 }
 
 void RecordingThumbnail::paint (juce::Graphics& g)

@@ -66,7 +66,6 @@ private:
     juce::Colour colour { juce::Colours::transparentBlack };
     WaveformHost* host = nullptr;
     int viewIndex = 0;
-    bool dragStarted = false;
 
     juce::AudioFormatManager formatManager;
     juce::AudioThumbnailCache cache { 2 };
