@@ -53,13 +53,13 @@ int writableWavBitDepth (int bits) noexcept
     return bits == 8 || bits == 16 || bits == 24 || bits == 32 ? bits : 24;
 }
 
-bool writeWavReplacing (const juce::File& target, const juce::AudioBuffer<float>& buffer, int numSamples, const WavSpec& spec)
+bool writeWavReplacing (const juce::File& target, const juce::AudioBuffer<float>& buffer, int numSamples, const WavEncoding& encoding)
 {
     if (numSamples < 0 || numSamples > buffer.getNumSamples() || buffer.getNumChannels() < 1)
         return false;
 
-    return writeThroughTemporary (target, spec.sampleRate, buffer.getNumChannels(), spec.bitsPerSample, spec.metadata,
-                                  spec.qualityOption, [&] (juce::AudioFormatWriter& writer)
+    return writeThroughTemporary (target, encoding.sampleRate, buffer.getNumChannels(), encoding.bitsPerSample, encoding.metadata,
+                                  encoding.qualityOption, [&] (juce::AudioFormatWriter& writer)
                                   { return writer.writeFromAudioSampleBuffer (buffer, 0, numSamples); });
 }
 

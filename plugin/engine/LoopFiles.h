@@ -12,7 +12,7 @@ namespace tessaroon
 int writableWavBitDepth (int bits) noexcept;
 
 /** What a WAV is written with. */
-struct WavSpec
+struct WavEncoding
 {
     double sampleRate = 44100.0;
     int bitsPerSample = 24;        ///< an unsupported depth is written as 24
@@ -24,7 +24,7 @@ struct WavSpec
     goes to a temporary file in target's folder that then replaces target, so a failed write leaves
     whatever target held; the folder is created when missing. True when target holds the audio. */
 bool writeWavReplacing (const juce::File& target, const juce::AudioBuffer<float>& buffer, int numSamples,
-                        const WavSpec& spec);
+                        const WavEncoding& encoding);
 
 /** As writeWavReplacing, for the first numSamples samples that reader gives, with the reader's
     rate, channels, bit depth and metadata. */

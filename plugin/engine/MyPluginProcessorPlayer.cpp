@@ -83,7 +83,7 @@ namespace
     struct ReadAudio
     {
         juce::AudioBuffer<float> buffer;
-        WavSpec spec;
+        WavEncoding encoding;
     };
 
     std::optional<ReadAudio> readWhole (juce::AudioFormatReader& reader)
@@ -99,20 +99,20 @@ namespace
         if (! reader.read (audio.buffer.getArrayOfWritePointers(), audio.buffer.getNumChannels(), 0, static_cast<int> (length)))
             return {};
 
-        audio.spec.sampleRate = reader.sampleRate;
-        audio.spec.bitsPerSample = static_cast<int> (reader.bitsPerSample);
-        audio.spec.metadata = reader.metadataValues;
-        audio.spec.qualityOption = loadQuality;
+        audio.encoding.sampleRate = reader.sampleRate;
+        audio.encoding.bitsPerSample = static_cast<int> (reader.bitsPerSample);
+        audio.encoding.metadata = reader.metadataValues;
+        audio.encoding.qualityOption = loadQuality;
         return audio;
     }
 
     /** Converts audio to rate in place; false when the conversion failed. */
     bool convertTo (ReadAudio& audio, double rate)
     {
-        if (audio.spec.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.spec.sampleRate, rate) <= 0)
+        if (audio.encoding.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.encoding.sampleRate, rate) <= 0)
             return false;
 
-        audio.spec.sampleRate = rate;
+        audio.encoding.sampleRate = rate;
         return true;
     }
 }
@@ -211,10 +211,10 @@ void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     if (! audio)
         return;
 
-    if (audio->spec.sampleRate != sampleRate)
+    if (audio->encoding.sampleRate != sampleRate)
         setStatusText ("Resampling file ...");
 
-    if (! convertTo (*audio, sampleRate) || ! writeWavReplacing (target, audio->buffer, audio->buffer.getNumSamples(), audio->spec))
+    if (! convertTo (*audio, sampleRate) || ! writeWavReplacing (target, audio->buffer, audio->buffer.getNumSamples(), audio->encoding))
         return;
 
     const int length = audio->buffer.getNumSamples();
@@ -355,7 +355,7 @@ void MyPluginProcessor::resampleSlot (int slot)
     auto audio = reader != nullptr ? readWhole (*reader) : std::nullopt;
     reader.reset();
 
-    if (! audio || ! convertTo (*audio, sampleRate) || ! writeWavReplacing (file, audio->buffer, audio->buffer.getNumSamples(), audio->spec))
+    if (! audio || ! convertTo (*audio, sampleRate) || ! writeWavReplacing (file, audio->buffer, audio->buffer.getNumSamples(), audio->encoding))
         return;
 
     audio.reset();

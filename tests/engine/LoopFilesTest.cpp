@@ -48,10 +48,10 @@ TEST (LoopFiles, writesOnlySupportedBitDepths)
     {
         EXPECT_EQ (writableWavBitDepth (bits), 24) << bits;
 
-        WavSpec spec;
-        spec.bitsPerSample = bits;
+        WavEncoding encoding;
+        encoding.bitsPerSample = bits;
         const auto target = folder().getChildFile ("deep.wav");
-        ASSERT_TRUE (writeWavReplacing (target, makeAudio (1, 100, ramp), 100, spec)) << bits;
+        ASSERT_TRUE (writeWavReplacing (target, makeAudio (1, 100, ramp), 100, encoding)) << bits;
         EXPECT_EQ (readAudio (target)->bitsPerSample, 24) << bits;
     }
 }
