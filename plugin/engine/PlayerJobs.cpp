@@ -191,12 +191,7 @@ void UndoPlayer::run()
 {
     auto& p = processor;
     auto& history = p.undoHistory;
-    const auto position = historyPosition (p);
-
-    if (! position.has_value())
-        return;
-
-    const int s = *position;
+    const int s = historyPosition (p).value_or (-1);
 
     if (s < 0)
         return;
