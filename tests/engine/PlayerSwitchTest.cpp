@@ -19,6 +19,37 @@ namespace
         return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("music").getChildFile (name);
     }
 
+    /** Holds the processor's lock on another thread, as a long load does, until release(). */
+    class LockHolder
+    {
+    public:
+        explicit LockHolder (P& processor)
+            : thread ([this, &processor]
+              {
+                  const juce::ScopedLock sl (processor.lock);
+                  held.signal();
+                  released.wait (20000);
+              })
+        {
+        }
+
+        ~LockHolder() { release(); }
+
+        bool waitUntilHeld() { return held.wait (20000); }
+
+        void release()
+        {
+            released.signal();
+
+            if (thread.joinable())
+                thread.join();
+        }
+
+    private:
+        juce::WaitableEvent held, released;
+        std::thread thread;
+    };
+
     /** Loop A plays, one bar long; loop B is loaded while it plays, so the switch waits. */
     struct SwitchWhilePlaying
     {
@@ -79,15 +110,8 @@ TEST (PlayerSwitch, aLoadHoldingTheLockNeverMakesTheAudioThreadWait)
     auto& p = s.processor;
 
     // Another thread holds the lock as a long load does, over the loop boundary.
-    juce::WaitableEvent held, release;
-    std::thread holder ([&]
-    {
-        const juce::ScopedLock sl (p.lock);
-        held.signal();
-        release.wait (20000);
-    });
-
-    ASSERT_TRUE (held.wait (20000));
+    LockHolder holder (p);
+    ASSERT_TRUE (holder.waitUntilHeld());
 
     const auto rest = bar - s.played;
     std::vector<float> played;
@@ -103,8 +127,7 @@ TEST (PlayerSwitch, aLoadHoldingTheLockNeverMakesTheAudioThreadWait)
     }
 
     const auto beyond = static_cast<int> (played.size()) - rest;
-    release.signal();
-    holder.join();
+    holder.release();
 
     EXPECT_LT (slowestMs, 1000.0) << "a block waited for the lock";
 
@@ -141,21 +164,13 @@ TEST (PlayerSwitch, aTakeReadyWhileTheLockIsBusyIsHandedOverAtALaterBlock)
     ASSERT_TRUE (drainJobs (processor));
     ASSERT_EQ (processor.pendingPlayerIndex, 1);
 
-    juce::WaitableEvent held, release;
-    std::thread holder ([&]
-    {
-        const juce::ScopedLock sl (processor.lock);
-        held.signal();
-        release.wait (20000);
-    });
-
-    ASSERT_TRUE (held.wait (20000));
+    LockHolder holder (processor);
+    ASSERT_TRUE (holder.waitUntilHeld());
     driver.runBlock();
     EXPECT_EQ (processor.pendingPlayerIndex, 1);
     EXPECT_EQ (processor.currentPlayer, 0);
 
-    release.signal();
-    holder.join();
+    holder.release();
     driver.runBlock();
     EXPECT_EQ (processor.pendingPlayerIndex, -2);
     EXPECT_EQ (processor.currentPlayer, 1);

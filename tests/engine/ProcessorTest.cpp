@@ -232,21 +232,28 @@ TEST (Buses, acceptStereoAndMonoButNothingWiderOrMissing)
     EXPECT_TRUE (layout.outputBuses[1].isDisabled());
     EXPECT_TRUE (processor.checkBusesLayoutSupported (layout));
 
-    auto withOutputs34 = layout;
-    withOutputs34.outputBuses.getReference (1) = juce::AudioChannelSet::stereo();
-    EXPECT_TRUE (processor.checkBusesLayoutSupported (withOutputs34));
+    struct Case
+    {
+        const char* what;
+        bool isInput;
+        int bus;
+        juce::AudioChannelSet set;
+        bool supported;
+    };
 
-    auto mono = layout;
-    mono.inputBuses.getReference (0) = juce::AudioChannelSet::mono();
-    EXPECT_TRUE (processor.checkBusesLayoutSupported (mono));
+    const Case cases[] {
+        { "outputs 3/4 on", false, 1, juce::AudioChannelSet::stereo(), true },
+        { "mono input", true, 0, juce::AudioChannelSet::mono(), true },
+        { "5.1 main output", false, 0, juce::AudioChannelSet::create5point1(), false },
+        { "no main input", true, 0, juce::AudioChannelSet::disabled(), false },
+    };
 
-    auto wide = layout;
-    wide.outputBuses.getReference (0) = juce::AudioChannelSet::create5point1();
-    EXPECT_FALSE (processor.checkBusesLayoutSupported (wide));
-
-    auto noInput = layout;
-    noInput.inputBuses.getReference (0) = juce::AudioChannelSet::disabled();
-    EXPECT_FALSE (processor.checkBusesLayoutSupported (noInput));
+    for (const auto& c : cases)
+    {
+        auto changed = layout;
+        (c.isInput ? changed.inputBuses : changed.outputBuses).getReference (c.bus) = c.set;
+        EXPECT_EQ (processor.checkBusesLayoutSupported (changed), c.supported) << c.what;
+    }
 
     EXPECT_TRUE (processor.acceptsMidi());
     EXPECT_TRUE (processor.producesMidi());
