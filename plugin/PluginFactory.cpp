@@ -1,7 +1,7 @@
-#include "MyPluginProcessor.h"
+#include "engine/processor/MyPluginProcessor.h"
 
 /** The factory JUCE's plug-in wrappers call to create the processor. [host thread] */
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new MyPluginProcessor (true);
+    return new tessaroon::MyPluginProcessor (true);
 }

@@ -2,7 +2,7 @@
 
 #include "ScriptedPlayHead.h"
 
-#include <MyPluginProcessor.h>
+#include <engine/processor/MyPluginProcessor.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <AudioRecorder.h>
+#include <engine/recording/AudioRecorder.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

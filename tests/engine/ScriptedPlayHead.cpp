@@ -1,6 +1,6 @@
 #include "ScriptedPlayHead.h"
 
-#include <MyPluginProcessor.h>
+#include <engine/processor/MyPluginProcessor.h>
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "RecorderRig.h"
 #include "ScriptedPlayHead.h"
 
-#include <MyPluginProcessor.h>
+#include <engine/processor/MyPluginProcessor.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 

@@ -1,4 +1,4 @@
-#include <MyPluginProcessor.h>
+#include <engine/processor/MyPluginProcessor.h>
 
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
@@ -86,7 +86,7 @@ TEST (LV2Bundle, hostSeesTheProductAndEveryParameterName)
     lilv_node_free (label);
     lilv_node_free (writable);
 
-    MyPluginProcessor processor (true);
+    tessaroon::MyPluginProcessor processor (true);
     juce::StringArray expected;
 
     for (auto* param : processor.getParameters())

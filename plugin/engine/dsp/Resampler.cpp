@@ -1,6 +1,6 @@
-#include "Resampler.h"
+#include "engine/dsp/Resampler.h"
 
-#include "Rounding.h"
+#include "engine/dsp/Rounding.h"
 
 #include <soxr.h>
 

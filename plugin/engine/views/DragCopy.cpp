@@ -1,7 +1,10 @@
-#include "DragCopy.h"
+#include "engine/views/DragCopy.h"
 
 #include <cerrno>
 #include <sys/stat.h>
+
+namespace tessaroon
+{
 
 namespace
 {
@@ -94,3 +97,5 @@ void DragCopy::startExternalDrag (juce::Component& source)
     dragStarted = true;
     juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, &source);
 }
+
+} // namespace tessaroon

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "../WaveformHost.h"
+#include "engine/views/WaveformHost.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
 #include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tessaroon
+{
 
 /**
     The WAV copy a waveform view hands out by drag and drop: the start of a take or loop, cut to
@@ -37,3 +40,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragCopy)
 };
+
+} // namespace tessaroon

@@ -1,6 +1,9 @@
-#include "PlayingThumbnail.h"
+#include "engine/views/PlayingThumbnail.h"
 
-#include "WaveformLayout.h"
+#include "engine/views/WaveformLayout.h"
+
+namespace tessaroon
+{
 
 PlayingThumbnail::PlayingThumbnail (juce::AudioFormatManager& formats) : formatManager (formats)
 {
@@ -92,3 +95,5 @@ void PlayingThumbnail::filesDropped (const juce::StringArray& files, int, int)
     if (host != nullptr)
         host->loadDroppedFile (playerSlot, juce::File (droppedPath));
 }
+
+} // namespace tessaroon

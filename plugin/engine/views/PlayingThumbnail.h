@@ -1,10 +1,13 @@
 #pragma once
 
-#include "DragCopy.h"
+#include "engine/views/DragCopy.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <atomic>
+
+namespace tessaroon
+{
 
 /**
     The waveform of one player slot's loop with a mark at the playing position. The processor owns
@@ -93,3 +96,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PlayingThumbnail)
 };
+
+} // namespace tessaroon

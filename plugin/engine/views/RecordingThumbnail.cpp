@@ -1,6 +1,9 @@
-#include "RecordingThumbnail.h"
+#include "engine/views/RecordingThumbnail.h"
 
-#include "WaveformLayout.h"
+#include "engine/views/WaveformLayout.h"
+
+namespace tessaroon
+{
 
 RecordingThumbnail::RecordingThumbnail()
 {
@@ -84,3 +87,5 @@ void RecordingThumbnail::paint (juce::Graphics& g)
     if (thumbnail.getTotalLength() > 0.0)
         thumbnail.drawChannels (g, WaveformLayout::waveformArea (getLocalBounds()), 0.0, getDisplayEnd(), 1.0f);
 }
+
+} // namespace tessaroon

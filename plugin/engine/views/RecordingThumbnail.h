@@ -1,10 +1,13 @@
 #pragma once
 
-#include "DragCopy.h"
+#include "engine/views/DragCopy.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
 #include <mutex>
+
+namespace tessaroon
+{
 
 /**
     The waveform of one take: view 0 shows the take being recorded, view 1 the previous take.
@@ -74,3 +77,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RecordingThumbnail)
 };
+
+} // namespace tessaroon

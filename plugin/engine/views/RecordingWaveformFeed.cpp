@@ -1,4 +1,7 @@
-#include "RecordingWaveformFeed.h"
+#include "engine/views/RecordingWaveformFeed.h"
+
+namespace tessaroon
+{
 
 RecordingWaveformFeed::RecordingWaveformFeed (RecordingThumbnail& runningTakeView, RecordingThumbnail& previousTakeView)
     : runningView (runningTakeView), previousView (previousTakeView)
@@ -33,3 +36,5 @@ void RecordingWaveformFeed::framesWritten (const AudioRecorder& recorder, AudioR
     else if (id == previousTake)
         previousView.getThumbnail().addBlock (position, frames, 0, numFrames);
 }
+
+} // namespace tessaroon

@@ -1,9 +1,12 @@
 #pragma once
 
-#include "../AudioRecorder.h"
-#include "RecordingThumbnail.h"
+#include "engine/recording/AudioRecorder.h"
+#include "engine/views/RecordingThumbnail.h"
 
 #include <mutex>
+
+namespace tessaroon
+{
 
 /**
     Carries the recorders' takes into the two recording views. The view of the running take shows
@@ -45,3 +48,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RecordingWaveformFeed)
 };
+
+} // namespace tessaroon

@@ -1,6 +1,9 @@
-#include "WaveformLayout.h"
+#include "engine/views/WaveformLayout.h"
 
 #include <cmath>
+
+namespace tessaroon
+{
 
 namespace WaveformLayout
 {
@@ -20,3 +23,5 @@ juce::Rectangle<float> cursorBounds (double playPosition, double start, double e
 }
 
 } // namespace WaveformLayout
+
+} // namespace tessaroon

@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace tessaroon
+{
+
 /** Where the waveform views draw. Pure functions; any thread. */
 namespace WaveformLayout
 {
@@ -14,3 +17,5 @@ juce::Rectangle<int> waveformArea (juce::Rectangle<int> bounds);
 juce::Rectangle<float> cursorBounds (double playPosition, double start, double end, int width, int height);
 
 } // namespace WaveformLayout
+
+} // namespace tessaroon

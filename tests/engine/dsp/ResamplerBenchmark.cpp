@@ -1,13 +1,20 @@
 // Times the conversion of 10 s of stereo audio from 44.1 kHz to 48 kHz.
 //   build/tests/engine/ResamplerBenchmark [runs]
 
-#include "dsp/Resampler.h"
+#include "engine/dsp/Resampler.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
+
+namespace tessaroon
+{
+
+} // namespace tessaroon
+
+using namespace tessaroon;
 
 int main (int argc, char** argv)
 {

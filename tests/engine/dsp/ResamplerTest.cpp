@@ -1,5 +1,5 @@
-#include "dsp/Resampler.h"
-#include "dsp/Rounding.h"
+#include "engine/dsp/Resampler.h"
+#include "engine/dsp/Rounding.h"
 
 #include <gtest/gtest.h>
 

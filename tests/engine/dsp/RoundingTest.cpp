@@ -1,4 +1,4 @@
-#include "dsp/Rounding.h"
+#include "engine/dsp/Rounding.h"
 
 #include <gtest/gtest.h>
 

@@ -7,6 +7,9 @@
 #include <cmath>
 #include <memory>
 
+namespace tessaroon
+{
+
 namespace
 {
 
@@ -134,3 +137,5 @@ TEST (WoodBlockClick, generatorWritesTheEmbeddedBytesAgain)
 }
 
 } // namespace
+
+} // namespace tessaroon

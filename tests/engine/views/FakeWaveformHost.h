@@ -1,6 +1,6 @@
 #pragma once
 
-#include <WaveformHost.h>
+#include <engine/views/WaveformHost.h>
 
 #include <juce_core/juce_core.h>
 

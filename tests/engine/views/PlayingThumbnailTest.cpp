@@ -1,10 +1,13 @@
 #include "FakeWaveformHost.h"
 #include "../RecorderRig.h"
 
-#include <views/PlayingThumbnail.h>
-#include <views/WaveformLayout.h>
+#include <engine/views/PlayingThumbnail.h>
+#include <engine/views/WaveformLayout.h>
 
 #include <gtest/gtest.h>
+
+namespace tessaroon
+{
 
 using tessaroon::test::FakeWaveformHost;
 using tessaroon::test::readWav;
@@ -126,3 +129,5 @@ TEST (WaveformLayout, cursorOfAnEmptyRangeStaysAtTheStart)
 {
     EXPECT_EQ (WaveformLayout::cursorBounds (1.0, 0.0, 0.0, 200, 60), juce::Rectangle<float> (-0.75f, 9.0f, 1.5f, 50.0f));
 }
+
+} // namespace tessaroon

@@ -2,9 +2,12 @@
 #include "../RecorderRig.h"
 
 #include <TestSupport.h>
-#include <views/RecordingThumbnail.h>
+#include <engine/views/RecordingThumbnail.h>
 
 #include <gtest/gtest.h>
+
+namespace tessaroon
+{
 
 using tessaroon::test::FakeWaveformHost;
 using tessaroon::test::readWav;
@@ -242,3 +245,5 @@ TEST (RecordingThumbnail, copyIsNeverWrittenOutsideItsFolder)
     EXPECT_FALSE (FakeWaveformHost::dragAndDropRoot().getChildFile ("escaped.wav").exists());
     EXPECT_EQ (FakeWaveformHost::dragAndDropRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
+
+} // namespace tessaroon

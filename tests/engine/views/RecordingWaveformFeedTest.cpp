@@ -1,8 +1,11 @@
 #include "../RecorderRig.h"
 
-#include <views/RecordingWaveformFeed.h>
+#include <engine/views/RecordingWaveformFeed.h>
 
 #include <gtest/gtest.h>
+
+namespace tessaroon
+{
 
 using tessaroon::test::RecorderRig;
 
@@ -74,3 +77,5 @@ TEST (RecordingWaveformFeed, lateFramesFollowTheirTakeAndOlderOnesAreDropped)
     EXPECT_EQ (previous.getTakeFile().getFileName(), "a.wav");
     EXPECT_DOUBLE_EQ (running.getThumbnail().getTotalLength(), 0.0);
 }
+
+} // namespace tessaroon

@@ -1,0 +1,628 @@
+// The processor object: construction and teardown, the parameter registry, the settings files,
+// the reactions to parameter changes and the output naming. The audio side is in
+// MyPluginProcessorAudio.cpp.
+
+#include "engine/processor/MyPluginProcessor.h"
+
+#include "engine/recording/TakeMaths.h"
+#include "engine/processor/PlayerJobs.h"
+#include "engine/timing/TempoLatch.h"
+#include "engine/dsp/Rounding.h"
+
+#include <EngineData.h>
+
+#include <limits>
+
+using namespace PluginParameters;
+
+namespace tessaroon
+{
+
+namespace
+{
+    const juce::String defaultSettingsName { "DefaultSettings.xml" };
+
+    /** The longest the destructor waits for queued saves before it drops the rest. */
+    constexpr int queuedJobsGraceMs = 10000;
+
+    /** Registry indices of the parameters whose change sets other parameters. */
+    bool isMetaRegistryIndex (int index)
+    {
+        using P = MyPluginProcessor;
+
+        switch (index)
+        {
+            case P::playBarsIndex: case P::playUndoIndex: case P::playRedoIndex: case P::recBarsIndex:
+            case P::rec1SaveIndex: case P::rec2SaveIndex: case P::rec1LoadToPlayIndex: case P::rec2LoadToPlayIndex:
+            case P::clearPlayerIndex: case P::autoSaveOnStopIndex:
+                return true;
+
+            default:
+                return index >= P::recBars1Index && index <= P::recBars16Index;
+        }
+    }
+
+    /** The bar counts of the one-touch take-length switches recBars1 … recBars16. */
+    constexpr int recBarsChoices[] { 1, 2, 3, 4, 6, 8, 12, 16 };
+    /** Loop shifts in bars of playMinus4Bars … playPlus4Bars, then in beats of playMinus3Beats … playPlus3Beats. */
+    constexpr int barShifts[] { -4, -3, -2, -1, 1, 2, 3, 4 };
+    constexpr int beatShifts[] { -3, -2, -1, 1, 2, 3 };
+}
+
+//==============================================================================
+juce::AudioProcessor::BusesProperties MyPluginProcessor::busLayout()
+{
+    return BusesProperties()
+        .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)
+        .withOutput ("Outputs 3/4", juce::AudioChannelSet::stereo(), false);
+}
+
+MyPluginProcessor::MyPluginProcessor (bool initialise)
+    : PluginProcessor ("Tessaroon", busLayout()),
+      presets (settingsFolder(), "xml")
+{
+    outputFolder = defaultOutputFolder().getFullPathName();
+
+    migrateOldSettingsFolder();
+
+    dialog.setLookAndFeel (&minimalFeel);
+    midiControlComponent.setLookAndFeel (&lookAndFeel);
+    playerFileChanged = true;
+
+    const char* const tags[] { "beats", "bass", "keys", "guitar", "brass", "instru", "fx" };
+    std::copy (std::begin (tags), std::end (tags), contentPrefixes.begin());
+
+    formatManager.registerBasicFormats();
+    click = std::make_unique<Click> (formatManager, jobPool, EngineData::WoodBlockClick_wav, EngineData::WoodBlockClick_wavSize);
+
+    // The views exist before the default settings load: its bulk apply sets their ranges.
+    setUpViews();
+
+    if (initialise)
+    {
+        PluginProcessor::initialise();
+        loadDefaultSettings();
+    }
+
+    if (effectiveOutputFolder != juce::File())
+        addFileDefaultFolder = effectiveOutputFolder.getFullPathName();
+
+    startModeTexts = { "Start with next host beat", "Start with next host bar", "Manual" };
+    inputModeTexts = { "Auto", "Select Left Channel", "Select Right Channel" };
+
+    resolveOutputFolder (outputFolder, defaultOutputFolder()).createDirectory();
+
+    working = std::make_unique<WorkingFolder> (juce::File::getSpecialLocation (juce::File::tempDirectory));
+    workingFolder = working->getFolder();
+
+    takeCycle.setTakeFiles (working->recorderFile (0), working->recorderFile (1));
+
+    for (size_t i = 0; i < recordingThumbnails.size(); ++i)
+        recordingThumbnails[i].setTake (working->recorderFile (static_cast<int> (i)), recordingThumbnails[i].getDisplayEnd());
+
+    latchSettings();
+}
+
+MyPluginProcessor::~MyPluginProcessor()
+{
+    // Saves already queued still run (JUCE's pool would drop them); nothing new is queued, and
+    // the players and the working folder outlive every job that could touch them.
+    acceptingJobs = false;
+
+    for (const auto deadline = juce::Time::getMillisecondCounter() + queuedJobsGraceMs;
+         jobPool.getNumJobs() > 0 && juce::Time::getMillisecondCounter() < deadline;)
+        juce::Thread::sleep (5);
+
+    jobPool.removeAllJobs (true, 5000);
+    click.reset(); // before the pool it loads on
+    takeCycle.shutdown();
+    loopPlayback.release();
+
+    dialog.setLookAndFeel (nullptr);
+    midiControlComponent.setLookAndFeel (nullptr);
+
+    working.reset();
+}
+
+void MyPluginProcessor::setUpViews()
+{
+    for (int i = 0; i < 2; ++i)
+    {
+        auto& playingView = playingThumbnails[static_cast<size_t> (i)];
+        playingView = std::make_unique<PlayingThumbnail> (formatManager);
+        playingView->setHost (this, i);
+        recordingThumbnails[static_cast<size_t> (i)].setHost (this, i);
+    }
+}
+
+void MyPluginProcessor::migrateOldSettingsFolder()
+{
+    const auto oldFolder = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Tessaroon Presets");
+    const auto oldFile = oldFolder.getChildFile (defaultSettingsName);
+
+    if (! oldFile.existsAsFile())
+        return;
+
+    documentsFolder().createDirectory();
+
+    // Anything else the user keeps in the old folder stays where it is.
+    if (oldFile.moveFileTo (documentsFolder().getChildFile (defaultSettingsName))
+        && oldFolder.getNumberOfChildFiles (juce::File::findFilesAndDirectories) == 0)
+        oldFolder.deleteFile();
+}
+
+//==============================================================================
+juce::File MyPluginProcessor::documentsFolder()
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Tessaroon");
+}
+
+juce::File MyPluginProcessor::settingsFolder()
+{
+    return documentsFolder().getChildFile ("Plugin");
+}
+
+juce::File MyPluginProcessor::defaultOutputFolder()
+{
+    return documentsFolder().getChildFile ("Recordings");
+}
+
+//==============================================================================
+void MyPluginProcessor::addParameters()
+{
+    constexpr int maxInt = std::numeric_limits<int>::max();
+    constexpr auto all = SaveType::all;
+
+    addIntParam (lastUIWidthIndex, "lastUIWidth", false, all, &lastUIWidth, 0, maxInt);
+    addIntParam (lastUIHeightIndex, "lastUIHeight", false, all, &lastUIHeight, 0, maxInt);
+    addIntParam (playBarsIndex, "playBars", true, all, &playBars, 0, maxBarCount);
+    addBoolParam (playMuteIndex, "playMute", true, all, &playMute);
+    addFloatParam<LogWith0Map<float>> (playGainIndex, "playGain", true, all, &playGain, 0.001f, 8.0f);
+    addBoolParam (sendToRecIndex, "sendToRec", true, all, &sendToRec);
+    addSwitchParam (playSaveIndex, "playSave", true);
+    addSwitchParam (playUndoIndex, "playUndo", true);
+    addSwitchParam (playRedoIndex, "playRedo", true);
+    addIntParam (recBarsIndex, "recBars", true, all, &recBars, 0, maxBarCount);
+    addBoolParam (recMuteIndex, "recMute", true, all, &recMute);
+    addFloatParam<LogWith0Map<float>> (recGainIndex, "recGain", true, all, &recGain, 0.001f, 8.0f);
+    addBoolParam (rec1SaveIndex, "rec1Save", true, all, &rec1Save);
+    addBoolParam (rec2SaveIndex, "rec2Save", true, all, &rec2Save);
+    addBoolParam (rec1LoadToPlayIndex, "rec1LoadToPlay", true, all, &rec1LoadToPlay);
+    addBoolParam (rec2LoadToPlayIndex, "rec2LoadToPlay", true, all, &rec2LoadToPlay);
+    addSwitchParam (clearPlayerIndex, "clearPlayer", true);
+    addIntParam<signed char> (endModeIndex, "endMode", false, all, &endMode, 0, 20);
+    addBoolParam (ignore1AutoSaveIndex, "ignore1AutoSave", true, all, &ignore1AutoSave);
+    addBoolParam (autoSaveOnStopIndex, "autoSaveOnStop", true, all, &autoSaveOnStop);
+    addBoolParam (autoLoadIndex, "autoLoad", true, all, &autoLoad);
+    addBoolParam (autoSaveOnEndIndex, "autoSaveOnEnd", true, all, &autoSaveOnEnd);
+    addBoolParam (overwriteIndex, "overwrite", true, all, &overwrite);
+    addBoolParam (bpmFolderOnIndex, "bpmFolderOn", true, all, &bpmFolderOn);
+    addBoolParam (contentFolderOnIndex, "contentFolderOn", true, all, &contentFolderOn);
+    addBoolParam (bpmSuffixOnIndex, "bpmSuffixOn", true, all, &bpmSuffixOn);
+    addBoolParam (contentPrefixOnIndex, "contentPrefixOn", true, all, &contentPrefixOn);
+    addBoolParam (addBarsIndex, "addBars", true, all, &addBars);
+    addStringParam (outputFolderIndex, "outputFolder", false, all, &outputFolder);
+    addStringParam (dragAndDropFolderIndex, "dragAndDropFolder", false, all, &dragAndDropFolder);
+    addStringParam (contentIndex, "content", false, SaveType::stateOnly, &content);
+    addStringParam (fileNameIndex, "fileName", false, all, &fileName);
+    addStringParam (addFileDefaultFolderIndex, "addFileDefaultFolder", false, all, &addFileDefaultFolder);
+    addStringParam (playerFileNameIndex, "playerFileName", false, all, &playerFileName);
+    addStringParam (playerFileContentIndex, "playerFileContent", false, all, &playerFileContent);
+    addIntParam<long long> (savePlayerThresholdIndex, "savePlayerThreshold", false, all, &savePlayerThreshold, 0,
+                            std::numeric_limits<long long>::max());
+    addBoolParam (playTo34Index, "playTo34", true, all, &playTo34);
+    addBoolParam (inputTo34Index, "inputTo34", true, all, &inputTo34);
+    addIntParam (bitDepthIndex, "bitDepth", false, all, &bitDepth, 1, 256);
+    addFloatParam<LogWith0Map<double>> (silenceThresholdIndex, "silenceThreshold", true, all, &silenceThreshold, 0.000001, 1.0);
+    addBoolParam (crossFadeOnIndex, "crossFadeOn", false, all, &crossFadeOn);
+    addFloatParam<IdentityMap<double>> (crossFadeLengthInSecIndex, "crossFadeLengthInSec", false, all,
+                                        &crossFadeLengthInSec, 0.0, 0.5);
+
+    for (int i = 0; i < static_cast<int> (std::size (recBarsChoices)); ++i)
+        addSwitchParam (recBars1Index + i, "recBars" + juce::String (recBarsChoices[i]), true);
+
+    for (int i = 0; i < static_cast<int> (std::size (barShifts)); ++i)
+        addSwitchParam (playMinus4BarsIndex + i, (barShifts[i] < 0 ? "playMinus" : "playPlus")
+                                                     + juce::String (std::abs (barShifts[i])) + "Bars", true);
+
+    for (int i = 0; i < static_cast<int> (std::size (beatShifts)); ++i)
+        addSwitchParam (playMinus3BeatsIndex + i, (beatShifts[i] < 0 ? "playMinus" : "playPlus")
+                                                      + juce::String (std::abs (beatShifts[i])) + "Beats", true);
+
+    addIntParam<signed char> (startModeIndex, "startMode", true, all, &startMode, 0, 20);
+    addBoolParam (startButtonIndex, "startButton", true, all, &startButton);
+    addBoolParam (recResetIndex, "recReset", true, all, &recReset);
+    addIntParam<signed char> (inputModeIndex, "inputMode", true, all, &inputMode, 0, 20);
+    addBoolParam (bpmSyncIndex, "bpmSync", false, all, &bpmSync);
+    addFloatParam<IdentityMap<double>> (bpmIndex, "bpm", false, all, &bpm, -1.0, 1000.0);
+    addIntParam (timeSigNumIndex, "timeSigNum", false, all, &timeSigNum, -1, 1000);
+    addIntParam (timeSigDenIndex, "timeSigDen", false, all, &timeSigDen, -1, 1000);
+    addSwitchParam (playPrevIndex, "playPrev", true);
+    addSwitchParam (playNextIndex, "playNext", true);
+
+    addStringParamArray (contentPrefixArrayIndex, "contentPrefixArray", false, all, contentPrefixes.data(), nullptr,
+                         numContentPrefixes, false);
+    addParamGroup (clickIndex, click.get());
+}
+
+bool MyPluginProcessor::isMetaParameterAt (int hostIndex) const
+{
+    if (! juce::isPositiveAndBelow (hostIndex, automatableGroups.size()) || automatableGroups[hostIndex] != this)
+        return false;
+
+    return isMetaRegistryIndex (automatableLocal[hostIndex]);
+}
+
+//==============================================================================
+void MyPluginProcessor::loadDefaultSettings()
+{
+    const auto file = presets.getFolder().getChildFile (defaultSettingsName);
+
+    if (file.existsAsFile())
+    {
+        if (loadFromFile (file, XmlMode::preset))
+            applyLoadedValuesSilently (true);
+
+        return;
+    }
+
+    // A file saved in the parent folder (older versions, or by hand) is used from the next start on.
+    const auto parentFile = presets.getFolder().getParentDirectory().getChildFile (defaultSettingsName);
+
+    if (parentFile.existsAsFile() && presets.getFolder().createDirectory())
+        parentFile.copyFileTo (file);
+}
+
+//==============================================================================
+void MyPluginProcessor::notifyParam (int index, bool notifyGroup)
+{
+    getParam (index)->notifyValueChanged (notifyGroup, ChangeSource::program);
+}
+
+void MyPluginProcessor::clearToggle (bool& toggle, int index)
+{
+    if (! toggle)
+        return;
+
+    toggle = false;
+    notifyParam (index, false);
+}
+
+void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
+{
+    if (reactToPlayerChange (paramIndex))
+        return;
+
+    switch (paramIndex)
+    {
+        case playBarsIndex:
+            if (running)
+                return;
+
+            if (playerLoaded)
+            {
+                playerLoaded = false;
+                recBars = playBars;
+                takeBars = playBars;
+                notifyParam (recBarsIndex, false);
+                takeBeatCounter = loopBeatCounter;
+                refreshOutputFile();
+            }
+
+            loopBars = playBars;
+            updateLoop();
+            return;
+
+        case recBarsIndex:
+            playerLoaded = false;
+
+            if (running)
+                return;
+
+            takeBars = recBars;
+            refreshOutputFile();
+            setRecordingViewRange();
+            return;
+
+        case autoLoadIndex:
+            autoLoadChanged = true;
+            return;
+
+        case overwriteIndex: case bpmFolderOnIndex: case contentFolderOnIndex: case bpmSuffixOnIndex:
+        case contentPrefixOnIndex: case addBarsIndex: case outputFolderIndex: case contentIndex: case fileNameIndex:
+            latchNamingSettings();
+            refreshOutputFile();
+            return;
+
+        case recResetIndex:
+            if (recReset)
+                restartTakeAtNextBar = true;
+            return;
+
+        case silenceThresholdIndex:
+            takeCycle.setSilenceThreshold (silenceThreshold);
+            return;
+
+        case bpmIndex:
+            if (running)
+                return;
+
+            latchBpm();
+            takeBars = recBars;
+            loopBars = playBars;
+            refreshOutputFile();
+            setRecordingViewRange();
+            updateLoop();
+            return;
+
+        case timeSigNumIndex: case timeSigDenIndex:
+            if (running)
+                return;
+
+            latchTimeSignature();
+            updateLoop();
+            return;
+
+        default:
+            break;
+    }
+
+    if (paramIndex >= recBars1Index && paramIndex <= recBars16Index)
+    {
+        recBars = recBarsChoices[paramIndex - recBars1Index];
+        notifyParam (recBarsIndex, true);
+    }
+    else if (paramIndex >= playMinus4BarsIndex && paramIndex <= playPlus4BarsIndex)
+    {
+        requestedShift += barShifts[paramIndex - playMinus4BarsIndex] * timeSigNum;
+    }
+    else if (paramIndex >= playMinus3BeatsIndex && paramIndex <= playPlus3BeatsIndex)
+    {
+        requestedShift += beatShifts[paramIndex - playMinus3BeatsIndex];
+    }
+}
+
+void MyPluginProcessor::afterBulkChange()
+{
+    latchSettings();
+    reloadPlayerFromState();
+    loopBars = playBars;
+
+    if (canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+        setPlayingViewRanges (loopSeconds());
+}
+
+void MyPluginProcessor::latchSettings()
+{
+    requestedShift = appliedShift = 0;
+    firstAutoSaveSkipped = false;
+    latchedStartMode = startMode;
+    autoLoadChanged = true;
+
+    takeBars = recBars;
+    loopBars = playBars;
+
+    if (isLatchableSignatureValue (timeSigNum) && isLatchableSignatureValue (timeSigDen))
+    {
+        currentTimeSigNum = timeSigNum;
+        currentTimeSigDen = timeSigDen;
+    }
+
+    if (isLatchableTempo (bpm))
+        currentBpm = bpm;
+
+    latchNamingSettings();
+    updateOutputFile();
+    setRecordingViewRange();
+    takeCycle.setSilenceThreshold (silenceThreshold);
+}
+
+bool MyPluginProcessor::latchTimeSignature()
+{
+    if (currentTimeSigNum == timeSigNum && currentTimeSigDen == timeSigDen)
+        return false;
+
+    if (! isLatchableSignatureValue (timeSigNum) || ! isLatchableSignatureValue (timeSigDen))
+        return false;
+
+    playBars = barsForTimeSignature (playBars, currentTimeSigNum, currentTimeSigDen, timeSigNum, timeSigDen);
+    currentTimeSigNum = timeSigNum;
+    currentTimeSigDen = timeSigDen;
+    notifyParam (playBarsIndex, true);
+    resync = true;
+    return true;
+}
+
+bool MyPluginProcessor::latchBpm()
+{
+    if (currentBpm == bpm || ! isLatchableTempo (bpm))
+        return false;
+
+    click->requestTriggersCleared();
+
+    if (! bpmSetByLoad)
+    {
+        recBars = barsForTempo (recBars, currentBpm, bpm);
+        playBars = barsForTempo (playBars, currentBpm, bpm);
+        notifyParam (recBarsIndex, false);
+        notifyParam (playBarsIndex, false);
+    }
+
+    currentBpm = bpm;
+    resync = true;
+    bpmSetByLoad = false;
+    return true;
+}
+
+double MyPluginProcessor::takeSeconds() const noexcept
+{
+    return (currentTimeSigNum * 4.0 / currentTimeSigDen) * juce::jmax (1, takeBars) / (currentBpm / 60.0);
+}
+
+double MyPluginProcessor::loopSeconds() const noexcept
+{
+    return (currentTimeSigNum * 4.0 / currentTimeSigDen) * loopBars / (currentBpm / 60.0);
+}
+
+juce::int64 MyPluginProcessor::samplesForBars (int bars) const noexcept
+{
+    const auto seconds = TakeMaths::takeSeconds (bars, currentTimeSigNum, currentTimeSigDen, currentBpm);
+    return dsp::nearest (seconds * sampleRate);
+}
+
+void MyPluginProcessor::setRecordingViewRange()
+{
+    if (! running && canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+        recordingThumbnails[0].setDisplayEnd (takeSeconds());
+}
+
+void MyPluginProcessor::setPlayingViewRanges (double seconds)
+{
+    if (! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+        return;
+
+    for (auto& view : playingThumbnails)
+        if (view != nullptr)
+            view->setDisplayRange (juce::jmin (0.0, seconds), juce::jmax (0.0, seconds));
+}
+
+//==============================================================================
+void MyPluginProcessor::latchNamingSettings()
+{
+    effectiveBpmFolderOn = bpmFolderOn;
+    effectiveContentFolderOn = contentFolderOn;
+    effectiveContent = content;
+    effectiveOutputFolder = resolveOutputFolder (outputFolder, defaultOutputFolder());
+}
+
+NamingSettings MyPluginProcessor::namingSettings() const
+{
+    NamingSettings settings;
+    settings.outputFolder = effectiveOutputFolder;
+    settings.contentFolderOn = effectiveContentFolderOn;
+    settings.bpmFolderOn = effectiveBpmFolderOn;
+    settings.content = effectiveContent;
+    settings.contentPrefixOn = contentPrefixOn;
+    settings.fileName = fileName;
+    settings.addBars = addBars;
+    settings.bpmSuffixOn = bpmSuffixOn;
+    return settings;
+}
+
+juce::File MyPluginProcessor::getOutputFolder (double tempo) const
+{
+    return namingSettings().folderFor (currentBpm, tempo);
+}
+
+juce::String MyPluginProcessor::getFileNamePrefix() const
+{
+    return namingSettings().prefix();
+}
+
+juce::String MyPluginProcessor::getFileNameSuffix (int bars, double tempo) const
+{
+    return namingSettings().suffix (bars, tempo);
+}
+
+juce::File MyPluginProcessor::getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const
+{
+    const auto settings = namingSettings();
+    return findFreeOutputFile (folder, settings.prefix(), settings.suffix (bars, tempo), Numbering::plainThenFrom002,
+                               overwriteExisting);
+}
+
+juce::File MyPluginProcessor::claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const
+{
+    const auto settings = namingSettings();
+    return tessaroon::claimOutputFile (folder, settings.prefix(), settings.suffix (bars, tempo),
+                                       Numbering::plainThenFrom002, overwriteExisting);
+}
+
+void MyPluginProcessor::updateOutputFile()
+{
+    setPendingOutputFile (getOutputFile (getOutputFolder (currentBpm), takeBars, overwrite, currentBpm));
+}
+
+juce::File MyPluginProcessor::getPendingOutputFile() const
+{
+    const juce::SpinLock::ScopedLockType sl (pendingOutputLock);
+    return pendingOutputFile;
+}
+
+void MyPluginProcessor::setPendingOutputFile (const juce::File& file)
+{
+    {
+        const juce::SpinLock::ScopedLockType sl (pendingOutputLock);
+        pendingOutputFile = file;
+    }
+
+    outputFileChanged = true;
+}
+
+juce::File MyPluginProcessor::getDragAndDropFolder()
+{
+    return dragAndDropRootFor (dragAndDropFolder, working->dragAndDropRoot())
+        .getChildFile (juce::Time::getCurrentTime().formatted ("%Y_%m_%d_%H_%M_%S"));
+}
+
+bool MyPluginProcessor::queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished)
+{
+    if (! acceptingJobs)
+    {
+        if (deleteWhenFinished)
+            delete job;
+
+        return false;
+    }
+
+    jobPool.addJob (job, deleteWhenFinished);
+    return true;
+}
+
+//==============================================================================
+juce::AudioProcessorEditor* MyPluginProcessor::createEditor()
+{
+    // Until the skinned editor exists, the host shows JUCE's generic parameter editor.
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool MyPluginProcessor::isBusesLayoutSupported (const BusesLayout& layout) const
+{
+    for (const auto* buses : { &layout.inputBuses, &layout.outputBuses })
+        for (const auto& set : *buses)
+            if (set.size() > 2)
+                return false;
+
+    return ! layout.getMainInputChannelSet().isDisabled() && ! layout.getMainOutputChannelSet().isDisabled();
+}
+
+std::optional<WaveformHost::DragSource> MyPluginProcessor::getRecordingDragSource (int viewIndex)
+{
+    // View 0 shows the running take, view 1 the previous one.
+    const int running = currentRecorder;
+    const auto& recorder = takeCycle.getRecorder (viewIndex == 0 ? running : 1 - running);
+
+    if (autoLoad || ! recorder.holdsTake (recorder.getGeneration()))
+        return std::nullopt;
+
+    const int bars = viewIndex == 0 ? juce::jmax (1, takeBars) : recorder.getTakeBarCount();
+    const bool haveGrid = canRun (currentBpm, currentTimeSigNum, currentTimeSigDen);
+    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? samplesForBars (bars) : recorder.getTakeLength() };
+}
+
+std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (int slot)
+{
+    if (slot != currentPlayer || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+        return std::nullopt;
+
+    return DragSource { working->playerFile (slot), loopBars, currentBpm, samplesForBars (loopBars) };
+}
+
+void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)
+{
+    // A dropped file is loaded with tempo detection and can be undone.
+    queueJob (new LoadFile (*this, file, 1, -2.0));
+}
+
+} // namespace tessaroon

@@ -1,0 +1,541 @@
+#pragma once
+
+#include "engine/timing/BeatGrid.h"
+#include "engine/click/Click.h"
+#include "engine/timing/HostTransport.h"
+#include "engine/recording/InputRing.h"
+#include "engine/processor/LoopPlayback.h"
+#include "engine/files/OutputNaming.h"
+#include "engine/processor/Placeholders.h"
+#include "engine/processor/TakeCycle.h"
+#include "engine/player/UndoHistory.h"
+#include "engine/views/WaveformHost.h"
+#include "engine/files/WorkingFolder.h"
+#include "engine/views/PlayingThumbnail.h"
+#include "engine/views/RecordingThumbnail.h"
+
+#include <ParamGroups.h>
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace tessaroon
+{
+
+/**
+    The plug-in's audio processor and the root group of its parameter tree.
+
+    It owns everything the engine works with: the take cycle with its recorders, the player
+    slots, the metronome group, the engine's job pool, the block buffers, the waveform views, the
+    dialog and settings page an editor borrows, and the look-and-feels.
+
+    Threads:
+    - construction, destruction, prepareToPlay, releaseResources and the naming routines' callers
+      on the message thread (or the host's thread that creates the plug-in);
+    - processBlock on the host's audio thread;
+    - parameterChanged on the thread of the change (host threads, message thread, audio thread
+      for the engine's own notifications and MIDI);
+    - jobs on jobPool's one thread.
+    Parameter values and working values are plain variables read without locks; the flags an
+    editor polls are atomics that it reads and clears; the pending output name has its own lock.
+*/
+class MyPluginProcessor : public PluginParameters::PluginProcessor,
+                          private WaveformHost
+{
+public:
+    /** The registry: the index under which each root parameter is registered. */
+    enum ParamIndex
+    {
+        lastUIWidthIndex,
+        lastUIHeightIndex,
+        playBarsIndex,
+        playMuteIndex,
+        playGainIndex,
+        sendToRecIndex,
+        playSaveIndex,
+        playUndoIndex,
+        playRedoIndex,
+        recBarsIndex,
+        recMuteIndex,
+        recGainIndex,
+        rec1SaveIndex,
+        rec2SaveIndex,
+        rec1LoadToPlayIndex,
+        rec2LoadToPlayIndex,
+        clearPlayerIndex,
+        endModeIndex,
+        ignore1AutoSaveIndex,
+        autoSaveOnStopIndex,
+        autoLoadIndex,
+        autoSaveOnEndIndex,
+        overwriteIndex,
+        bpmFolderOnIndex,
+        contentFolderOnIndex,
+        bpmSuffixOnIndex,
+        contentPrefixOnIndex,
+        addBarsIndex,
+        outputFolderIndex,
+        dragAndDropFolderIndex,
+        contentIndex,
+        fileNameIndex,
+        addFileDefaultFolderIndex,
+        playerFileNameIndex,
+        playerFileContentIndex,
+        savePlayerThresholdIndex,
+        playTo34Index,
+        inputTo34Index,
+        bitDepthIndex,
+        silenceThresholdIndex,
+        crossFadeOnIndex,
+        crossFadeLengthInSecIndex,
+        recBars1Index,
+        recBars2Index,
+        recBars3Index,
+        recBars4Index,
+        recBars6Index,
+        recBars8Index,
+        recBars12Index,
+        recBars16Index,
+        playMinus4BarsIndex,
+        playMinus3BarsIndex,
+        playMinus2BarsIndex,
+        playMinus1BarsIndex,
+        playPlus1BarsIndex,
+        playPlus2BarsIndex,
+        playPlus3BarsIndex,
+        playPlus4BarsIndex,
+        playMinus3BeatsIndex,
+        playMinus2BeatsIndex,
+        playMinus1BeatsIndex,
+        playPlus1BeatsIndex,
+        playPlus2BeatsIndex,
+        playPlus3BeatsIndex,
+        startModeIndex,
+        startButtonIndex,
+        recResetIndex,
+        inputModeIndex,
+        bpmSyncIndex,
+        bpmIndex,
+        timeSigNumIndex,
+        timeSigDenIndex,
+        playPrevIndex,
+        playNextIndex,
+        numRegistryParams
+    };
+
+    /** Child groups of the root, in registration order. */
+    enum ChildIndex { contentPrefixArrayIndex, clickIndex };
+
+    static constexpr int numContentPrefixes = 1000;
+    /** The longest take or loop in bars: the top of recBars' and playBars' range. */
+    static constexpr int maxBarCount = 100000;
+
+    /** Builds the processor; with initialise the parameter tree is registered and
+        "DefaultSettings.xml" loaded here (the plug-in), without it the owner does both (the
+        standalone program). Quick: the LV2 wrapper runs it at build time. */
+    explicit MyPluginProcessor (bool initialise);
+    /** Lets queued saves finish (bounded), stops the recorders, deletes the players, then the
+        working folder. */
+    ~MyPluginProcessor() override;
+
+    //==============================================================================
+    // Parameter tree.
+
+    void addParameters() override;
+    void parameterChanged (int paramIndex, int source) override;
+    void afterBulkChange() override;
+    /** Loads <settings folder>/"DefaultSettings.xml", or copies one from its parent folder for the
+        next start. [message] */
+    void loadDefaultSettings();
+    /** Copies the live settings into the working members (lengths, tempo, time signature, naming).
+        [message, or the thread of a bulk load] */
+    void latchSettings();
+    /** Takes over timeSigNum/timeSigDen as the working time signature; true when it changed.
+        Values that cannot be run on are never taken over. [audio at a take boundary, or any
+        thread while stopped] */
+    bool latchTimeSignature();
+    /** Takes over bpm as the working tempo; true when it changed. [as latchTimeSignature] */
+    bool latchBpm();
+    /** Whether the parameter with that host index sets other parameters when it changes. */
+    bool isMetaParameterAt (int hostIndex) const override;
+
+    //==============================================================================
+    // Audio.
+
+    void prepareToPlay (double sampleRate, int samplesPerBlock) override;
+    void releaseResources() override;
+    void processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) override;
+    double getTailLengthSeconds() const override { return 0.0; }
+    void reset() override {}
+    bool hasEditor() const override { return true; }
+    juce::AudioProcessorEditor* createEditor() override;
+    /** No bus above two channels; main input and main output never disabled. */
+    bool isBusesLayoutSupported (const BusesLayout& layout) const override;
+
+    //==============================================================================
+    // Working folder and output naming.
+
+    /** <Documents>/"Tessaroon". */
+    static juce::File documentsFolder();
+    /** <Documents>/"Tessaroon"/"Plugin": where "DefaultSettings.xml" lives. */
+    static juce::File settingsFolder();
+    /** <Documents>/"Tessaroon"/"Recordings". */
+    static juce::File defaultOutputFolder();
+
+    /** The naming settings: latched folder settings, live name settings. [any thread] */
+    tessaroon::NamingSettings namingSettings() const;
+    /** The folder for audio at tempo bpm. [any thread] */
+    juce::File getOutputFolder (double bpm) const;
+    /** The folder for audio at the working tempo. [any thread] */
+    juce::File getOutputFolder() const { return getOutputFolder (currentBpm); }
+    juce::String getFileNamePrefix() const;
+    juce::String getFileNameSuffix (int bars, double bpm) const;
+    /** The name a save into folder would get now (plain name, then 002, 003 …); only looks. */
+    juce::File getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const override;
+    /** As getOutputFile, but claims the name by creating it exclusively. [job, message] */
+    juce::File claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
+    /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
+    void updateOutputFile();
+    /** A folder for one drag-and-drop copy, not created: <root>/<local time to the second>, the
+        root being <dragAndDropFolder>/"Tessaroon-DragAndDrop" when a folder is chosen, else the
+        working folder's "DragAndDrop". [message] */
+    juce::File getDragAndDropFolder() override;
+
+    /** The name shown for the next save, or the file a save last wrote. [any thread] */
+    juce::File getPendingOutputFile() const;
+    void setPendingOutputFile (const juce::File& file);
+
+    /** Queues a job on jobPool, deleted when done if deleteWhenFinished; refused (and then
+        deleted likewise) once teardown began. [any] */
+    bool queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished = true);
+
+    /** Sets a one-shot toggle back to false and notifies its parameter (group not notified,
+        source program). [the thread of the change, the audio thread for the engine's own] */
+    void clearToggle (bool& toggle, int paramIndex);
+
+    //==============================================================================
+    // Loop player: loading, saving, undo and the player in the state (MyPluginProcessorPlayer.cpp,
+    // PlayerJobs.cpp); the slots and the audio thread's side are LoopPlayback.
+
+    /** Loads `stream` (owned; `file` then only names the audio) or `file` into the idle slot:
+        converted to the current rate, written as the slot's "playing.wav" and played from there.
+        bars: -1 to derive, else the bar count. bpm: -1 bars from the current tempo, -2 detect the
+        tempo, > 0 set it, 0 leave it. undoable: the replaced loop goes into the undo history.
+        Stopped, the slot switches at once; running, at the next loop boundary. Failures leave the
+        player as it was. `file` becomes empty for a stream whose file is gone. [job, or the thread
+        of a state load; never the audio thread] */
+    void loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double bpm);
+    /** The tempo and bar count of numSamples samples of audio named `source` at the current rate
+        and time signature; bpm and bars stay as they are when nothing fits. [any thread but audio] */
+    void detectTempoAndBars (const juce::File& source, juce::int64 numSamples, double& bpm, int& bars) const;
+    /** Queues loading the previous (-1) or next (+1) audio file of the loop's folder; on the audio
+        thread the folder is listed by a job. [any] */
+    void playStep (int direction);
+    /** Lists the folder and queues the load for playStep. [job, message] */
+    void playStepNow (int direction);
+    /** Converts the players' files to the current rate. [job] */
+    void resamplePlayers();
+    /** Copies a finished take into the idle slot, builds its player and hands it to the audio
+        thread. [job] */
+    void copyTakeIntoPlayer (const juce::File& take, bool tooShort);
+    /** Takes `lock` for a change of the player slots once the audio thread has taken over a
+        prepared take; waits for that without the lock, and drops the take when no block comes to
+        take it within two seconds. The caller exits the lock. [job] */
+    void enterLockForSlotChange();
+    /** Empties the idle slot before new audio is written to it; returns its "playing.wav". [job, under lock] */
+    juce::File emptyIdleSlot (int idle);
+    /** Moves the replaced loops waiting in the undo history's queue into their undo files. [job] */
+    void keepReplacedLoops();
+    /** The player reload of a bulk load (or of a state that came before the first prepareToPlay). */
+    void reloadPlayerFromState();
+
+    /** The idle slot becomes current at a loop boundary or a stop; false, with the request kept,
+        when the lock is busy. [audio] */
+    bool applyPendingSwitch (int previousBars);
+    /** The deferred clear; false, with the request kept, when the lock is busy. [audio] */
+    bool clearPlayerNow (int previousBars);
+    /** A finished take of recorder recorderIndex goes into the player. The file is read by a job
+        queued after the block's other jobs, so the take's file must be complete once the jobs the
+        take cycle queued in the same block have run. [audio] */
+    void loadTakeIntoPlayer (bool tooShort, int recorderIndex);
+
+    /** "playing.wav" of a player slot. */
+    juce::File playerFile (int slot) const;
+    /** The working folder's "undos". */
+    juce::File undoFolder() const;
+    /** The name of the file the loop came from ("" for the working folder's audio). [any but audio] */
+    juce::String getPlayerFileName();
+    /** Sets playerFileName and tells the editor. [job, message] */
+    void setPlayerFileName (const juce::String& name);
+    /** The slot's name that playerFileName takes when the slot becomes current. [under lock] */
+    void setSlotFileName (int slot, const juce::File& source);
+    /** Sets playerFileContent. [job, message] */
+    void setPlayerFileContent (const juce::String& content);
+    /** The busy message. [any] */
+    juce::String getStatusText() const;
+    void setStatusText (const juce::String& text);
+    /** Writes "DefaultSettings.xml" for the defaults: the preset form without the player's file
+        name and audio. [message] */
+    bool saveDefaultSettings();
+    /** The player's audio into playerFileContent, then the tree. [message, host] */
+    void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
+
+    /** What a saved take is read from and named after. */
+    struct TakeDescription
+    {
+        juce::File file;
+        int bars = 1;
+        double bpm = -1.0;
+    };
+    /** The take recorder recorderIndex holds. [job] */
+    TakeDescription describeTake (int recorderIndex) const;
+    /** The bit depth the WAV writer is given for takes: bitDepth when it can write it, else 24. */
+    int effectiveBitDepth() const noexcept;
+
+    //==============================================================================
+    // Placeholder owned objects (see Placeholders.h).
+    tessaroon::placeholder::MinimalFeel minimalFeel;
+    tessaroon::placeholder::MyLookAndFeel lookAndFeel;
+    tessaroon::placeholder::DialogComponent dialog;
+    tessaroon::placeholder::MidiControlComponent midiControlComponent;
+    tessaroon::placeholder::DialogComponentText dialogText;
+    tessaroon::placeholder::SettingsComponent settingsComponent;
+
+    //==============================================================================
+    // Members, in the registry's groups and the engine's run state.
+
+    std::unique_ptr<Click> click;
+    /** Held by jobs for a whole load, conversion or slot change; the audio thread only tries it. */
+    juce::CriticalSection lock;
+    /** The player's undo history (undoBars, undoBpm, undoIndex, pendingUndoIndex, fileJobBusy). */
+    UndoHistory undoHistory;
+
+    int lastUIWidth = 840;
+    int lastUIHeight = 594;
+    float uiScale = 1.0f;
+    /** A load built a new player: jobs raise it, reactions and the loop boundary clear it. */
+    std::atomic<bool> playerLoaded { false };
+    bool restartTakeAtNextBar = false;
+    /** A clear waits for the loop boundary: reactions raise it, loads and the audio thread clear it. */
+    std::atomic<bool> clearPlayerPending { false };
+
+    std::atomic<bool> busy { false };
+
+    PluginParameters::Presets presets;
+    juce::ThreadPool jobPool { 1, 0, juce::Thread::Priority::low };
+
+    // Loop (registry 2 to 8).
+    int playBars = 1;
+    bool playMute = false;
+    float playGain = 1.0f;
+    bool sendToRec = true;
+
+    // Takes (registry 9 to 21).
+    int recBars = 1;
+    bool recMute = false;
+    float recGain = 1.0f;
+    bool rec1Save = false;
+    bool rec2Save = false;
+    bool rec1LoadToPlay = false;
+    bool rec2LoadToPlay = false;
+    signed char endMode = 0;
+    bool ignore1AutoSave = false;
+    bool autoSaveOnStop = false;
+    bool autoLoad = false;
+    bool autoSaveOnEnd = false;
+
+    // Naming (registry 22 to 34).
+    bool overwrite = false;
+    bool bpmFolderOn = false;
+    bool contentFolderOn = false;
+    bool bpmSuffixOn = true;
+    bool contentPrefixOn = true;
+    bool addBars = true;
+    juce::String outputFolder;
+    juce::String dragAndDropFolder;
+    juce::String content;
+    juce::String fileName { "loop" };
+    juce::String addFileDefaultFolder;
+    juce::String playerFileName;
+    juce::String playerFileContent;
+    long long savePlayerThreshold = 4520;
+
+    // Routing and recording (registry 36 to 41).
+    bool playTo34 = false;
+    bool inputTo34 = false;
+    int bitDepth = 24;
+    double silenceThreshold = 0.0031;
+    bool crossFadeOn = true;
+    double crossFadeLengthInSec = 0.05;
+
+    // Transport (registry 64 to 71).
+    signed char startMode = 0;
+    bool startButton = true;
+    bool recReset = false;
+    signed char inputMode = 0;
+    bool bpmSync = true;
+    double bpm = 120.0;
+    int timeSigNum = 4;
+    int timeSigDen = 4;
+
+    tessaroon::InputRing inputRing;
+    double minTakeSeconds = 0.1;
+    juce::int64 position = 0;
+    double expectedPpq = -1.0;
+    double takeBeatPosition = -1.0;
+    juce::int64 takeStart = 0;
+    bool prepared = false;
+
+    juce::AudioBuffer<float> recordBuffer;
+    juce::AudioBuffer<float> playerBuffer;
+    /** The recorder of the running take; written by the audio thread, read by the views' host. */
+    std::atomic<int> currentRecorder { 0 };
+
+    std::array<RecordingThumbnail, 2> recordingThumbnails;
+    /** The two recorders and the take boundaries; feeds the recording views. */
+    TakeCycle takeCycle { *this, recordingThumbnails[0], recordingThumbnails[1] };
+    /** The slot last filled (-1: none): jobs and the audio thread write it, the editor reads it. */
+    std::atomic<int> lastLoadedPlayer { -1 };
+    std::atomic<bool> autoLoadChanged { false };
+    juce::AudioFormatManager formatManager;
+    /** The idle slot waits to become current: written under `lock` by jobs and the audio thread. */
+    std::atomic<bool> playerSwitchPending { false };
+    /** The slot that plays: written under `lock`, read anywhere (the state, the editor). */
+    std::atomic<int> currentPlayer { 0 };
+    std::array<std::unique_ptr<PlayingThumbnail>, 2> playingThumbnails;
+    LoopPlayback loopPlayback { *this };
+    std::array<juce::File, 2> playerSourceFiles;
+    std::atomic<bool> playerFileChanged { true };
+    std::atomic<bool> outputFileChanged { true };
+
+    double currentBpm = 120.0;
+    int currentTimeSigNum = 4;
+    int currentTimeSigDen = 4;
+    double sampleRate = 0.0;
+    int blockSize = 0;
+    std::atomic<bool> playingChanged { false };
+    std::atomic<bool> playing { false };
+    bool running = false;
+    int loopBeatCounter = -1;
+    int takeBeatCounter = -1;
+    bool takeRunning = false;
+    int takeBars = 1;
+    int loopBars = 1;
+    /** Loop shift in beats asked for (reactions add to it) and carried out (the audio thread). */
+    std::atomic<int> requestedShift { 0 };
+    std::atomic<int> appliedShift { 0 };
+    signed char latchedStartMode = 0;
+    signed char latchedInputMode = 0;
+    /** A slot whose take a job prepared (-2: none): the job sets it, the audio thread clears it. */
+    std::atomic<int> pendingPlayerIndex { -2 };
+
+    juce::File effectiveOutputFolder;
+    bool effectiveBpmFolderOn = false;
+    bool effectiveContentFolderOn = false;
+    juce::String effectiveContent;
+    std::atomic<bool> outputs34Available { false };
+    /** The instance's working folder (its path; the folder itself belongs to `working`). */
+    juce::File workingFolder;
+
+    juce::StringArray inputModeTexts;
+    juce::String versionText { "1.5.4" };
+    juce::StringArray startModeTexts;
+    std::array<juce::String, numContentPrefixes> contentPrefixes;
+    bool firstAutoSaveSkipped = false;
+    bool resync = false;
+    bool bpmSetByLoad = false;
+    /** The loop's length in bars is to be measured from the player (a take handed over while the
+        tempo or time signature was unknown). Stands for playBars' "not set" value, which the
+        parameter's range would clamp away. */
+    std::atomic<bool> loopLengthNotSet { false };
+    /** The host's loop point falls inside the current block. [audio] */
+    bool hostLoopEnd = false;
+
+    /** The host's transport as the block processing sees it. */
+    tessaroon::HostTransport hostTransport;
+    /** The host position reported for the previous block (-1: none): the same position twice is a
+        stalled host, not a block of music. */
+    double previousPpq = -1.0;
+
+private:
+    friend class LoopPlayback;
+
+    //==============================================================================
+    // Construction steps.
+    /** Stereo in, stereo out, and outputs 3 and 4 as a second stereo bus, off by default. */
+    static BusesProperties busLayout();
+    void migrateOldSettingsFolder();
+    void setUpViews();
+
+    //==============================================================================
+    // Block processing (MyPluginProcessorAudio.cpp).
+    void prepareBuffers (int samplesPerBlock, double rate);
+    int recordChannelCount() const noexcept;
+    void processPiece (juce::AudioBuffer<float>& buffer, const tessaroon::TransportState& transport, bool inputIsClear);
+    void captureInput (const juce::AudioBuffer<float>& buffer, bool inputIsClear);
+    void sendInputTo34 (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
+    void syncTempoWithHost (const tessaroon::TransportState& transport);
+    void setLoopLengthFromPlayer();
+    void handleStopped();
+    void resetRunState();
+    void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
+    tessaroon::GridCrossing findManualCrossing (int numSamples);
+    tessaroon::GridCrossing findHostModeCrossing (const tessaroon::TransportState& transport, int numSamples);
+    /** The take and loop boundary actions of a block in which a take starts or a beat falls. */
+    void handleBoundary (const tessaroon::GridCrossing& grid, bool startBlock, juce::int64 blockStart, int beatsPerTake,
+                         int beatsPerLoop);
+    void recordAndPlay (int from, int to, bool writeTake);
+    void mixOutputs (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
+
+    //==============================================================================
+    // Parameter reactions.
+    void latchNamingSettings();
+    void setRecordingViewRange();
+    void setPlayingViewRanges (double seconds);
+    double takeSeconds() const noexcept;
+    double loopSeconds() const noexcept;
+    /** bars at the working tempo and time signature, in samples. */
+    juce::int64 samplesForBars (int bars) const noexcept;
+    void notifyParam (int index, bool notifyGroup);
+
+    // WaveformHost: what the views hand out by drag and drop, and files dropped on them. [message]
+    std::optional<DragSource> getRecordingDragSource (int viewIndex) override;
+    std::optional<DragSource> getPlayerDragSource (int slot) override;
+    void loadDroppedFile (int slot, const juce::File& file) override;
+
+    std::unique_ptr<tessaroon::WorkingFolder> working;
+    mutable juce::SpinLock pendingOutputLock;
+    juce::File pendingOutputFile;
+    std::atomic<bool> acceptingJobs { true };
+
+    //==============================================================================
+    // Loop player internals (MyPluginProcessorPlayer.cpp).
+    /** The loop update of a length or tempo change while stopped: the current player's loop
+        length and the player views' range follow loopBars. */
+    void updateLoop();
+    /** The player's part of parameterChanged: queues its jobs; true when the index is one of its. */
+    bool reactToPlayerChange (int paramIndex);
+    void applyLoadedTempoAndBars (const juce::File& file, int length, int bars, double tempo);
+    void resampleSlot (int slot);
+    size_t embedLimitInBytes() const noexcept;
+    void syncPlayerFileName();
+    void refreshOutputFile();
+    bool isLoadPrepared() const noexcept;
+
+    /** Guards the strings other threads read: playerFileName, playerFileContent, the slots' names,
+        statusText. Never held while taking another lock. */
+    mutable juce::CriticalSection stringLock;
+    juce::String statusText;
+    std::array<juce::String, 2> slotFileNames;
+    /** playerFileName's update from a switch on the audio thread, taken over by the next reader:
+        a slot, -1 for "", -2 for none. */
+    std::atomic<int> fileNameFromSlot { -2 };
+    std::atomic<bool> contentClearRequested { false };
+    /** A state was loaded before the first prepareToPlay: its player reload runs after it. */
+    std::atomic<bool> stateReloadPending { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginProcessor)
+};
+
+} // namespace tessaroon

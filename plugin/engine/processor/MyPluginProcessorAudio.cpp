@@ -1,0 +1,464 @@
+// The processor's audio side: buffers, the block processing and the tempo sync with the host.
+
+#include "engine/processor/MyPluginProcessor.h"
+
+#include "engine/processor/AudioThreadScope.h"
+#include "engine/processor/PlayerJobs.h"
+#include "engine/timing/TempoLatch.h"
+
+#include <cmath>
+
+using namespace PluginParameters;
+
+namespace tessaroon
+{
+
+namespace
+{
+    constexpr float minus3dB = 0.70710677f;
+    constexpr signed char manualStart = 2;
+    constexpr signed char beatStart = 0;
+}
+
+//==============================================================================
+int MyPluginProcessor::recordChannelCount() const noexcept
+{
+    const int inputs = getTotalNumInputChannels();
+    return (latchedInputMode == 1 || latchedInputMode == 2) ? juce::jmin (inputs, 1) : juce::jmin (inputs, 2);
+}
+
+void MyPluginProcessor::prepareBuffers (int samplesPerBlock, double rate)
+{
+    latchedInputMode = inputMode;
+    const int channels = recordChannelCount();
+    recordBuffer.setSize (channels, samplesPerBlock, false, true, true);
+    inputRing.prepare (channels, rate);
+    takeCycle.prepare (channels, samplesPerBlock, rate);
+}
+
+void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
+{
+    const double previousRate = sampleRate;
+    prepareBuffers (samplesPerBlock, newRate);
+    sampleRate = newRate;
+    blockSize = samplesPerBlock;
+    playerBuffer.setSize (getTotalNumOutputChannels(), samplesPerBlock, false, true, true);
+    inputRing.clear();
+    outputs34Available = getTotalNumOutputChannels() > 3;
+    loopPlayback.prepare (samplesPerBlock, newRate);
+    click->prepare (newRate, samplesPerBlock);
+    hostTransport.reset();
+    previousPpq = -1.0;
+
+    if (previousRate > 0.0 && newRate != previousRate)
+        queueJob (new ResamplePlayers (*this));
+
+    if (stateReloadPending)
+        queueJob (new ReloadPlayerFromState (*this));
+}
+
+void MyPluginProcessor::releaseResources()
+{
+    // A manual run does not depend on the host and survives it.
+    if (latchedStartMode != manualStart)
+        resetRunState();
+}
+
+//==============================================================================
+void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
+{
+    const juce::ScopedNoDenormals noDenormals;
+    const AudioThreadScope audioThread;
+    // MIDI learn runs on the root of the parameter tree (this processor, or the program that hosts it).
+    processor->processMidiControls (midi);
+
+    const int numSamples = buffer.getNumSamples();
+    const bool inputIsClear = buffer.hasBeenCleared();
+
+    // The wrappers hand over channels without input holding whatever the last block left there.
+    for (int ch = getTotalNumInputChannels(); ch < buffer.getNumChannels(); ++ch)
+        buffer.clear (ch, 0, numSamples);
+
+    if (blockSize <= 0)
+        return;
+
+    TransportState transport;
+
+    if (auto* playHead = getPlayHead())
+        transport = hostTransport.update (playHead->getPosition(), numSamples, sampleRate);
+
+    // Blocks longer than prepared go through in pieces, so the block buffers never overflow.
+    int start = 0;
+
+    do
+    {
+        const int length = juce::jmin (blockSize, numSamples - start);
+        juce::AudioBuffer<float> piece (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), start, length);
+        processPiece (piece, advancedBy (transport, start, sampleRate), inputIsClear);
+        start += length;
+    }
+    while (start < numSamples);
+}
+
+void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const TransportState& transport, bool inputIsClear)
+{
+    const int n = buffer.getNumSamples();
+    const auto playerAccess = loopPlayback.beginPiece();
+
+    playerBuffer.clear();
+    captureInput (buffer, inputIsClear);
+    sendInputTo34 (buffer, inputIsClear);
+
+    if (! transport.valid)
+        return;
+
+    if (bpmSync)
+        syncTempoWithHost (transport);
+
+    setLoopLengthFromPlayer();
+    latchedStartMode = startMode;
+    const bool manual = latchedStartMode == manualStart;
+
+    // No take starts while the working tempo or time signature cannot give a take length.
+    if (! startButton || (! manual && ! transport.playing) || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+    {
+        handleStopped();
+        return;
+    }
+
+    if (! prepared)
+    {
+        // A changed input mode resizes the record buffer, which loses this block's input: it is
+        // captured again.
+        prepareBuffers (blockSize, sampleRate);
+        captureInput (buffer, inputIsClear);
+
+        if (manual)
+            position = 0;
+
+        prepared = true;
+        loopPlayback.restartFadeIn();
+    }
+
+    const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
+    const int beatsPerLoop = loopBars * currentTimeSigNum;
+
+    auto grid = manual ? findManualCrossing (n) : findHostModeCrossing (transport, n);
+    takeBeatPosition = grid.beatsEnd;
+
+    if (latchedStartMode == beatStart)
+        grid.bar = grid.beat;
+
+    const juce::int64 blockStart = position;
+    bool startBlock = false;
+
+    if (grid.bar && ! takeRunning)
+    {
+        if (recReset)
+        {
+            recReset = false;
+            notifyParam (recResetIndex, false);
+        }
+
+        restartTakeAtNextBar = false;
+        takeRunning = true;
+        firstAutoSaveSkipped = false;
+        takeStart = blockStart + grid.offset;
+        startBlock = true;
+    }
+
+    position = blockStart + n;
+
+    if (! manual)
+    {
+        expectedPpq = advancePpq (transport.ppq, n, transport.bpm, sampleRate);
+        previousPpq = transport.ppq;
+        hostLoopEnd = transport.looping && transport.ppq < transport.loopEnd && transport.loopEnd <= expectedPpq;
+    }
+
+    if (! takeRunning)
+        return;
+
+    if (! playing.exchange (true))
+        playingChanged = true;
+
+    running = true;
+
+    if (startBlock || grid.beat)
+        handleBoundary (grid, startBlock, blockStart, beatsPerTake, beatsPerLoop);
+
+    click->render (buffer);
+    recordAndPlay (grid.offset, n, takeBeatCounter >= 0 && takeBeatCounter < beatsPerTake);
+
+    if (! playMute)
+        mixOutputs (buffer, inputIsClear);
+}
+
+//==============================================================================
+GridCrossing MyPluginProcessor::findManualCrossing (int numSamples)
+{
+    if (resync)
+    {
+        resync = false;
+        resetRunState();
+        position = 0;
+    }
+
+    return findOwnCrossing (position - takeStart, numSamples, sampleRate, currentBpm, currentTimeSigNum, currentTimeSigDen);
+}
+
+GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& transport, int numSamples)
+{
+    position = hostSamplePosition (transport.ppq, transport.bpm, sampleRate);
+
+    if (resync || (expectedPpq != -1.0 && isRelocation (transport.ppq, expectedPpq, transport.bpm)))
+    {
+        resync = false;
+        loopPlayback.restartFadeIn();
+
+        if (transport.looping)
+            closeBoundariesBeforeLoopWrap (transport, numSamples);
+
+        resetRunState();
+    }
+
+    const bool firstBlock = expectedPpq == -1.0;
+    auto grid = findHostCrossing ({ transport.ppq, transport.bpm, transport.numerator, transport.denominator, position,
+                                    numSamples, sampleRate },
+                                  firstBlock);
+
+    // A host that reports the previous block's position again has not moved: no boundary.
+    if (! firstBlock && transport.ppq == previousPpq)
+        grid.beat = grid.bar = false;
+
+    return grid;
+}
+
+void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& transport, int numSamples)
+{
+    if (! takeRunning)
+        return;
+
+    const int beatsPerLoop = loopBars * currentTimeSigNum;
+    const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
+    const double beatsInBlock = transport.denominator * transport.bpm * numSamples / (sampleRate * 240.0);
+    const bool nearBeat = std::ceil (takeBeatPosition) - takeBeatPosition < beatsInBlock;
+
+    bool playerChanged = false;
+
+    if (loopPlayback.reachedLoopEnd() || (beatsPerLoop - 1 <= loopBeatCounter && nearBeat))
+        playerChanged = loopPlayback.startLoopCycle (false);
+
+    if (takeCycle.currentTakeComplete() || (beatsPerTake - 1 <= takeBeatCounter && nearBeat))
+        takeCycle.endTake (false, playerChanged, position);
+}
+
+void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBlock, juce::int64 blockStart,
+                                        int beatsPerTake, int beatsPerLoop)
+{
+    if (startBlock)
+    {
+        loopBeatCounter = takeBeatCounter = 0;
+        const bool playerChanged = loopPlayback.startLoopCycle (true);
+        takeCycle.endTake (true, playerChanged, takeStart);
+        click->trigger (grid.offset); // after the take's tempo latch, which drops older clicks
+        return;
+    }
+
+    // The samples before the beat still belong to the running take and loop.
+    recordAndPlay (0, grid.offset, true);
+
+    ++loopBeatCounter;
+    ++takeBeatCounter;
+    takeCycle.beatCounted (blockStart + grid.offset);
+
+    bool playerChanged = false;
+
+    if (loopBeatCounter >= beatsPerLoop)
+    {
+        playerChanged = loopPlayback.startLoopCycle (false);
+        loopBeatCounter -= beatsPerLoop;
+    }
+
+    if (takeBeatCounter >= beatsPerTake)
+    {
+        takeCycle.endTake (false, playerChanged, blockStart + grid.offset);
+        takeBeatCounter -= beatsPerTake;
+    }
+
+    click->trigger (grid.offset);
+}
+
+//==============================================================================
+void MyPluginProcessor::recordAndPlay (int from, int to, bool writeTake)
+{
+    const int count = to - from;
+
+    if (count <= 0)
+        return;
+
+    takeCycle.scanForSignal (recordBuffer, from, count);
+    inputRing.write (recordBuffer, from, to);
+
+    if (loopPlayback.render (playerBuffer, from, count))
+        playerBuffer.applyGain (from, count, playGain);
+
+    if (writeTake)
+        takeCycle.write (recordBuffer, playerBuffer, sendToRec && ! playMute, from, count);
+}
+
+void MyPluginProcessor::captureInput (const juce::AudioBuffer<float>& buffer, bool inputIsClear)
+{
+    const int n = buffer.getNumSamples();
+    recordBuffer.clear();
+
+    if (recMute || n == 0)
+        return;
+
+    const auto copyChannel = [&] (int inputChannel, int recordChannel)
+    {
+        if (! inputIsClear && inputChannel < buffer.getNumChannels() && recordChannel < recordBuffer.getNumChannels())
+            recordBuffer.copyFrom (recordChannel, 0, buffer, inputChannel, 0, n);
+    };
+
+    const int inputs = getTotalNumInputChannels();
+
+    if (inputs == 1 || (inputs > 1 && latchedInputMode == 1))
+        copyChannel (0, 0);
+    else if (inputs > 1 && latchedInputMode == 2)
+        copyChannel (1, 0);
+    else if (inputs > 1 && latchedInputMode == 0)
+    {
+        copyChannel (0, 0);
+        copyChannel (1, 1);
+    }
+
+    if (recGain != 1.0f)
+        recordBuffer.applyGain (0, n, recGain);
+}
+
+void MyPluginProcessor::sendInputTo34 (juce::AudioBuffer<float>& buffer, bool inputIsClear) const
+{
+    const int n = buffer.getNumSamples();
+
+    if (! outputs34Available || ! inputTo34 || getTotalNumOutputChannels() <= 3 || buffer.getNumChannels() <= 3
+        || n == 0 || inputIsClear)
+        return;
+
+    // Channels 0 and 1 still hold the input here.
+    switch (latchedInputMode)
+    {
+        case 0:
+            buffer.addFrom (2, 0, buffer, 0, 0, n);
+            buffer.addFrom (3, 0, buffer, 1, 0, n);
+            break;
+
+        case 1:
+        case 2:
+            for (int out : { 2, 3 })
+                buffer.addFrom (out, 0, buffer, latchedInputMode - 1, 0, n, minus3dB);
+            break;
+
+        default:
+            break;
+    }
+}
+
+void MyPluginProcessor::mixOutputs (juce::AudioBuffer<float>& buffer, bool inputIsClear) const
+{
+    const int n = buffer.getNumSamples();
+    const int loopChannels = playerBuffer.getNumChannels();
+
+    if (outputs34Available && playTo34 && buffer.getNumChannels() > 3 && loopChannels > 1)
+    {
+        buffer.addFrom (2, 0, playerBuffer, 0, 0, n);
+        buffer.addFrom (3, 0, playerBuffer, 1, 0, n);
+    }
+
+    if (loopChannels > 0 && buffer.getNumChannels() > 0)
+    {
+        if (inputIsClear)
+            buffer.copyFrom (0, 0, playerBuffer, 0, 0, n);
+        else
+            buffer.addFrom (0, 0, playerBuffer, 0, 0, n);
+    }
+
+    if (loopChannels > 1 && buffer.getNumChannels() > 1)
+        buffer.addFrom (1, 0, playerBuffer, 1, 0, n);
+}
+
+//==============================================================================
+void MyPluginProcessor::syncTempoWithHost (const TransportState& transport)
+{
+    // Kept within the parameters' ranges, so an out-of-range host value is not reported anew
+    // every block.
+    const int num = juce::jlimit (-1, 1000, transport.numerator);
+    const int den = juce::jlimit (-1, 1000, transport.denominator);
+    const double tempo = juce::jlimit (-1.0, 1000.0, transport.bpm);
+
+    if (num != timeSigNum || den != timeSigDen)
+    {
+        timeSigNum = num;
+        timeSigDen = den;
+        notifyParam (timeSigNumIndex, true);
+        notifyParam (timeSigDenIndex, true);
+    }
+
+    if (tempo != bpm)
+    {
+        bpm = tempo;
+        notifyParam (bpmIndex, true);
+    }
+}
+
+void MyPluginProcessor::setLoopLengthFromPlayer()
+{
+    if (! loopLengthNotSet || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+        return;
+
+    loopLengthNotSet = false;
+
+    const double barSeconds = (currentTimeSigNum * 4.0 / currentTimeSigDen) / (currentBpm / 60.0);
+    const double bars = std::ceil (static_cast<double> (loopPlayback.lengthInSamples()) / sampleRate / barSeconds - 0.001);
+    playBars = static_cast<int> (juce::jmin (bars, getParam (playBarsIndex)->getMax()));
+    notifyParam (playBarsIndex, true);
+}
+
+void MyPluginProcessor::handleStopped()
+{
+    if (! prepared)
+        return;
+
+    loopPlayback.stopped (loopBars);
+
+    recReset = false;
+    notifyParam (recResetIndex, false);
+    restartTakeAtNextBar = false;
+
+    inputRing.clear();
+    prepared = false;
+
+    takeCycle.handleStopped();
+    resetRunState();
+
+    // Length changes that waited for the run to end are taken over now.
+    notifyParam (playBarsIndex, true);
+    notifyParam (recBarsIndex, true);
+}
+
+void MyPluginProcessor::resetRunState()
+{
+    takeRunning = false;
+    loopBeatCounter = takeBeatCounter = -1;
+    running = false;
+
+    if (playing.exchange (false))
+        playingChanged = true;
+
+    requestedShift = appliedShift = 0;
+    expectedPpq = takeBeatPosition = -1.0;
+    previousPpq = -1.0;
+    takeStart = 0;
+}
+
+} // namespace tessaroon

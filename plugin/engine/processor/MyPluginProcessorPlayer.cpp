@@ -1,0 +1,700 @@
+// The processor's loop player, off the audio thread: loading audio into a player slot, converting
+// the players to a new rate, the file side of a take hand-over, the replaced loops' way into the
+// undo history, stepping through a folder, and the player's file name and audio in the state.
+
+#include "engine/processor/MyPluginProcessor.h"
+
+#include "engine/processor/AudioThreadScope.h"
+#include "engine/player/LoopFiles.h"
+#include "engine/files/MemoryBlockText.h"
+#include "engine/processor/PlayerJobs.h"
+#include "engine/player/TempoDetection.h"
+#include "engine/timing/TempoLatch.h"
+#include "engine/dsp/Resampler.h"
+#include "engine/dsp/Rounding.h"
+
+#include <cmath>
+#include <limits>
+
+using namespace PluginParameters;
+
+namespace tessaroon
+{
+
+namespace
+{
+    /** How long a slot change waits for the audio thread to take over a prepared take. */
+    constexpr double reopenWaitMs = 2000.0;
+    /** The quality option a load passes to the WAV writer (WAV ignores it). */
+    constexpr int loadQuality = 10;
+
+    /** The processor's lock for a slot change, taken once no take waits for the audio thread. */
+    class SlotChangeLock
+    {
+    public:
+        explicit SlotChangeLock (MyPluginProcessor& p) : processor (p) { processor.enterLockForSlotChange(); }
+        ~SlotChangeLock() { processor.lock.exit(); }
+
+    private:
+        MyPluginProcessor& processor;
+
+        JUCE_DECLARE_NON_COPYABLE (SlotChangeLock)
+    };
+
+    /** The busy message for a load or conversion; its end clears the take-loading toggles as a
+        load must, whatever became of it. */
+    class BusyScope
+    {
+    public:
+        BusyScope (MyPluginProcessor& p, const juce::String& text, bool clearsLoadToggles)
+            : processor (p), clearsToggles (clearsLoadToggles)
+        {
+            processor.setStatusText (text);
+            processor.busy = true;
+        }
+
+        ~BusyScope()
+        {
+            processor.busy = false;
+            processor.setStatusText ({});
+
+            if (! clearsToggles)
+                return;
+
+            for (const auto index : { MyPluginProcessor::rec1LoadToPlayIndex, MyPluginProcessor::rec2LoadToPlayIndex })
+            {
+                auto& toggle = index == MyPluginProcessor::rec1LoadToPlayIndex ? processor.rec1LoadToPlay
+                                                                                : processor.rec2LoadToPlay;
+                if (toggle)
+                {
+                    toggle = false;
+                    processor.getParam (index)->notifyValueChanged (false, ChangeSource::program);
+                }
+            }
+        }
+
+    private:
+        MyPluginProcessor& processor;
+        bool clearsToggles;
+
+        JUCE_DECLARE_NON_COPYABLE (BusyScope)
+    };
+
+    /** Audio read whole from a reader. */
+    struct ReadAudio
+    {
+        juce::AudioBuffer<float> buffer;
+        WavEncoding encoding;
+    };
+
+    std::optional<ReadAudio> readWhole (juce::AudioFormatReader& reader)
+    {
+        const auto length = reader.lengthInSamples;
+
+        if (reader.numChannels < 1 || length < 1 || length > std::numeric_limits<int>::max())
+            return {};
+
+        ReadAudio audio;
+        audio.buffer.setSize (static_cast<int> (reader.numChannels), static_cast<int> (length));
+
+        if (! reader.read (audio.buffer.getArrayOfWritePointers(), audio.buffer.getNumChannels(), 0, static_cast<int> (length)))
+            return {};
+
+        audio.encoding.sampleRate = reader.sampleRate;
+        audio.encoding.bitsPerSample = static_cast<int> (reader.bitsPerSample);
+        audio.encoding.metadata = reader.metadataValues;
+        audio.encoding.qualityOption = loadQuality;
+        return audio;
+    }
+
+    /** Converts audio to rate in place; false when the conversion failed. */
+    bool convertTo (ReadAudio& audio, double rate)
+    {
+        if (audio.encoding.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.encoding.sampleRate, rate) <= 0)
+            return false;
+
+        audio.encoding.sampleRate = rate;
+        return true;
+    }
+}
+
+//==============================================================================
+juce::File MyPluginProcessor::playerFile (int slot) const
+{
+    return working->playerFile (slot);
+}
+
+juce::File MyPluginProcessor::undoFolder() const
+{
+    return workingFolder.getChildFile ("undos");
+}
+
+bool MyPluginProcessor::isLoadPrepared() const noexcept
+{
+    return sampleRate > 0.0 && blockSize >= 1 && working != nullptr;
+}
+
+void MyPluginProcessor::enterLockForSlotChange()
+{
+    // The audio thread takes a prepared take over only while it holds the lock, so the wait
+    // happens without it.
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + reopenWaitMs;
+
+    for (;;)
+    {
+        while (pendingPlayerIndex >= 0 && juce::Time::getMillisecondCounterHiRes() < deadline)
+            juce::Thread::sleep (1);
+
+        lock.enter();
+
+        if (pendingPlayerIndex < 0)
+            return;
+
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+        {
+            // No block came to take it (a host that stopped processing): the change goes ahead.
+            pendingPlayerIndex = -2;
+            loopPlayback.cancelTakeHandOver();
+            return;
+        }
+
+        lock.exit();
+    }
+}
+
+void MyPluginProcessor::keepReplacedLoops()
+{
+    const juce::ScopedLock sl (lock);
+    undoHistory.performQueued ({ playerFile (0), playerFile (1) }, undoFolder());
+}
+
+//==============================================================================
+void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double tempo)
+{
+    std::unique_ptr<juce::InputStream> ownedStream (stream);
+
+    if (! isLoadPrepared())
+        return;
+
+    const SlotChangeLock slotChange (*this);
+    clearPlayerPending = false;
+
+    const BusyScope busyScope (*this, "Loading file ...", true);
+    playerSwitchPending = false;
+    loopPlayback.releaseRetired();
+    keepReplacedLoops(); // replaced loops leave the slot files before one is written again
+
+    const int idle = 1 - currentPlayer;
+    const auto target = emptyIdleSlot (idle);
+    target.deleteFile();
+
+    std::unique_ptr<juce::AudioFormatReader> reader;
+
+    if (ownedStream != nullptr)
+    {
+        if (! file.existsAsFile())
+        {
+            setPlayerFileName ({});
+            file = juce::File();
+        }
+
+        reader.reset (formatManager.createReaderFor (std::move (ownedStream)));
+    }
+    else
+    {
+        setPlayerFileContent ({});
+        reader.reset (formatManager.createReaderFor (file));
+    }
+
+    auto audio = reader != nullptr ? readWhole (*reader) : std::nullopt;
+    reader.reset();
+
+    if (! audio)
+        return;
+
+    if (audio->encoding.sampleRate != sampleRate)
+        setStatusText ("Resampling file ...");
+
+    if (! convertTo (*audio, sampleRate) || ! writeWavReplacing (target, audio->buffer, audio->buffer.getNumSamples(), audio->encoding))
+        return;
+
+    const int length = audio->buffer.getNumSamples();
+    audio.reset();
+
+    auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
+
+    if (player == nullptr)
+        return;
+
+    playerSourceFiles[static_cast<size_t> (idle)] = file;
+    setSlotFileName (idle, file);
+    loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = true;
+    player->loopLength = length;
+
+    // The replaced loop keeps the bars and tempo it played with.
+    const int previousBars = loopBars;
+    const double previousBpm = currentBpm;
+    playerLoaded = true;
+    applyLoadedTempoAndBars (file, length, bars, tempo);
+
+    auto* current = loopPlayback.getPlayer (currentPlayer);
+
+    if (playing && current != nullptr && current->prepareSwitchTo (*player))
+        player->fadeCounter = 0; // the crossfade of the current loop leads into it
+    else
+        player->restartFade();
+
+    loopPlayback.setPlayer (idle, std::move (player));
+    lastLoadedPlayer = idle;
+    playerSwitchPending = true;
+
+    // While a run plays, the audio thread switches at the loop boundary.
+    if (playing)
+        return;
+
+    playerSwitchPending = false;
+    const int previous = currentPlayer;
+    currentPlayer = idle;
+
+    if (undoable != 0)
+    {
+        if (loopPlayback.keepReplaced (previous, previousBars, previousBpm, true))
+            keepReplacedLoops();
+    }
+    else if (loopPlayback.slotFileWritten[static_cast<size_t> (previous)])
+    {
+        undoHistory.fileJobBusy = true;
+        playerFile (previous).deleteFile();
+        undoHistory.fileJobBusy = false;
+        loopPlayback.slotFileWritten[static_cast<size_t> (previous)] = false;
+    }
+
+    setPlayerFileName (playerFileNameFor (file));
+}
+
+void MyPluginProcessor::applyLoadedTempoAndBars (const juce::File& file, int length, int bars, double tempo)
+{
+    if (tempo > 0.0)
+    {
+        bpm = tempo;
+        bpmSetByLoad = true;
+        notifyParam (bpmIndex, true);
+    }
+
+    if (bars != -1)
+    {
+        playBars = juce::jlimit (0, maxBarCount, bars);
+    }
+    else if (tempo == -2.0 && ! bpmSync)
+    {
+        double detectedBpm = bpm;
+        int detectedBars = playBars;
+        detectTempoAndBars (file, length, detectedBpm, detectedBars);
+        bpm = detectedBpm;
+        playBars = detectedBars;
+        bpmSetByLoad = true;
+        notifyParam (bpmIndex, true);
+    }
+    else if (tempo < 0.0)
+    {
+        // Lengths only come from a tempo and time signature that can be run on.
+        if (canRun (bpm, timeSigNum, timeSigDen))
+        {
+            const auto exact = length * bpm * timeSigDen / (sampleRate * 60.0 * 4.0 * timeSigNum);
+            playBars = static_cast<int> (juce::jlimit (1.0, static_cast<double> (maxBarCount), std::ceil (exact - 0.01)));
+        }
+    }
+    else
+    {
+        return;
+    }
+
+    loopLengthNotSet = false;
+    notifyParam (playBarsIndex, true);
+}
+
+void MyPluginProcessor::detectTempoAndBars (const juce::File& source, juce::int64 numSamples, double& tempo, int& bars) const
+{
+    if (const auto found = tessaroon::detectTempoAndBars (source, numSamples, currentTimeSigNum, currentTimeSigDen,
+                                                          sampleRate, tempo))
+    {
+        tempo = found->bpm;
+        bars = juce::jmin (found->bars, maxBarCount);
+    }
+}
+
+//==============================================================================
+void MyPluginProcessor::resamplePlayers()
+{
+    // The wrappers hold the callback lock around every block: suspend first, then lock, the
+    // order in which the audio thread meets the two.
+    suspendProcessing (true);
+
+    {
+        const juce::ScopedLock sl (lock);
+        const BusyScope busyScope (*this, "Resampling player ...", false);
+        loopPlayback.releaseRetired();
+        keepReplacedLoops();
+
+        for (int slot = 0; slot < LoopPlayback::numSlots; ++slot)
+            resampleSlot (slot);
+    }
+
+    suspendProcessing (false);
+}
+
+void MyPluginProcessor::resampleSlot (int slot)
+{
+    const auto* player = loopPlayback.getPlayer (slot);
+
+    if (player == nullptr || player->getFileSampleRate() == sampleRate)
+        return;
+
+    const bool fromTake = player->fromTake;
+    const auto file = playerFile (slot);
+    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
+    auto audio = reader != nullptr ? readWhole (*reader) : std::nullopt;
+    reader.reset();
+
+    if (! audio || ! convertTo (*audio, sampleRate) || ! writeWavReplacing (file, audio->buffer, audio->buffer.getNumSamples(), audio->encoding))
+        return;
+
+    audio.reset();
+    auto converted = AudioPlayer::open (file, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
+
+    if (converted == nullptr)
+        return;
+
+    converted->fromTake = fromTake;
+    converted->restartFade();
+    loopPlayback.setPlayer (slot, std::move (converted));
+    lastLoadedPlayer = slot;
+
+    // The run starts over on the converted audio.
+    takeRunning = false;
+    loopBeatCounter = takeBeatCounter = -1;
+    playing = false;
+    running = false;
+    expectedPpq = takeBeatPosition = -1.0;
+}
+
+//==============================================================================
+juce::File MyPluginProcessor::emptyIdleSlot (int idle)
+{
+    lastLoadedPlayer = -1;
+    loopPlayback.setPlayer (idle, nullptr);
+    loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = false;
+    playerSourceFiles[static_cast<size_t> (idle)] = juce::File();
+    setSlotFileName (idle, {});
+    return playerFile (idle);
+}
+
+void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShort)
+{
+    const SlotChangeLock slotChange (*this);
+    loopPlayback.releaseRetired();
+    keepReplacedLoops();
+
+    const int idle = 1 - currentPlayer;
+    const auto target = emptyIdleSlot (idle);
+
+    auto player = take.copyFileTo (target) ? AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec)
+                                           : nullptr;
+
+    if (player == nullptr)
+        return;
+
+    player->fromTake = tooShort;
+    playerSourceFiles[static_cast<size_t> (idle)] = take;
+    loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = true;
+
+    int bars = -1;
+
+    if (canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+    {
+        const auto barSeconds = currentTimeSigNum * 4.0 / currentTimeSigDen / (currentBpm / 60.0);
+        const auto seconds = static_cast<double> (player->getTotalLength()) / sampleRate;
+        bars = static_cast<int> (juce::jlimit (1.0, static_cast<double> (maxBarCount), std::ceil (seconds / barSeconds - 0.001)));
+        player->loopLength = dsp::nearest (barSeconds * bars * sampleRate);
+    }
+
+    loopPlayback.setPlayer (idle, std::move (player));
+    loopPlayback.prepareTakeHandOver (idle, bars);
+    lastLoadedPlayer = idle;
+    pendingPlayerIndex = idle;
+}
+
+bool MyPluginProcessor::applyPendingSwitch (int previousBars)
+{
+    return loopPlayback.applyPendingSwitch (previousBars);
+}
+
+bool MyPluginProcessor::clearPlayerNow (int previousBars)
+{
+    return loopPlayback.clearPlayerNow (previousBars);
+}
+
+void MyPluginProcessor::loadTakeIntoPlayer (bool tooShort, int recorderIndex)
+{
+    loopPlayback.requestTakeHandOver (tooShort, recorderIndex);
+}
+
+MyPluginProcessor::TakeDescription MyPluginProcessor::describeTake (int recorderIndex) const
+{
+    // What the recorder itself recorded: its file, bar count and tempo; the working values for a
+    // recorder that has not recorded a take in this session.
+    const auto& recorder = takeCycle.getRecorder (recorderIndex);
+    const bool recorded = recorder.getTakeBarCount() > 0;
+    return { recorder.getFile(), recorded ? recorder.getTakeBarCount() : juce::jmax (1, takeBars),
+             recorded ? recorder.getTakeBpm() : currentBpm };
+}
+
+int MyPluginProcessor::effectiveBitDepth() const noexcept
+{
+    return writableWavBitDepth (bitDepth);
+}
+
+//==============================================================================
+void MyPluginProcessor::playStep (int direction)
+{
+    // Listing a folder is file work: not on the audio thread (MIDI learn, engine notifications).
+    if (AudioThreadScope::isActive())
+        queueJob (new PlayStep (*this, direction));
+    else
+        playStepNow (direction);
+}
+
+void MyPluginProcessor::playStepNow (int direction)
+{
+    const auto name = getPlayerFileName();
+    const juce::File named (juce::File::isAbsolutePath (name) ? name : juce::String());
+    const juce::File defaultFolder (juce::File::isAbsolutePath (addFileDefaultFolder) ? addFileDefaultFolder : juce::String());
+
+    auto folder = defaultOutputFolder();
+
+    if (named.existsAsFile())
+        folder = named.getParentDirectory();
+    else if (effectiveOutputFolder.isDirectory())
+        folder = effectiveOutputFolder;
+    else if (defaultFolder.isDirectory())
+        folder = defaultFolder;
+
+    const auto chosen = stepThrough (steppableAudioFiles (folder), named, direction);
+
+    if (chosen != juce::File())
+        queueJob (new LoadFile (*this, chosen, 1, -2.0));
+}
+
+bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
+{
+    const auto loadTake = [this] (int recorder) { queueJob (new LoadFile (*this, describeTake (recorder).file, 1, -1.0)); };
+
+    switch (paramIndex)
+    {
+        case playSaveIndex: queueJob (new SavePlayer (*this)); return true;
+        case playUndoIndex: queueJob (new UndoPlayer (*this)); return true;
+        case playRedoIndex: queueJob (new RedoPlayer (*this)); return true;
+        case playPrevIndex: playStep (-1); return true;
+        case playNextIndex: playStep (1); return true;
+
+        // The toggles act when they become true; while running the take cycle saves the take.
+        case rec1SaveIndex:
+            if (rec1Save && ! autoSaveOnEnd && ! running)
+                queueJob (new SaveBuffer1 (*this));
+            return true;
+
+        case rec2SaveIndex:
+            if (rec2Save && ! autoSaveOnEnd)
+                queueJob (new SaveBuffer2 (*this));
+            return true;
+
+        case rec1LoadToPlayIndex:
+            if (rec1LoadToPlay && ! running)
+                loadTake (currentRecorder);
+            return true;
+
+        case rec2LoadToPlayIndex:
+            if (rec2LoadToPlay && ! (running && autoLoad))
+                loadTake (1 - currentRecorder);
+            return true;
+
+        case clearPlayerIndex:
+            playerLoaded = false;
+
+            if (autoLoad && playing)
+                clearPlayerPending = true;
+            else
+                queueJob (new ClearPlayer (*this));
+
+            return true;
+
+        default:
+            return false;
+    }
+}
+
+void MyPluginProcessor::updateLoop()
+{
+    loopPlayback.followLoopBars();
+    setPlayingViewRanges (loopSeconds());
+}
+
+void MyPluginProcessor::refreshOutputFile()
+{
+    if (AudioThreadScope::isActive())
+        queueJob (new RefreshOutputName (*this));
+    else
+        updateOutputFile();
+}
+
+//==============================================================================
+void MyPluginProcessor::syncPlayerFileName()
+{
+    const int update = fileNameFromSlot.exchange (-2);
+    const bool clearContent = contentClearRequested.exchange (false);
+
+    if (update == -2 && ! clearContent)
+        return;
+
+    const juce::ScopedLock sl (stringLock);
+
+    if (update != -2)
+    {
+        playerFileName = update >= 0 ? slotFileNames[static_cast<size_t> (update)] : juce::String();
+        getParam (playerFileNameIndex)->changedForUi = true;
+    }
+
+    if (clearContent)
+        playerFileContent.clear();
+}
+
+juce::String MyPluginProcessor::getPlayerFileName()
+{
+    syncPlayerFileName();
+    const juce::ScopedLock sl (stringLock);
+    return playerFileName;
+}
+
+void MyPluginProcessor::setPlayerFileName (const juce::String& name)
+{
+    {
+        const juce::ScopedLock sl (stringLock);
+        fileNameFromSlot = -2; // an update from the audio thread came before this one
+        playerFileName = name;
+    }
+
+    getParam (playerFileNameIndex)->changedForUi = true;
+    playerFileChanged = true;
+}
+
+void MyPluginProcessor::setSlotFileName (int slot, const juce::File& source)
+{
+    const auto name = playerFileNameFor (source);
+    const juce::ScopedLock sl (stringLock);
+    slotFileNames[static_cast<size_t> (slot)] = name;
+}
+
+void MyPluginProcessor::setPlayerFileContent (const juce::String& content)
+{
+    const juce::ScopedLock sl (stringLock);
+    playerFileContent = content;
+}
+
+juce::String MyPluginProcessor::getStatusText() const
+{
+    const juce::ScopedLock sl (stringLock);
+    return statusText;
+}
+
+void MyPluginProcessor::setStatusText (const juce::String& text)
+{
+    const juce::ScopedLock sl (stringLock);
+    statusText = text;
+}
+
+//==============================================================================
+size_t MyPluginProcessor::embedLimitInBytes() const noexcept
+{
+    constexpr auto most = std::numeric_limits<size_t>::max() / 1024;
+    return savePlayerThreshold <= 0 ? 0 : static_cast<size_t> (juce::jmin<juce::uint64> (static_cast<juce::uint64> (savePlayerThreshold), most)) * 1024;
+}
+
+void MyPluginProcessor::saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode)
+{
+    syncPlayerFileName();
+
+    {
+        // While a load holds the lock the state keeps the audio it carried before.
+        const juce::ScopedTryLock sl (lock);
+        const int slot = currentPlayer;
+        const auto file = playerFile (slot);
+
+        if (sl.isLocked() && loopPlayback.getPlayer (slot) != nullptr && file.existsAsFile())
+        {
+            juce::String content;
+            juce::MemoryBlock bytes;
+            const auto size = file.getSize();
+
+            if (static_cast<juce::uint64> (size) < embedLimitInBytes() && file.loadFileAsData (bytes)
+                && static_cast<juce::int64> (bytes.getSize()) == size)
+                content = bytes.toBase64Encoding();
+
+            setPlayerFileContent (content);
+        }
+    }
+
+    const juce::ScopedLock sl (stringLock);
+    PluginProcessor::saveToXml (parentElement, ownElement, recursive, mode);
+}
+
+bool MyPluginProcessor::saveDefaultSettings()
+{
+    // The defaults describe a fresh instance: no loop comes with them.
+    const std::array<Param*, 2> playerFields { getParam (playerFileNameIndex).get(), getParam (playerFileContentIndex).get() };
+
+    for (auto* field : playerFields)
+        field->saveInPreset = false;
+
+    const bool saved = saveToFile (presets.getFolder().getChildFile ("DefaultSettings.xml"), true, {}, XmlMode::preset);
+
+    for (auto* field : playerFields)
+        field->saveInPreset = true;
+
+    return saved;
+}
+
+void MyPluginProcessor::reloadPlayerFromState()
+{
+    // A state restored before the first prepareToPlay (VST3 hosts do that) loads once the rate
+    // is known.
+    if (! isLoadPrepared())
+    {
+        stateReloadPending = true;
+        return;
+    }
+
+    stateReloadPending = false;
+
+    const auto name = getPlayerFileName();
+    juce::File source (juce::File::isAbsolutePath (name) ? name : juce::String());
+    juce::String content;
+
+    {
+        const juce::ScopedLock sl (stringLock);
+        content = playerFileContent;
+    }
+
+    // Text whose declared size does not match it, or that exceeds the limit, counts as none.
+    std::unique_ptr<juce::InputStream> stream;
+    juce::MemoryBlock bytes;
+
+    if (content.isNotEmpty() && decodeMemoryBlockText (content, bytes, embedLimitInBytes()))
+        stream = std::make_unique<juce::MemoryInputStream> (std::move (bytes));
+
+    if (stream == nullptr && ! source.existsAsFile())
+        return;
+
+    loadFile (source, stream.release(), 0, playBars, -1.0);
+}
+
+} // namespace tessaroon

@@ -1,0 +1,175 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tessaroon
+{
+
+class MyPluginProcessor;
+
+/**
+    The loop player's background jobs. Each runs one action on the processor's job pool (or
+    another pool that loads files), in queue order with the engine's other jobs, and is deleted
+    by its pool when it finishes. None owns the processor, which outlives its pool's jobs.
+*/
+class PlayerJob : public juce::ThreadPoolJob
+{
+public:
+    PlayerJob (const juce::String& name, MyPluginProcessor& owner) : juce::ThreadPoolJob (name), processor (owner) {}
+
+    JobStatus runJob() final
+    {
+        run();
+        return jobHasFinished;
+    }
+
+protected:
+    /** The action. [job] */
+    virtual void run() = 0;
+
+    MyPluginProcessor& processor;
+};
+
+/** Loads an audio file into the player. */
+class LoadFile : public PlayerJob
+{
+public:
+    LoadFile (MyPluginProcessor& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse);
+
+    const juce::File file;
+    /** -1: bars from the current tempo; -2: detect the tempo; above 0: set it. */
+    const double bpm;
+    /** 1: the replaced loop goes into the undo history. */
+    const int undoable;
+
+private:
+    void run() override;
+};
+
+/** Converts the players' files to a new sample rate. */
+class ResamplePlayers : public PlayerJob
+{
+public:
+    explicit ResamplePlayers (MyPluginProcessor& owner) : PlayerJob ("ResamplePlayers", owner) {}
+
+private:
+    void run() override;
+};
+
+/** Saves the current loop, cut to its bar length, under the next output name. */
+class SavePlayer : public PlayerJob
+{
+public:
+    explicit SavePlayer (MyPluginProcessor& owner) : PlayerJob ("SavePlayer", owner) {}
+
+private:
+    void run() override;
+};
+
+/** Saves the current recorder's take (rec1Save). */
+class SaveBuffer1 : public PlayerJob
+{
+public:
+    explicit SaveBuffer1 (MyPluginProcessor& owner) : PlayerJob ("SaveBuffer1", owner) {}
+
+private:
+    void run() override;
+};
+
+/** Saves the previous take, from the other recorder (rec2Save). */
+class SaveBuffer2 : public PlayerJob
+{
+public:
+    explicit SaveBuffer2 (MyPluginProcessor& owner) : PlayerJob ("SaveBuffer2", owner) {}
+
+private:
+    void run() override;
+};
+
+/** Empties the player and its undo history; while a run plays, the empty slot takes over at the
+    next loop boundary. */
+class ClearPlayer : public PlayerJob
+{
+public:
+    explicit ClearPlayer (MyPluginProcessor& owner) : PlayerJob ("ClearPlayer", owner) {}
+
+private:
+    void run() override;
+};
+
+/** Loads the loop one step back in the undo history. */
+class UndoPlayer : public PlayerJob
+{
+public:
+    explicit UndoPlayer (MyPluginProcessor& owner) : PlayerJob ("LoadFile", owner) {}
+
+private:
+    void run() override;
+};
+
+/** Loads the loop one step forward in the undo history. */
+class RedoPlayer : public PlayerJob
+{
+public:
+    explicit RedoPlayer (MyPluginProcessor& owner) : PlayerJob ("LoadFile", owner) {}
+
+private:
+    void run() override;
+};
+
+/** Copies a finished take into the idle player slot and hands its player to the audio thread. */
+class CopyFileUpdateThumb : public PlayerJob
+{
+public:
+    CopyFileUpdateThumb (MyPluginProcessor& owner, int recorderIndex, bool takeTooShort);
+
+private:
+    void run() override;
+
+    int recorder;
+    bool tooShort;
+};
+
+/** Moves replaced loops into the undo history (or deletes them), in the order they were replaced. */
+class DeleteFileToUndo : public PlayerJob
+{
+public:
+    explicit DeleteFileToUndo (MyPluginProcessor& owner) : PlayerJob ("DeleteFileToUndo", owner) {}
+
+private:
+    void run() override;
+};
+
+/** Lists the loop's folder and queues loading the previous or next file. */
+class PlayStep : public PlayerJob
+{
+public:
+    PlayStep (MyPluginProcessor& owner, int stepDirection) : PlayerJob ("PlayStep", owner), direction (stepDirection) {}
+
+private:
+    void run() override;
+
+    int direction;
+};
+
+/** Works out the output name shown for the next save (it looks at the output folder). */
+class RefreshOutputName : public PlayerJob
+{
+public:
+    explicit RefreshOutputName (MyPluginProcessor& owner) : PlayerJob ("RefreshOutputName", owner) {}
+
+private:
+    void run() override;
+};
+
+/** The player reload of a state that arrived before the first prepareToPlay. */
+class ReloadPlayerFromState : public PlayerJob
+{
+public:
+    explicit ReloadPlayerFromState (MyPluginProcessor& owner) : PlayerJob ("ReloadPlayerFromState", owner) {}
+
+private:
+    void run() override;
+};
+
+} // namespace tessaroon

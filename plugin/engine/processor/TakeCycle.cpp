@@ -1,0 +1,279 @@
+#include "engine/processor/TakeCycle.h"
+
+#include "engine/processor/MyPluginProcessor.h"
+#include "engine/recording/TakeMaths.h"
+#include "engine/dsp/Rounding.h"
+
+namespace tessaroon
+{
+
+namespace
+{
+    /** Closing a recorder's take at teardown may have to write its silent rest first. */
+    constexpr int shutdownTimeoutMs = 30000;
+}
+
+TakeCycle::TakeCycle (MyPluginProcessor& owner, RecordingThumbnail& runningTakeView, RecordingThumbnail& previousTakeView)
+    : processor (owner), feed (runningTakeView, previousTakeView)
+{
+    for (auto& recorder : recorders)
+        recorder.setObserver (&feed);
+
+    for (auto& job : preparedJobs)
+        job = std::make_unique<StopRecorder> (processor, StopRecorder::Request {});
+}
+
+TakeCycle::~TakeCycle()
+{
+    shutdown();
+}
+
+void TakeCycle::setTakeFiles (const juce::File& recorder0File, const juce::File& recorder1File)
+{
+    recorders[0].setFile (recorder0File);
+    recorders[1].setFile (recorder1File);
+}
+
+void TakeCycle::prepare (int channels, int blockSize, double rate)
+{
+    numChannels = channels;
+    sampleRate = rate;
+
+    for (auto& recorder : recorders)
+        recorder.prepare (rate, 2, blockSize);
+}
+
+void TakeCycle::setSilenceThreshold (double level) noexcept
+{
+    for (auto& recorder : recorders)
+        recorder.setSilenceThreshold (level);
+}
+
+int TakeCycle::currentIndex() const noexcept
+{
+    return processor.currentRecorder & 1;
+}
+
+//==============================================================================
+void TakeCycle::endTake (bool firstStart, bool playerChangedAtBoundary, juce::int64 boundarySample)
+{
+    processor.latchTimeSignature();
+    processor.latchBpm();
+    processor.latchedStartMode = processor.startMode;
+
+    const int ending = currentIndex();
+    int next = 1 - ending;
+
+    if (endingTakeIsKept (firstStart))
+    {
+        // The take's StopRecorder goes into the pool before any job the player queues to read
+        // the take, so that the take is closed first.
+        const bool tooShort = isTooShort();
+        queueStop (ending, decideSave (tooShort));
+        processor.clearToggle (processor.rec1Save, MyPluginProcessor::rec1SaveIndex);
+        handOverToPlayer (tooShort, playerChangedAtBoundary);
+    }
+    else
+    {
+        // Nothing of a take that never carried signal is kept, nor of one a new run replaces.
+        current().stop (takes[static_cast<size_t> (ending)]);
+        processor.outputFileChanged = true;
+        next = recorderAfterDroppedTake();
+    }
+
+    processor.currentRecorder = next;
+    processor.takeBars = processor.recBars;
+    beginTake (next, boundarySample);
+}
+
+bool TakeCycle::endingTakeIsKept (bool firstStart) const noexcept
+{
+    return ! firstStart && takes[static_cast<size_t> (currentIndex())] != 0 && ! current().isWaitingForSignal();
+}
+
+bool TakeCycle::isTooShort() const noexcept
+{
+    const auto signalSamples = current().getSamplesWritten() - current().getSamplesSkipped();
+    return signalSamples < tessaroon::dsp::nearest (processor.minTakeSeconds * sampleRate);
+}
+
+bool TakeCycle::decideSave (bool tooShort) noexcept
+{
+    if (tooShort || ! processor.autoSaveOnEnd)
+        return processor.rec1Save;
+
+    // The first take of a run is not saved automatically when asked so.
+    if (processor.ignore1AutoSave && ! processor.firstAutoSaveSkipped)
+    {
+        processor.firstAutoSaveSkipped = true;
+        return processor.rec1Save;
+    }
+
+    return true;
+}
+
+void TakeCycle::handOverToPlayer (bool tooShort, bool playerChangedAtBoundary)
+{
+    const int ending = currentIndex();
+
+    if ((processor.autoLoad || processor.rec1LoadToPlay) && ! playerChangedAtBoundary)
+        processor.loadTakeIntoPlayer (tooShort, ending);
+
+    if (processor.rec2LoadToPlay)
+        processor.loadTakeIntoPlayer (tooShort, 1 - ending);
+}
+
+int TakeCycle::recorderAfterDroppedTake() const noexcept
+{
+    const int dropped = currentIndex();
+    const int other = 1 - dropped;
+
+    // A new run right after a stop: the stopped take may still be on its way to being saved, and
+    // a take begun on its recorder would replace it.
+    if (awaitsJob (dropped) && ! awaitsJob (other))
+        return other;
+
+    return dropped;
+}
+
+void TakeCycle::beginTake (int index, juce::int64 boundarySample) noexcept
+{
+    const int bars = juce::jmax (1, processor.takeBars);
+    const auto seconds = TakeMaths::takeSeconds (bars, processor.currentTimeSigNum, processor.currentTimeSigDen,
+                                                 processor.currentBpm);
+
+    AudioRecorder::TakeSettings settings;
+    settings.numChannels = numChannels;
+    settings.lengthInSamples = TakeMaths::takeLengthInSamples (seconds, sampleRate);
+    settings.crossfadeSamples = processor.crossFadeOn
+                                    ? TakeMaths::crossfadeLengthInSamples (processor.crossFadeLengthInSec, sampleRate)
+                                    : 0;
+    settings.bitsPerSample = processor.effectiveBitDepth();
+    settings.bars = bars;
+    settings.bpm = processor.currentBpm;
+
+    // A recorder whose take is still open (its job has not run yet) is closed by startTake first.
+    const auto& ring = processor.inputRing;
+    takes[static_cast<size_t> (index)] = getRecorder (index).startTake (settings, ring.getBuffer(),
+                                                                        static_cast<int> (ring.getPosition()));
+
+    boundaries.store (boundaries.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+    lastBoundarySample.store (boundarySample, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void TakeCycle::beatCounted (juce::int64 beatSample)
+{
+    auto& p = processor;
+
+    if (! p.restartTakeAtNextBar || p.currentTimeSigNum <= 0 || p.takeBeatCounter % p.currentTimeSigNum != 0)
+        return;
+
+    // The interrupted take is closed and stays in its recorder only.
+    const int interrupted = currentIndex();
+    queueStop (interrupted, false);
+
+    const int next = 1 - interrupted;
+    p.currentRecorder = next;
+    p.takeBars = p.recBars;
+    p.latchTimeSignature();
+    p.latchBpm();
+    beginTake (next, beatSample);
+
+    p.takeBeatCounter = 0;
+    p.clearToggle (p.recReset, MyPluginProcessor::recResetIndex);
+    p.restartTakeAtNextBar = false;
+}
+
+void TakeCycle::handleStopped()
+{
+    const int running = currentIndex();
+    const bool keep = processor.takeRunning && takes[static_cast<size_t> (running)] != 0 && ! current().isWaitingForSignal();
+
+    for (int i = 0; i < 2; ++i)
+        getRecorder (i).stop (takes[static_cast<size_t> (i)]);
+
+    if (keep)
+        queueStop (running, processor.autoSaveOnStop);
+}
+
+bool TakeCycle::currentTakeComplete() const noexcept
+{
+    return takes[static_cast<size_t> (currentIndex())] != 0 && current().getSamplesWritten() >= current().getTakeLength();
+}
+
+void TakeCycle::scanForSignal (const juce::AudioBuffer<float>& input, int start, int numSamples) noexcept
+{
+    if (takes[static_cast<size_t> (currentIndex())] != 0)
+        current().scanForSignal (input.getArrayOfReadPointers(), input.getNumChannels(), start, numSamples);
+}
+
+void TakeCycle::write (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& loop, bool withLoop,
+                       int start, int numSamples) noexcept
+{
+    if (takes[static_cast<size_t> (currentIndex())] == 0)
+        return;
+
+    const int taken = current().write (input, withLoop ? &loop : nullptr, start, numSamples);
+    samplesRecorded.store (samplesRecorded.load (std::memory_order_relaxed) + taken, std::memory_order_relaxed);
+}
+
+//==============================================================================
+void TakeCycle::queueStop (int index, bool save) noexcept
+{
+    const auto slot = static_cast<size_t> (index);
+    const auto generation = takes[slot];
+
+    if (generation == 0)
+        return;
+
+    auto& recorder = getRecorder (index);
+    recorder.stop (generation);
+    queued[slot] = generation;
+
+    const StopRecorder::Request request { index, generation, save, processor.overwrite, recorder.getTakeBarCount(),
+                                          recorder.getTakeBpm() };
+
+    // A job the pool no longer holds has finished, so it may be handed the next take.
+    for (auto& job : preparedJobs)
+    {
+        if (! processor.jobPool.contains (job.get()))
+        {
+            job->setRequest (request);
+            processor.queueJob (job.get(), false);
+            return;
+        }
+    }
+
+    // Every prepared job still waits in the pool: it is far behind, and one more is made here.
+    processor.queueJob (new StopRecorder (processor, request));
+}
+
+bool TakeCycle::awaitsJob (int index) const noexcept
+{
+    const auto slot = static_cast<size_t> (index);
+    return queued[slot] > settled[slot].load();
+}
+
+void TakeCycle::takeSettled (int index, AudioRecorder::Generation generation) noexcept
+{
+    auto& done = settled[static_cast<size_t> (index & 1)];
+
+    if (generation > done.load())
+        done.store (generation);
+}
+
+//==============================================================================
+void TakeCycle::shutdown()
+{
+    for (int i = 0; i < 2; ++i)
+        getRecorder (i).stop (takes[static_cast<size_t> (i)]);
+
+    for (auto& recorder : recorders)
+    {
+        recorder.waitUntilClosed (recorder.getGeneration(), shutdownTimeoutMs);
+        recorder.setObserver (nullptr);
+    }
+}
+
+} // namespace tessaroon

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "engine/recording/AudioRecorder.h"
+#include "engine/processor/StopRecorder.h"
+#include "engine/views/RecordingWaveformFeed.h"
+
+#include <array>
+#include <atomic>
+#include <memory>
+
+namespace tessaroon
+{
+
+class MyPluginProcessor;
+
+/**
+    The chain of takes: two recorders take turns, so that the input is recorded without a gap into
+    takes of a whole number of bars. At a take boundary the ending take goes to a StopRecorder job
+    on the processor's job pool, which closes it and saves it when it is to be kept, while the other
+    recorder begins the next take at the boundary's exact sample, its end fading into the input that
+    preceded it. A take that never rose above the silence threshold is dropped and its recorder
+    records the next take.
+
+    The block processing calls in at every place where it hands audio to the running take or
+    reaches a take boundary; the cycle reads and writes the processor's run state and parameters.
+
+    Threads: everything on the audio thread, which never waits and never touches the disk here,
+    except:
+    - construction, setTakeFiles, shutdown and the destructor: message thread;
+    - prepare: message thread, and the first running block, where it changes nothing;
+    - takeSettled: the job pool;
+    - the getters: any thread.
+*/
+class TakeCycle
+{
+public:
+    /** Feeds the two recording views (running take, previous take), which must outlive the cycle's
+        use: shutdown detaches them. [message] */
+    TakeCycle (MyPluginProcessor& owner, RecordingThumbnail& runningTakeView, RecordingThumbnail& previousTakeView);
+    ~TakeCycle();
+
+    /** The file each recorder writes its takes to. [message] */
+    void setTakeFiles (const juce::File& recorder0File, const juce::File& recorder1File);
+
+    /** The takes' channel count (the record buffer's), the block size and the rate. The recorders
+        are prepared for two channels once, so that a change of input mode at a run's first block
+        allocates and waits for nothing. */
+    void prepare (int numChannels, int blockSize, double sampleRate);
+
+    /** The RMS level a take's signal must rise above. [any] */
+    void setSilenceThreshold (double level) noexcept;
+
+    /** A take boundary at engine sample boundarySample: the first take of a run (firstStart), a
+        completed take, or a take closed by a host loop wrap. playerChangedAtBoundary: the loop
+        boundary of the same block switched or cleared the player, so no take goes into it. [audio] */
+    void endTake (bool firstStart, bool playerChangedAtBoundary, juce::int64 boundarySample);
+
+    /** A beat of the running take was counted at engine sample beatSample: a requested restart
+        happens here when the beat is a bar line of the take. [audio] */
+    void beatCounted (juce::int64 beatSample);
+
+    /** The run stopped: both recorders complete their takes with silence; the running take is
+        closed, and saved when autoSaveOnStop asks for it. [audio] */
+    void handleStopped();
+
+    /** Whether the current recorder has written its whole take. [audio] */
+    bool currentTakeComplete() const noexcept;
+
+    /** Silence detection on samples [start, start + numSamples) of the recorded input. [audio] */
+    void scanForSignal (const juce::AudioBuffer<float>& input, int start, int numSamples) noexcept;
+
+    /** Appends samples [start, start + numSamples) to the running take, with the loop mixed in
+        when withLoop is set. [audio] */
+    void write (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& loop, bool withLoop, int start,
+                int numSamples) noexcept;
+
+    /** A StopRecorder job is done with take `generation` of recorder `index`. [job] */
+    void takeSettled (int index, AudioRecorder::Generation generation) noexcept;
+
+    /** Completes both recorders' takes with silence, waits for their files to close and detaches
+        the views. [message, processor teardown] */
+    void shutdown();
+
+    /** Recorder 0 or 1. [any] */
+    AudioRecorder& getRecorder (int index) noexcept { return recorders[static_cast<size_t> (index & 1)]; }
+    const AudioRecorder& getRecorder (int index) const noexcept { return recorders[static_cast<size_t> (index & 1)]; }
+
+    /** Take boundaries so far, and the engine sample of the last one (-1: none); a restart counts. [any] */
+    int getBoundaryCount() const noexcept { return boundaries.load (std::memory_order_relaxed); }
+    juce::int64 getLastBoundarySample() const noexcept { return lastBoundarySample.load (std::memory_order_relaxed); }
+
+    /** Samples that the takes accepted so far. [any] */
+    juce::int64 getSamplesRecorded() const noexcept { return samplesRecorded.load (std::memory_order_relaxed); }
+
+private:
+    /** Prepared StopRecorder jobs; the audio thread takes one that is not in the pool. */
+    static constexpr size_t numPreparedJobs = 8;
+
+    AudioRecorder& current() noexcept { return getRecorder (currentIndex()); }
+    const AudioRecorder& current() const noexcept { return getRecorder (currentIndex()); }
+    int currentIndex() const noexcept;
+
+    bool endingTakeIsKept (bool firstStart) const noexcept;
+    bool isTooShort() const noexcept;
+    bool decideSave (bool tooShort) noexcept;
+    void handOverToPlayer (bool tooShort, bool playerChangedAtBoundary);
+    /** The recorder to reuse for the take after one that was dropped. */
+    int recorderAfterDroppedTake() const noexcept;
+    void beginTake (int index, juce::int64 boundarySample) noexcept;
+    void queueStop (int index, bool save) noexcept;
+    bool awaitsJob (int index) const noexcept;
+
+    MyPluginProcessor& processor;
+    RecordingWaveformFeed feed;
+    std::array<AudioRecorder, 2> recorders;
+    std::array<std::unique_ptr<StopRecorder>, numPreparedJobs> preparedJobs;
+
+    int numChannels = 0;
+    double sampleRate = 0.0;
+
+    // Audio thread: the take each recorder holds (0: none, or it could not begin), and the newest
+    // take of each recorder queued to a StopRecorder.
+    std::array<AudioRecorder::Generation, 2> takes {};
+    std::array<AudioRecorder::Generation, 2> queued {};
+    // Written by the jobs, read by the audio thread: the newest take of each recorder a job is done with.
+    std::array<std::atomic<AudioRecorder::Generation>, 2> settled {};
+
+    // Written by the audio thread, read by any.
+    std::atomic<int> boundaries { 0 };
+    std::atomic<juce::int64> lastBoundarySample { -1 };
+    std::atomic<juce::int64> samplesRecorded { 0 };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TakeCycle)
+};
+
+} // namespace tessaroon

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+namespace tessaroon
+{
+
+/** The arithmetic of takes: their length, the fade of their end into the pre-roll and the
+    silence test. Pure functions; any thread. */
+namespace TakeMaths
+{
+
+/** The length in seconds of `bars` bars of num/den at `bpm` quarter notes per minute. */
+double takeSeconds (int bars, int timeSigNum, int timeSigDen, double bpm);
+
+/** A take's length in samples: seconds · rate rounded up. */
+juce::int64 takeLengthInSamples (double seconds, double sampleRate);
+
+/** The crossfade length in samples: seconds · rate rounded down, 0 when seconds is not above 0. */
+int crossfadeLengthInSamples (double seconds, double sampleRate);
+
+/** One sample of a take's closing fade: at fade position t of `length` the live sample has given
+    way by t / length to the pre-roll sample, so the take's last sample leads into its first. */
+inline float crossfade (float live, float preRoll, int t, int length) noexcept
+{
+    const auto weight = static_cast<double> (t) / length;
+    return static_cast<float> (preRoll * weight + live * (1.0 - weight));
+}
+
+/** True when the RMS level of `count` samples whose squares sum to sumOfSquares lies above the
+    threshold; a level exactly at the threshold is not signal. */
+bool isAboveThreshold (double sumOfSquares, int count, double threshold);
+
+} // namespace TakeMaths
+
+} // namespace tessaroon

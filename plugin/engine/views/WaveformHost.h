@@ -1,0 +1,47 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <optional>
+
+namespace tessaroon
+{
+
+/**
+    What the waveform views need from the engine that owns them: the audio they may hand out by
+    drag and drop, the drag-and-drop folder and output names, and loading a file dropped onto a
+    player view. The processor implements it; every call comes from the message thread.
+*/
+class WaveformHost
+{
+public:
+    /** Audio that a view hands out, cut to its bar length. */
+    struct DragSource
+    {
+        juce::File audio;            ///< the take or loop file to copy from
+        int bars = 0;                ///< bar count for the copy's name
+        double bpm = -1.0;           ///< tempo for the copy's name; -1 for none
+        juce::int64 maxSamples = 0;  ///< the copy holds at most this many samples: the bars at the working tempo
+    };
+
+    virtual ~WaveformHost() = default;
+
+    /** The take shown by recording view `viewIndex` (0 the running take, 1 the previous one), or
+        nothing while that take is still being written or takes go to the player automatically. [message] */
+    virtual std::optional<DragSource> getRecordingDragSource (int viewIndex) = 0;
+
+    /** The loop of player slot `slot`, or nothing when the slot holds no player. [message] */
+    virtual std::optional<DragSource> getPlayerDragSource (int slot) = 0;
+
+    /** A folder, not created yet, below which one drag copy is made. [message] */
+    virtual juce::File getDragAndDropFolder() = 0;
+
+    /** The output name for audio of `bars` bars at `bpm` in `folder`. [message] */
+    virtual juce::File getOutputFile (const juce::File& folder, int bars, bool overwrite, double bpm) const = 0;
+
+    /** Queues loading a file dropped onto player view `slot` into the player, with tempo detection
+        and undo. [message] */
+    virtual void loadDroppedFile (int slot, const juce::File& file) = 0;
+};
+
+} // namespace tessaroon

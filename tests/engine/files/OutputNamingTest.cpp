@@ -1,0 +1,188 @@
+#include <engine/files/OutputNaming.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <clocale>
+#include <thread>
+#include <vector>
+
+namespace tessaroon
+{
+
+namespace
+{
+    juce::File outputRoot()
+    {
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("out");
+    }
+
+    /** What the naming gives for one set of settings: the folder below the root and the name. */
+    juce::String relativeName (const NamingSettings& settings, int bars, double bpm, double currentBpm)
+    {
+        const auto folder = settings.folderFor (currentBpm, bpm);
+        const auto file = findFreeOutputFile (folder, settings.prefix(), settings.suffix (bars, bpm),
+                                              Numbering::plainThenFrom002, false);
+        return file.getRelativePathFrom (settings.outputFolder);
+    }
+}
+
+TEST (TempoText, sixSignificantDigitsPaddedToThree)
+{
+    const std::pair<double, const char*> cases[] {
+        { 120.0, "120" }, { 128.5, "128.5" }, { 99.9999, "99.9999" }, { 99.99999, "100" },
+        { 95.0, "095" }, { 1000.0, "1000" }, { 0.0, "000" }, { 60.25, "60.25" }, { 9.5, "9.5" }, { 5.0, "005" },
+    };
+
+    for (const auto& [bpm, text] : cases)
+        EXPECT_EQ (tempoText (bpm), text) << bpm;
+}
+
+TEST (TempoText, ignoresTheLocale)
+{
+    const juce::String previous (std::setlocale (LC_ALL, nullptr));
+
+    if (std::setlocale (LC_ALL, "de_DE.UTF-8") == nullptr && std::setlocale (LC_NUMERIC, "C.UTF-8") == nullptr)
+        GTEST_SKIP() << "no other locale installed";
+
+    EXPECT_EQ (tempoText (128.5), "128.5");
+    std::setlocale (LC_ALL, previous.toRawUTF8());
+}
+
+TEST (OutputNaming, followsTheNamingTable)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String content;
+        bool contentPrefixOn, contentFolderOn, bpmFolderOn, addBars, bpmSuffixOn;
+        int bars;
+        double bpm;
+        const char* expected;
+    };
+
+    const Case cases[] {
+        { "defaults", "", true, false, false, true, true, 4, 120.0, "loop(4)-120.wav" },
+        { "content tag", "bass", true, false, false, true, true, 4, 120.0, "bass-loop(4)-120.wav" },
+        { "content and tempo folders", "bass", true, true, true, true, true, 8, 95.0, "bass/095/bass-loop(8)-095.wav" },
+        { "prefix off", "beats", false, false, false, true, true, 2, 128.5, "loop(2)-128.5.wav" },
+        { "no bars, no tempo", "", true, false, false, false, false, 4, 120.0, "loop.wav" },
+        { "tempo not set", "", true, false, true, true, true, 4, -1.0, "loop(4).wav" },
+        { "tempo 0 is a tempo", "", true, false, true, true, true, 1, 0.0, "000/loop(1)-000.wav" },
+        { "empty tag adds no folder", "", true, true, false, true, true, 4, 120.0, "loop(4)-120.wav" },
+        { "tempo 1000", "", true, false, false, true, true, 4, 1000.0, "loop(4)-1000.wav" },
+    };
+
+    for (const auto& c : cases)
+    {
+        NamingSettings settings;
+        settings.outputFolder = outputRoot();
+        settings.content = c.content;
+        settings.contentPrefixOn = c.contentPrefixOn;
+        settings.contentFolderOn = c.contentFolderOn;
+        settings.bpmFolderOn = c.bpmFolderOn;
+        settings.addBars = c.addBars;
+        settings.bpmSuffixOn = c.bpmSuffixOn;
+
+        EXPECT_EQ (relativeName (settings, c.bars, c.bpm, c.bpm), c.expected) << c.what;
+    }
+}
+
+TEST (OutputNaming, numbersFrom002WhenThePlainNameIsTaken)
+{
+    NamingSettings settings;
+    settings.outputFolder = outputRoot();
+    ASSERT_TRUE (outputRoot().createDirectory());
+
+    const auto next = [&] { return relativeName (settings, 4, 120.0, 120.0); };
+
+    ASSERT_TRUE (outputRoot().getChildFile ("loop(4)-120.wav").create());
+    EXPECT_EQ (next(), "loop002(4)-120.wav");
+
+    // A folder of that name takes the name as well.
+    ASSERT_TRUE (outputRoot().getChildFile ("loop002(4)-120.wav").createDirectory());
+    EXPECT_EQ (next(), "loop003(4)-120.wav");
+
+    settings.addBars = settings.bpmSuffixOn = false;
+    ASSERT_TRUE (outputRoot().getChildFile ("loop.wav").create());
+    EXPECT_EQ (relativeName (settings, 4, 120.0, 120.0), "loop002.wav");
+
+    // With overwrite the plain name is used although it exists.
+    EXPECT_EQ (findFreeOutputFile (outputRoot(), "loop", "(4)-120.wav", Numbering::plainThenFrom002, true),
+               outputRoot().getChildFile ("loop(4)-120.wav"));
+}
+
+TEST (OutputNaming, claimingGivesEverySaverItsOwnName)
+{
+    const auto folder = outputRoot().getChildFile ("new").getChildFile ("folder");
+
+    const auto first = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::plainThenFrom002, false);
+    const auto second = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::plainThenFrom002, false);
+    EXPECT_EQ (first.getFileName(), "loop(4)-120.wav");
+    EXPECT_EQ (second.getFileName(), "loop002(4)-120.wav");
+    EXPECT_TRUE (first.existsAsFile());
+    EXPECT_TRUE (second.existsAsFile());
+
+    const auto take0 = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::alwaysFrom000, false);
+    const auto take1 = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::alwaysFrom000, false);
+    EXPECT_EQ (take0.getFileName(), "loop000(4)-120.wav");
+    EXPECT_EQ (take1.getFileName(), "loop001(4)-120.wav");
+}
+
+TEST (OutputNaming, claimsRaceFreeAcrossThreads)
+{
+    const auto folder = outputRoot();
+    constexpr int perThread = 25;
+    std::array<juce::Array<juce::File>, 4> claimed;
+    std::vector<std::thread> threads;
+
+    for (auto& list : claimed)
+        threads.emplace_back ([&list, folder]
+        {
+            for (int i = 0; i < perThread; ++i)
+                list.add (claimOutputFile (folder, "loop", ".wav", Numbering::alwaysFrom000, false));
+        });
+
+    for (auto& t : threads)
+        t.join();
+
+    juce::StringArray names;
+
+    for (const auto& list : claimed)
+        for (const auto& f : list)
+            names.addIfNotAlreadyThere (f.getFileName());
+
+    EXPECT_EQ (names.size(), perThread * static_cast<int> (claimed.size()));
+}
+
+TEST (OutputNaming, tagsAndNamesStayOnePathComponent)
+{
+    const std::pair<const char*, const char*> cases[] {
+        { "../../x", "....x" }, { "/x", "x" }, { "..", "" }, { ".", "" }, { "a\\b", "ab" }, { " bass ", "bass" },
+        { "keys", "keys" },
+    };
+
+    for (const auto& [text, expected] : cases)
+        EXPECT_EQ (legalPathComponent (text), expected) << text;
+
+    NamingSettings settings;
+    settings.outputFolder = outputRoot();
+    settings.content = "../../escape";
+    settings.contentFolderOn = true;
+    settings.fileName = "/etc/passwd";
+
+    const auto file = findFreeOutputFile (settings.folderFor (120.0, 120.0), settings.prefix(), settings.suffix (4, 120.0),
+                                          Numbering::plainThenFrom002, false);
+    EXPECT_TRUE (file.isAChildOf (outputRoot())) << file.getFullPathName();
+    EXPECT_EQ (file.getParentDirectory().getParentDirectory(), outputRoot());
+}
+
+TEST (OutputNaming, outputFolderFallsBackWhenNotAbsolute)
+{
+    const auto fallback = outputRoot();
+    EXPECT_EQ (resolveOutputFolder ("", fallback), fallback);
+    EXPECT_EQ (resolveOutputFolder ("relative/folder", fallback), fallback);
+    EXPECT_EQ (resolveOutputFolder ("/abs/folder", fallback), juce::File ("/abs/folder"));
+}
+
+} // namespace tessaroon

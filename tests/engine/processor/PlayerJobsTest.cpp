@@ -1,0 +1,302 @@
+#include "LoopFixtures.h"
+
+#include <gtest/gtest.h>
+
+using namespace tessaroon::test;
+
+namespace tessaroon
+{
+
+using P = MyPluginProcessor;
+
+namespace
+{
+    juce::File documents (const juce::String& path)
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (path);
+    }
+
+    /** A processor prepared at 44.1 kHz whose output goes to <Documents>/out/new (not there yet),
+        in tempo folders. */
+    struct Saving
+    {
+        explicit Saving (int num = 4)
+        {
+            documents ("out").deleteRecursively(); // from an earlier case of the same test
+            processor.outputFolder = documents ("out/new").getFullPathName();
+            processor.bpmFolderOn = true;
+            processor.timeSigNum = num;
+            processor.latchSettings();
+            processor.prepareToPlay (44100.0, 512);
+        }
+
+        juce::File loadLoop (int frames, int bars, float value = 0.25f)
+        {
+            const auto file = writeAudio (documents ("music/loop.wav"), makeAudio (2, frames, [=] (int) { return value; }), 44100.0);
+            loadInto (processor, file, bars);
+            return file;
+        }
+
+        int framesOf (const juce::File& file) const
+        {
+            const auto audio = readAudio (file);
+            return audio ? audio->audio.getNumSamples() : -1;
+        }
+
+        P processor { true };
+    };
+
+    void writeTake (P& processor, int recorder, int frames, float value)
+    {
+        writeAudio (processor.describeTake (recorder).file, makeAudio (2, frames, [=] (int) { return value; }), 44100.0);
+    }
+}
+
+TEST (PlayerJobs, playSaveWritesTheLoopCutToItsBars)
+{
+    struct Case
+    {
+        int num;
+        int frames;
+    };
+
+    for (const auto& c : { Case { 4, 176400 }, Case { 3, 132300 } })
+    {
+        Saving s (c.num);
+        s.loadLoop (200000, 2);
+        trigger (s.processor, P::playSaveIndex);
+        ASSERT_TRUE (drainJobs (s.processor));
+
+        const auto saved = documents ("out/new/120/loop(2)-120.wav");
+        EXPECT_EQ (s.framesOf (saved), c.frames) << c.num;
+        EXPECT_EQ (s.processor.getPlayerFileName(), saved.getFullPathName()) << c.num;
+    }
+}
+
+TEST (PlayerJobs, playSaveOverAnExistingNameReplacesOrNumbers)
+{
+    for (const bool overwrite : { true, false })
+    {
+        Saving s;
+        s.processor.overwrite = overwrite;
+        const auto plain = documents ("out/new/120/loop(2)-120.wav");
+        writeAudio (plain, makeAudio (2, 300000, ramp), 44100.0);
+
+        s.loadLoop (200000, 2);
+        trigger (s.processor, P::playSaveIndex);
+        ASSERT_TRUE (drainJobs (s.processor));
+
+        // Replaced by a valid file of the new length, not appended to.
+        EXPECT_EQ (s.framesOf (plain), overwrite ? 176400 : 300000) << overwrite;
+        EXPECT_EQ (s.framesOf (documents ("out/new/120/loop002(2)-120.wav")), overwrite ? -1 : 176400) << overwrite;
+    }
+}
+
+TEST (PlayerJobs, playSaveWithAnEmptyPlayerWritesNothing)
+{
+    Saving s;
+    trigger (s.processor, P::playSaveIndex);
+    ASSERT_TRUE (drainJobs (s.processor));
+
+    EXPECT_FALSE (documents ("out/new/120").exists());
+    EXPECT_EQ (s.processor.getPlayerFileName(), juce::String());
+}
+
+TEST (PlayerJobs, takeSavesReadTheirRecorderAndClearTheirToggle)
+{
+    struct Case
+    {
+        int toggle;
+        int currentRecorder;
+        int recorderRead;
+    };
+
+    for (const auto& c : { Case { P::rec1SaveIndex, 0, 0 }, Case { P::rec1SaveIndex, 1, 1 }, Case { P::rec2SaveIndex, 0, 1 } })
+    {
+        Saving s;
+        s.processor.recBars = 2;
+        s.processor.latchSettings();
+        s.processor.currentRecorder = c.currentRecorder;
+        writeTake (s.processor, 0, 200000, 0.1f);
+        writeTake (s.processor, 1, 200000, 0.2f);
+
+        s.processor.getParam (c.toggle)->setValueFromVar (true, nullptr, false, PluginParameters::ChangeSource::userInterface);
+        ASSERT_TRUE (drainJobs (s.processor));
+
+        const auto saved = readAudio (documents ("out/new/120/loop(2)-120.wav"));
+        ASSERT_TRUE (saved.has_value()) << c.toggle;
+        EXPECT_EQ (saved->audio.getNumSamples(), 176400);
+        EXPECT_EQ (saved->audio.getSample (0, 10), c.recorderRead == 0 ? 0.1f : 0.2f);
+        EXPECT_FALSE (c.toggle == P::rec1SaveIndex ? s.processor.rec1Save : s.processor.rec2Save);
+
+        // Exactly one save: the toggle's fall queues nothing.
+        EXPECT_EQ (documents ("out/new/120").getNumberOfChildFiles (juce::File::findFiles), 1);
+    }
+}
+
+TEST (PlayerJobs, aTakeWithoutAKnownTempoIsSavedWhole)
+{
+    Saving s;
+    s.processor.bpmSync = false;
+    s.processor.bpm = -1.0;
+    s.processor.latchSettings();
+    ASSERT_EQ (s.processor.currentBpm, -1.0);
+    writeTake (s.processor, 0, 12345, 0.1f);
+
+    s.processor.getParam (P::rec1SaveIndex)->setValueFromVar (true, nullptr, false, PluginParameters::ChangeSource::userInterface);
+    ASSERT_TRUE (drainJobs (s.processor));
+
+    EXPECT_EQ (s.framesOf (documents ("out/new/loop(1).wav")), 12345);
+}
+
+TEST (PlayerJobs, rec1SaveWhileRunningWaitsForTheTake)
+{
+    Saving s;
+    s.processor.running = true;
+    writeTake (s.processor, 0, 1000, 0.1f);
+    s.processor.getParam (P::rec1SaveIndex)->setValueFromVar (true, nullptr, false, PluginParameters::ChangeSource::userInterface);
+    ASSERT_TRUE (drainJobs (s.processor));
+
+    EXPECT_TRUE (s.processor.rec1Save);
+    EXPECT_FALSE (documents ("out/new").exists());
+}
+
+TEST (PlayerJobs, clearPlayerWhileStoppedEmptiesThePlayerAndItsHistory)
+{
+    Saving s;
+    s.loadLoop (88200, 2, 0.1f);
+    s.loadLoop (88200, 3, 0.2f);
+    ASSERT_EQ (s.processor.undoHistory.undoIndex, 0);
+    const int before = s.processor.currentPlayer;
+
+    trigger (s.processor, P::clearPlayerIndex);
+    ASSERT_TRUE (drainJobs (s.processor));
+
+    auto& p = s.processor;
+    EXPECT_NE (p.currentPlayer, before);
+    EXPECT_EQ (p.loopPlayback.getPlayer (p.currentPlayer), nullptr);
+    EXPECT_FALSE (p.playerFile (before).existsAsFile()) << "the old playing.wav is deleted";
+    EXPECT_EQ (p.undoFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+    EXPECT_TRUE (p.undoFolder().isDirectory());
+    EXPECT_EQ (p.undoHistory.undoIndex, -1);
+    EXPECT_EQ (p.playBars, 1);
+    EXPECT_EQ (p.loopBars, 1);
+    EXPECT_EQ (p.getPlayerFileName(), juce::String());
+}
+
+TEST (PlayerJobs, clearPlayerWhilePlayingKeepsTheClearedLoopAsTheOnlyUndo)
+{
+    for (const bool autoLoad : { false, true })
+    {
+        P processor (true);
+        BlockDriver driver (processor, 44100.0, 441);
+        processor.autoLoad = autoLoad;
+
+        for (const float value : { 0.1f, 0.2f })
+            loadInto (processor, writeAudio (documents ("music/l.wav"), makeAudio (2, 88200, [=] (int) { return value; }), 44100.0), 1);
+
+        ASSERT_EQ (processor.undoHistory.undoIndex, 0);
+        driver.head.play (0.0);
+        collectLoop (driver, processor, 44100);
+
+        trigger (processor, P::clearPlayerIndex);
+        ASSERT_TRUE (drainJobs (processor));
+        EXPECT_EQ (processor.clearPlayerPending.load(), autoLoad);
+
+        // The loop plays to the boundary, then nothing.
+        const auto played = collectLoop (driver, processor, 44100 + 441);
+        EXPECT_EQ (played[100], 0.2f) << autoLoad;
+        EXPECT_EQ (played[44100], 0.0f) << autoLoad;
+        EXPECT_EQ (processor.loopPlayback.getPlayer (processor.currentPlayer), nullptr) << autoLoad;
+        ASSERT_TRUE (drainJobs (processor));
+
+        // The job wiped the history first; the deferred clear keeps the history it found.
+        EXPECT_EQ (processor.undoHistory.undoIndex, autoLoad ? 1 : 0) << autoLoad;
+        const auto kept = readAudio (UndoHistory::undoFile (processor.undoFolder(), processor.undoHistory.undoIndex));
+        ASSERT_TRUE (kept.has_value());
+        EXPECT_EQ (kept->audio.getSample (0, 5), 0.2f) << autoLoad;
+    }
+}
+
+TEST (PlayerJobs, aTakeBecomesTheLoopWithBarsFromItsLength)
+{
+    struct Case
+    {
+        int frames; // 88200 samples a bar at 120 bpm, 4/4, 44.1 kHz
+        int bars;
+    };
+
+    for (const auto& c : { Case { 352800, 4 }, Case { 352756, 4 }, Case { 352977, 5 } })
+    {
+        P processor (true);
+        BlockDriver driver (processor, 44100.0, 441);
+        writeTake (processor, 1, c.frames, 0.3f);
+
+        processor.loadTakeIntoPlayer (false, 1);
+        ASSERT_TRUE (drainJobs (processor));
+        EXPECT_EQ (processor.pendingPlayerIndex, 1);
+
+        driver.runBlock();
+        EXPECT_EQ (processor.pendingPlayerIndex, -2);
+        EXPECT_EQ (processor.currentPlayer, 1);
+        EXPECT_EQ (processor.playBars, c.bars) << c.frames;
+        EXPECT_EQ (processor.loopBars, c.bars) << c.frames;
+        EXPECT_EQ (processor.getPlayerFileName(), juce::String());
+        EXPECT_EQ (readAudio (processor.playerFile (1))->audio.getNumSamples(), c.frames);
+    }
+}
+
+TEST (PlayerJobs, aTakeWithTooLittleSignalIsDeletedWhenReplaced)
+{
+    for (const bool tooShort : { true, false })
+    {
+        P processor (true);
+        BlockDriver driver (processor, 44100.0, 441);
+        writeTake (processor, 0, 88200, 0.3f);
+        writeTake (processor, 1, 88200, 0.4f);
+
+        processor.loadTakeIntoPlayer (tooShort, 0);
+        ASSERT_TRUE (drainJobs (processor));
+        driver.runBlock();
+        ASSERT_EQ (processor.currentPlayer, 1);
+        EXPECT_EQ (processor.loopPlayback.getPlayer (1)->fromTake, tooShort);
+
+        processor.loadTakeIntoPlayer (false, 1);
+        ASSERT_TRUE (drainJobs (processor));
+        driver.runBlock();
+        ASSERT_TRUE (drainJobs (processor));
+
+        EXPECT_EQ (processor.currentPlayer, 0);
+        EXPECT_FALSE (processor.playerFile (1).existsAsFile());
+        EXPECT_EQ (processor.undoHistory.undoIndex, tooShort ? -1 : 0);
+        EXPECT_EQ (UndoHistory::undoFile (processor.undoFolder(), 0).existsAsFile(), ! tooShort);
+    }
+}
+
+TEST (PlayerJobs, aTakeWithoutATempoGetsItsBarsOnceTheTempoIsKnown)
+{
+    P processor (true);
+    processor.bpmSync = false;
+    processor.bpm = -1.0;
+    processor.latchSettings();
+    processor.playBars = 7;
+    BlockDriver driver (processor, 44100.0, 441);
+    writeTake (processor, 1, 352800, 0.3f);
+
+    processor.loadTakeIntoPlayer (false, 1);
+    ASSERT_TRUE (drainJobs (processor));
+    driver.runBlock();
+    ASSERT_EQ (processor.currentPlayer, 1);
+    EXPECT_TRUE (processor.loopLengthNotSet);
+    EXPECT_EQ (processor.playBars, 7);
+
+    // The host's tempo arrives: the loop is measured in bars at it.
+    processor.bpmSync = true;
+    driver.head.stop (0.0);
+    driver.runBlock();
+    EXPECT_EQ (processor.currentBpm, 120.0);
+    EXPECT_FALSE (processor.loopLengthNotSet);
+    EXPECT_EQ (processor.playBars, 4);
+}
+
+} // namespace tessaroon

@@ -1,0 +1,251 @@
+#include "LoopFixtures.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+using namespace tessaroon::test;
+
+namespace tessaroon
+{
+
+using P = MyPluginProcessor;
+
+namespace
+{
+    juce::File musicFolder()
+    {
+        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("music");
+    }
+
+    /** Records the busy message at the moment a load reports the loop's new length. */
+    class ObservedProcessor : public MyPluginProcessor
+    {
+    public:
+        ObservedProcessor() : MyPluginProcessor (true) {}
+
+        void parameterChanged (int index, int source) override
+        {
+            if (index == playBarsIndex && busy)
+                statusDuringLoad = getStatusText();
+
+            MyPluginProcessor::parameterChanged (index, source);
+        }
+
+        juce::String statusDuringLoad;
+    };
+
+    int idleSlot (const P& processor) { return 1 - processor.currentPlayer; }
+}
+
+TEST (PlayerLoading, convertsAFileToTheProcessorsRate)
+{
+    ObservedProcessor processor;
+    processor.prepareToPlay (44100.0, 512);
+    const int idle = idleSlot (processor);
+    const auto source = writeAudio (musicFolder().getChildFile ("tone.wav"), makeAudio (2, 48000, ramp), 48000.0, 16);
+
+    loadInto (processor, source, -1, -1.0);
+
+    const auto written = readAudio (processor.playerFile (idle));
+    ASSERT_TRUE (written.has_value());
+    EXPECT_EQ (written->audio.getNumSamples(), 44100);
+    EXPECT_EQ (written->sampleRate, 44100.0);
+    EXPECT_EQ (written->bitsPerSample, 16);
+    EXPECT_EQ (processor.statusDuringLoad, "Resampling file ...");
+    EXPECT_FALSE (processor.busy);
+    EXPECT_EQ (processor.getStatusText(), juce::String());
+}
+
+TEST (PlayerLoading, aStoppedLoadSwitchesAtOnceAndNamesTheFile)
+{
+    P processor (true);
+    processor.prepareToPlay (44100.0, 512);
+
+    const auto outside = writeAudio (musicFolder().getChildFile ("outside.wav"), makeAudio (2, 44100, ramp), 44100.0);
+    loadInto (processor, outside, -1, -1.0);
+    EXPECT_EQ (processor.currentPlayer, 1);
+    EXPECT_FALSE (processor.playerSwitchPending);
+    EXPECT_EQ (processor.getPlayerFileName(), outside.getFullPathName());
+    EXPECT_EQ (processor.lastLoadedPlayer, 1);
+
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("inside.wav");
+    loadInto (processor, writeAudio (temporary, makeAudio (2, 44100, ramp), 44100.0), -1, -1.0);
+    EXPECT_EQ (processor.currentPlayer, 0);
+    EXPECT_EQ (processor.getPlayerFileName(), juce::String());
+}
+
+TEST (PlayerLoading, barsComeFromTheTempoOrTheFile)
+{
+    struct Case
+    {
+        const char* what;
+        const char* name;
+        int frames;
+        double bpm;       // the load's tempo argument
+        bool bpmSync;
+        double expectedBpm;
+        int expectedBars;
+    };
+
+    // 44.1 kHz, 4/4, 120 bpm: a bar is 88200 samples; playBars starts at 2.
+    const Case cases[] {
+        { "3.995 bars round down", "a.wav", 352359, -1.0, true, 120.0, 4 },
+        { "4.02 bars round up", "b.wav", 354564, -1.0, true, 120.0, 5 },
+        { "detected from the name", "beats-loop(4)-100.wav", 423360, -2.0, false, 100.0, 4 },
+        { "detection asked for with sync on counts bars", "beats-loop(4)-100.wav", 423360, -2.0, true, 120.0, 5 },
+        { "a tempo without bars leaves the bars", "c.wav", 88200, 90.0, true, 90.0, 2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        P processor (true);
+        processor.playBars = 2;
+        processor.bpmSync = c.bpmSync;
+        processor.latchSettings();
+        processor.prepareToPlay (44100.0, 512);
+
+        loadInto (processor, writeAudio (musicFolder().getChildFile (c.name), makeAudio (1, c.frames, ramp), 44100.0), -1, c.bpm);
+        EXPECT_EQ (processor.bpm, c.expectedBpm) << c.what;
+        EXPECT_EQ (processor.playBars, c.expectedBars) << c.what;
+    }
+}
+
+TEST (PlayerLoading, aDetectionThatFindsNothingStillReportsBothParameters)
+{
+    P processor (true);
+    processor.bpmSync = false;
+    processor.bpm = 100.0;
+    processor.playBars = 3;
+    processor.latchSettings();
+    processor.prepareToPlay (44100.0, 512);
+
+    for (const int index : { P::bpmIndex, P::playBarsIndex })
+        processor.getParam (index)->changedForUi = false;
+
+    loadInto (processor, writeAudio (musicFolder().getChildFile ("plain.wav"), makeAudio (1, 44100, ramp), 44100.0), -1, -2.0);
+    EXPECT_EQ (processor.bpm, 100.0);
+    EXPECT_EQ (processor.playBars, 3);
+    EXPECT_TRUE (processor.getParam (P::bpmIndex)->changedForUi);
+    EXPECT_TRUE (processor.getParam (P::playBarsIndex)->changedForUi);
+}
+
+TEST (PlayerLoading, anUnpreparedProcessorOrUnreadableInputChangesNothing)
+{
+    const auto good = writeAudio (musicFolder().getChildFile ("good.wav"), makeAudio (2, 44100, ramp), 44100.0);
+
+    P unprepared (true);
+    loadInto (unprepared, good, -1, -1.0);
+    EXPECT_EQ (unprepared.currentPlayer, 0);
+    EXPECT_EQ (unprepared.lastLoadedPlayer, -1);
+    EXPECT_EQ (unprepared.getPlayerFileName(), juce::String());
+
+    P processor (true);
+    processor.prepareToPlay (44100.0, 512);
+    loadInto (processor, good, -1, -1.0);
+    const auto bad = musicFolder().getChildFile ("bad.wav");
+    bad.replaceWithText ("not audio at all");
+
+    loadInto (processor, bad, -1, -1.0);
+    EXPECT_EQ (processor.currentPlayer, 1);
+    EXPECT_EQ (processor.getPlayerFileName(), good.getFullPathName());
+    EXPECT_TRUE (processor.playerFile (1).existsAsFile());
+    EXPECT_FALSE (processor.busy);
+}
+
+TEST (PlayerLoading, readsEveryFormatItKnows)
+{
+    P processor (true);
+    processor.prepareToPlay (44100.0, 512);
+    const auto audio = makeAudio (2, 44100, [] (int i) { return 0.5f * std::sin (static_cast<float> (i) * 0.05f); });
+
+    juce::AiffAudioFormat aiff;
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+
+    struct Case
+    {
+        const char* name;
+        juce::AudioFormat* format;
+        int bits;
+        int tolerance; // encoders that pad the start or end
+    };
+
+    const Case cases[] { { "a.wav", nullptr, 24, 0 }, { "b.aiff", &aiff, 16, 0 }, { "c.flac", &flac, 24, 0 },
+                         { "d.ogg", &ogg, 16, 0 } };
+
+    for (const auto& c : cases)
+    {
+        loadInto (processor, writeAudio (musicFolder().getChildFile (c.name), audio, 44100.0, c.bits, c.format), -1, -1.0);
+        EXPECT_EQ (processor.getPlayerFileName(), musicFolder().getChildFile (c.name).getFullPathName()) << c.name;
+        EXPECT_NEAR (readAudio (processor.playerFile (processor.currentPlayer))->audio.getNumSamples(), 44100, c.tolerance) << c.name;
+    }
+
+    // MP3: encoded by lame from a WAV.
+    const auto wav = writeAudio (musicFolder().getChildFile ("e-source.wav"), audio, 44100.0, 16);
+    const auto mp3 = musicFolder().getChildFile ("e.mp3");
+    juce::ChildProcess lame;
+    ASSERT_TRUE (lame.start (juce::StringArray { "lame", "--quiet", "-b", "128", wav.getFullPathName(), mp3.getFullPathName() }))
+        << "lame (scripts/install-deps) encodes the MP3 fixture";
+    ASSERT_TRUE (lame.waitForProcessToFinish (30000));
+    ASSERT_TRUE (mp3.existsAsFile());
+
+    loadInto (processor, mp3, -1, -1.0);
+    EXPECT_EQ (processor.getPlayerFileName(), mp3.getFullPathName());
+    const auto decoded = readAudio (processor.playerFile (processor.currentPlayer));
+    ASSERT_TRUE (decoded.has_value());
+    EXPECT_NEAR (decoded->audio.getNumSamples(), 44100, 3000) << "an MP3 carries encoder padding";
+}
+
+TEST (PlayerLoading, playNextAndPrevWalkTheFolderInOrder)
+{
+    P processor (true);
+    processor.prepareToPlay (44100.0, 512);
+    processor.outputFolder = musicFolder().getFullPathName();
+    processor.latchSettings();
+
+    for (const auto* name : { "loop10.wav", "Loop2.WAV", "loop1.wav" })
+        writeAudio (musicFolder().getChildFile (name), makeAudio (1, 4410, ramp), 44100.0);
+
+    musicFolder().getChildFile ("readme.txt").replaceWithText ("skip me");
+
+    const auto stepTo = [&] (int index)
+    {
+        trigger (processor, index);
+        EXPECT_TRUE (drainJobs (processor));
+        return juce::File (processor.getPlayerFileName()).getFileName();
+    };
+
+    // Nothing loaded yet: the first file of the output folder.
+    EXPECT_EQ (stepTo (P::playNextIndex), "loop1.wav");
+    EXPECT_EQ (stepTo (P::playNextIndex), "Loop2.WAV");
+    EXPECT_EQ (stepTo (P::playNextIndex), "loop10.wav");
+    EXPECT_EQ (stepTo (P::playNextIndex), "loop1.wav");
+    EXPECT_EQ (stepTo (P::playPrevIndex), "loop10.wav");
+}
+
+TEST (PlayerLoading, aNewRateConvertsThePlayers)
+{
+    P processor (true);
+    BlockDriver driver (processor, 48000.0, 480);
+    loadInto (processor, writeAudio (musicFolder().getChildFile ("bar.wav"), makeAudio (2, 96000, ramp), 48000.0), 1);
+
+    processor.prepareToPlay (44100.0, 441);
+    ASSERT_TRUE (drainJobs (processor));
+
+    const auto converted = readAudio (processor.playerFile (processor.currentPlayer));
+    EXPECT_EQ (converted->sampleRate, 44100.0);
+    EXPECT_EQ (converted->audio.getNumSamples(), 88200);
+    EXPECT_EQ (processor.lastLoadedPlayer, processor.currentPlayer.load());
+
+    // One bar at 44.1 kHz: the converted loop restarts after 88200 samples.
+    driver.sampleRate = 44100.0;
+    driver.blockSize = 441;
+    driver.head.play (0.0);
+    const auto played = collectLoop (driver, processor, 88200 + 441);
+    EXPECT_EQ (played[88200], played[0]);
+    EXPECT_NE (played[88199], 0.0f);
+}
+
+} // namespace tessaroon

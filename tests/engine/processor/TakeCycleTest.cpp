@@ -1,0 +1,382 @@
+#include "TakeRig.h"
+
+#include <TestSupport.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using namespace tessaroon::test;
+
+namespace tessaroon
+{
+
+using P = MyPluginProcessor;
+
+namespace
+{
+    constexpr auto oneBar = TakeRig::oneBar;
+    constexpr int oneBarInt = static_cast<int> (TakeRig::oneBar);
+
+    /** A constant level on every channel; only within [from, to) of the run when to > from. */
+    std::function<float (juce::int64, int)> constantSignal (float level, juce::int64 from = 0, juce::int64 to = -1)
+    {
+        return [=] (juce::int64 i, int) { return (to <= from || (i >= from && i < to)) ? level : 0.0f; };
+    }
+
+    class TakeCycleBlockSizes : public ::testing::TestWithParam<int>
+    {
+    };
+}
+
+//==============================================================================
+TEST_P (TakeCycleBlockSizes, takesHaveTheirExactLengthAlsoWhenTheHostStopsHalfway)
+{
+    TakeRig rig (GetParam());
+    rig.play();
+
+    // The second take begins exactly one bar in, so the first is complete.
+    ASSERT_TRUE (rig.runToBoundary (2));
+    EXPECT_EQ (rig.processor.takeCycle.getLastBoundarySample(), oneBar);
+    ASSERT_TRUE (rig.waitForJobs());
+
+    const auto first = rig.readTake (0);
+    ASSERT_TRUE (first.has_value());
+    ASSERT_EQ (first->getNumSamples(), oneBar);
+    expectInput (*first, 0, oneBarInt, 0);
+
+    // The host stops half way through the second take: the rest of it is silence.
+    rig.runUntilSample (oneBar + oneBar / 2);
+    const auto recorded = static_cast<int> (rig.driver.samplesRun - oneBar);
+    rig.stopHost();
+    ASSERT_TRUE (rig.waitForJobs());
+
+    const auto second = rig.readTake (1);
+    ASSERT_TRUE (second.has_value());
+    ASSERT_EQ (second->getNumSamples(), oneBar);
+    expectInput (*second, 0, recorded, oneBar);
+    expectSilence (*second, recorded, oneBarInt);
+}
+
+INSTANTIATE_TEST_SUITE_P (TakeCycle, TakeCycleBlockSizes, ::testing::Values (1, 2, 3, 64, 127, 256, 441, 1000, 2048, 4096));
+
+TEST (TakeCycle, takesAlternateBetweenTheRecordersAndTogetherHoldTheInputWithoutAGap)
+{
+    TakeRig rig (441);
+    rig.play();
+
+    for (int take = 1; take <= 4; ++take)
+    {
+        // A take has ended once the next one has begun; its recorder keeps it one take longer.
+        ASSERT_TRUE (rig.runToBoundary (take + 1));
+        ASSERT_TRUE (rig.waitForJobs());
+        EXPECT_EQ (rig.processor.currentRecorder, take % 2) << "take " << take + 1;
+
+        const auto audio = rig.readTake ((take - 1) % 2);
+        ASSERT_TRUE (audio.has_value());
+        ASSERT_EQ (audio->getNumSamples(), oneBar);
+        expectInput (*audio, 0, oneBarInt, (take - 1) * oneBar);
+    }
+
+    const auto& cycle = rig.processor.takeCycle;
+    EXPECT_EQ (cycle.getSamplesRecorded(), rig.driver.samplesRun);
+    EXPECT_EQ (cycle.getRecorder (0).getOverrunCount() + cycle.getRecorder (1).getOverrunCount(), 0);
+}
+
+TEST (TakeCycle, theEndOfATakeFadesIntoTheInputBeforeItsStart)
+{
+    struct Case
+    {
+        bool on;
+        double seconds;
+        int fadeLength;
+    };
+
+    for (const auto& c : { Case { true, 0.05, 2400 }, Case { false, 0.05, 0 }, Case { true, 0.0, 0 } })
+    {
+        TakeRig rig;
+        rig.processor.crossFadeOn = c.on;
+        rig.processor.crossFadeLengthInSec = c.seconds;
+        rig.play();
+
+        // The second take, [oneBar, 2 · oneBar), is whole once the third has begun.
+        ASSERT_TRUE (rig.runToBoundary (3));
+        ASSERT_TRUE (rig.waitForJobs());
+        const auto take = rig.readTake (1);
+        ASSERT_TRUE (take.has_value());
+
+        const int fadeStart = oneBarInt - c.fadeLength;
+        expectInput (*take, 0, fadeStart, oneBar);
+
+        // Linearly from the take's own input into the input just before its first sample.
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            for (int t = 0; t < c.fadeLength; ++t)
+            {
+                const double weight = static_cast<double> (t) / c.fadeLength;
+                const double expected = BlockDriver::inputAt (oneBar - c.fadeLength + t, ch) * weight
+                                        + BlockDriver::inputAt (oneBar + fadeStart + t, ch) * (1.0 - weight);
+                ASSERT_NEAR (take->getSample (ch, fadeStart + t), expected, 1.0e-6) << "fade position " << t;
+            }
+        }
+
+        if (c.fadeLength == 0)
+        {
+            EXPECT_EQ (take->getSample (0, oneBarInt - 1), BlockDriver::inputAt (2 * oneBar - 1, 0));
+        }
+    }
+}
+
+TEST (TakeCycle, aTakeThatNeverRisesAboveTheThresholdIsNeitherSavedNorHandedOn)
+{
+    struct Case
+    {
+        double threshold;
+        bool kept;
+    };
+
+    // A constant 0.5 has an RMS level of exactly 0.5: at the threshold it is not signal.
+    for (const auto& c : { Case { 0.5, false }, Case { 0.49, true } })
+    {
+        TakeRig rig;
+        auto& p = rig.processor;
+        p.autoSaveOnEnd = true;
+        p.rec1LoadToPlay = true;
+        p.silenceThreshold = c.threshold;
+        p.getParam (P::silenceThresholdIndex)->notifyValueChanged (true, PluginParameters::ChangeSource::program);
+        rig.driver.signal = constantSignal (0.5f);
+        rig.play();
+
+        ASSERT_TRUE (rig.runToBoundary (2));
+        ASSERT_TRUE (rig.waitForJobs());
+
+        EXPECT_EQ (p.currentRecorder, c.kept ? 1 : 0) << "a dropped take's recorder records the next one";
+        EXPECT_EQ (p.rec1LoadToPlay, ! c.kept) << "handed on to the player";
+        EXPECT_EQ (rig.savedNames(), c.kept ? juce::StringArray ("loop000(1)-120.wav") : juce::StringArray()) << c.threshold;
+    }
+}
+
+TEST (TakeCycle, aTakeWithLessThanATenthOfASecondOfSignalIsSavedOnlyOnRequest)
+{
+    struct Case
+    {
+        int signalSamples;
+        bool rec1Save;
+        bool saved;
+    };
+
+    for (const auto& c : { Case { 2400, false, false }, Case { 2400, true, true }, Case { 9600, false, true } })
+    {
+        TakeRig rig;
+        rig.processor.autoSaveOnEnd = true;
+        rig.processor.rec1Save = c.rec1Save;
+
+        // Silence, then signal only in the last samples of the first take.
+        rig.driver.signal = constantSignal (0.5f, oneBar - c.signalSamples, oneBar);
+        rig.play();
+        ASSERT_TRUE (rig.runToBoundary (2));
+        ASSERT_TRUE (rig.waitForJobs());
+
+        EXPECT_EQ (rig.savedNames().size(), c.saved ? 1 : 0) << c.signalSamples << " " << c.rec1Save;
+        EXPECT_FALSE (rig.processor.rec1Save) << "the toggle saves one take";
+    }
+}
+
+//==============================================================================
+TEST (TakeCycle, autoSaveNumbersTakesFrom000AndSkipsTheFirstOfARun)
+{
+    TakeRig rig;
+    rig.processor.autoSaveOnEnd = true;
+    rig.processor.ignore1AutoSave = true;
+    rig.setTakeBars (4);
+    rig.play();
+
+    // Four takes of four bars have ended once the fifth has begun.
+    ASSERT_TRUE (rig.runToBoundary (5));
+    ASSERT_TRUE (rig.waitForJobs());
+
+    const juce::StringArray expected { "loop000(4)-120.wav", "loop001(4)-120.wav", "loop002(4)-120.wav" };
+    ASSERT_EQ (rig.savedNames(), expected);
+
+    for (int i = 0; i < expected.size(); ++i)
+    {
+        const auto audio = rig.readSaved (expected[i]);
+        ASSERT_TRUE (audio.has_value());
+        EXPECT_EQ (audio->getNumSamples(), 4 * oneBar);
+        // Takes 2, 3 and 4.
+        expectInput (*audio, 0, 1000, (i + 1) * 4 * oneBar);
+    }
+
+    EXPECT_EQ (rig.processor.getPendingOutputFile(), rig.outputFolder.getChildFile (expected[2]));
+    EXPECT_TRUE (rig.processor.outputFileChanged);
+}
+
+TEST (TakeCycle, aStopSavesTheRunningTakeAtFullLengthWhenAsked)
+{
+    for (const bool autoSaveOnStop : { true, false })
+    {
+        TakeRig rig;
+        rig.processor.autoSaveOnStop = autoSaveOnStop;
+        rig.setTakeBars (2);
+        rig.play();
+
+        // Stopped after 1.5 bars of a 2-bar take.
+        rig.runUntilSample (3 * oneBar / 2);
+        rig.stopHost();
+        ASSERT_TRUE (rig.waitForJobs());
+
+        if (! autoSaveOnStop)
+        {
+            EXPECT_TRUE (rig.savedNames().isEmpty());
+            continue;
+        }
+
+        ASSERT_EQ (rig.savedNames(), juce::StringArray ("loop000(2)-120.wav"));
+        const auto audio = rig.readSaved ("loop000(2)-120.wav");
+        ASSERT_TRUE (audio.has_value());
+        ASSERT_EQ (audio->getNumSamples(), 2 * oneBar);
+        expectInput (*audio, 0, 3 * oneBarInt / 2, 0);
+        expectSilence (*audio, 3 * oneBarInt / 2, 2 * oneBarInt);
+    }
+}
+
+TEST (TakeCycle, rec1SaveSavesOneTakeAndFallsBack)
+{
+    TakeRig rig;
+    rig.processor.rec1Save = true;
+    rig.play();
+
+    ASSERT_TRUE (rig.runToBoundary (4));
+    ASSERT_TRUE (rig.waitForJobs());
+
+    EXPECT_FALSE (rig.processor.rec1Save);
+    ASSERT_EQ (rig.savedNames(), juce::StringArray ("loop000(1)-120.wav"));
+    const auto audio = rig.readSaved ("loop000(1)-120.wav");
+    ASSERT_TRUE (audio.has_value());
+    expectInput (*audio, 0, oneBarInt, 0);
+}
+
+TEST (TakeCycle, recResetStartsAFreshTakeAtTheNextBarAndDropsTheInterruptedOne)
+{
+    TakeRig rig;
+    auto& p = rig.processor;
+    p.autoSaveOnEnd = true;
+    rig.setTakeBars (4);
+    rig.play();
+
+    rig.runUntilSample (3 * oneBar / 2);
+    p.getParam (P::recResetIndex)->setValueFromVar (true, nullptr, false, PluginParameters::ChangeSource::userInterface);
+    ASSERT_TRUE (p.restartTakeAtNextBar);
+
+    // The next bar line of the take, two bars in.
+    ASSERT_TRUE (rig.runToBoundary (2));
+    EXPECT_EQ (p.takeCycle.getLastBoundarySample(), 2 * oneBar);
+    EXPECT_EQ (p.currentRecorder, 1);
+    EXPECT_FALSE (p.recReset);
+    EXPECT_FALSE (p.restartTakeAtNextBar);
+    EXPECT_EQ (p.takeBeatCounter, 0);
+
+    // The fresh take runs its four bars and is the first one saved.
+    ASSERT_TRUE (rig.runToBoundary (3));
+    EXPECT_EQ (p.takeCycle.getLastBoundarySample(), 6 * oneBar);
+    ASSERT_TRUE (rig.waitForJobs());
+    ASSERT_EQ (rig.savedNames(), juce::StringArray ("loop000(4)-120.wav"));
+
+    const auto audio = rig.readSaved ("loop000(4)-120.wav");
+    ASSERT_TRUE (audio.has_value());
+    expectInput (*audio, 0, 1000, 2 * oneBar);
+}
+
+//==============================================================================
+TEST (TakeCycle, takesRecordTheInputAsRoutedScaledOrMuted)
+{
+    struct Case
+    {
+        const char* what;
+        signed char inputMode;
+        float recGain;
+        bool recMute;
+        int channels;
+        int sourceChannel; // -1: each channel its own
+        float gain;
+    };
+
+    const Case cases[] {
+        { "both channels", 0, 1.0f, false, 2, -1, 1.0f },
+        { "left only", 1, 1.0f, false, 1, 0, 1.0f },
+        { "right only", 2, 1.0f, false, 1, 1, 1.0f },
+        { "half the gain", 0, 0.5f, false, 2, -1, 0.5f },
+        { "muted", 0, 1.0f, true, 2, -1, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        TakeRig rig;
+        rig.processor.inputMode = c.inputMode;
+        rig.processor.recGain = c.recGain;
+        rig.processor.recMute = c.recMute;
+        rig.play();
+
+        while (rig.driver.samplesRun < oneBar / 2)
+        {
+            const auto& out = rig.driver.runBlock();
+            ASSERT_EQ (out.getSample (1, 7), BlockDriver::inputAt (rig.driver.samplesRun - 480 + 7, 1))
+                << c.what << ": the outputs keep the input";
+        }
+
+        rig.stopHost();
+        ASSERT_TRUE (rig.waitForRecorder (0));
+        ASSERT_TRUE (rig.waitForJobs());
+
+        const auto take = rig.readTake (0);
+        ASSERT_TRUE (take.has_value()) << c.what;
+        ASSERT_EQ (take->getNumChannels(), c.channels) << c.what;
+        ASSERT_EQ (take->getNumSamples(), oneBar) << c.what;
+
+        for (int ch = 0; ch < c.channels; ++ch)
+            for (int i = 0; i < oneBarInt / 2; i += 97)
+                ASSERT_EQ (take->getSample (ch, i), c.gain * BlockDriver::inputAt (i, c.sourceChannel < 0 ? ch : c.sourceChannel))
+                    << c.what << " channel " << ch << " sample " << i;
+    }
+}
+
+//==============================================================================
+TEST (TakeCycle, aClosedTakeInTheSecondViewGivesANamedDragCopyOfItsLength)
+{
+    TakeRig rig;
+    auto& p = rig.processor;
+    rig.play();
+    ASSERT_TRUE (rig.runToBoundary (2));
+    ASSERT_TRUE (rig.waitForJobs());
+
+    // The views follow a take once its writer has opened its file.
+    auto& running = p.recordingThumbnails[0];
+    ASSERT_TRUE (pumpUntil ([&] { return running.getTakeFile() == rig.takeFile (1); }, 10000));
+
+    // View 0 shows the take being recorded: nothing to drag yet.
+    running.prepareDragCopy();
+    EXPECT_EQ (running.getDragFile(), juce::File());
+
+    // View 1 shows the first take, closed.
+    auto& previous = p.recordingThumbnails[1];
+    EXPECT_EQ (previous.getTakeFile(), rig.takeFile (0));
+    EXPECT_GT (previous.getThumbnail().getTotalLength(), 0.0);
+    previous.prepareDragCopy();
+
+    const auto copy = previous.getDragFile();
+    EXPECT_EQ (copy.getFileName(), "loop(1)-120.wav");
+    EXPECT_EQ (copy.getParentDirectory().getParentDirectory(), p.workingFolder.getChildFile ("DragAndDrop"));
+    EXPECT_TRUE (std::regex_match (copy.getParentDirectory().getFileName().toStdString(), std::regex (R"(\d{4}(_\d{2}){5}(_\d+)?)")));
+
+    const auto audio = readWav (copy);
+    ASSERT_TRUE (audio.has_value());
+    ASSERT_EQ (audio->getNumSamples(), oneBar);
+    expectInput (*audio, 0, oneBarInt, 0);
+
+    // While takes go to the player automatically, no view offers a drag.
+    p.autoLoad = true;
+    previous.prepareDragCopy();
+    EXPECT_EQ (previous.getDragFile(), juce::File());
+}
+
+} // namespace tessaroon

@@ -1,0 +1,30 @@
+#include <engine/timing/BeatGrid.h>
+
+#include <gtest/gtest.h>
+
+namespace tessaroon
+{
+
+TEST (BeatGrid, aBeatAtABlocksFirstSampleCountsOnceWhateverRoundingTheHostPositionCarries)
+{
+    // 120 bpm in 4/4 at 48 kHz: a beat every 24000 samples. The block before ends on beat 1.
+    constexpr double rate = 48000.0;
+    constexpr int n = 480;
+
+    for (const double rounding : { -1.0e-9, 0.0, 1.0e-9 })
+    {
+        const auto blockAt = [&] (double ppq)
+        {
+            return HostBlock { ppq, 120.0, 4, 4, hostSamplePosition (ppq, 120.0, rate), n, rate };
+        };
+
+        const auto before = findHostCrossing (blockAt (1.0 - n / 24000.0 + rounding), false);
+        const auto at = findHostCrossing (blockAt (1.0 + rounding), false);
+
+        EXPECT_FALSE (before.beat) << rounding;
+        EXPECT_TRUE (at.beat) << rounding;
+        EXPECT_EQ (at.offset, 0) << rounding;
+    }
+}
+
+} // namespace tessaroon
