@@ -103,6 +103,7 @@ MyPluginProcessor::MyPluginProcessor (bool initialise)
         recordingThumbnails[i].setTake (working->recorderFile (static_cast<int> (i)), recordingThumbnails[i].getDisplayEnd());
 
     latchSettings();
+    updateOutputFile();
     mailbox.start();
 }
 
@@ -390,8 +391,11 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
 
 void MyPluginProcessor::afterBulkChange()
 {
+    // A host sets states on its own threads: everything that reads files or decodes audio goes
+    // to the job pool.
     latchSettings();
-    reloadPlayerFromState();
+    refreshOutputFile();
+    requestPlayerReload();
     loopBars = playBars;
 
     if (canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
@@ -418,7 +422,6 @@ void MyPluginProcessor::latchSettings()
         currentBpm = bpm;
 
     latchNamingSettings();
-    updateOutputFile();
     setRecordingViewRange();
     takeCycle.setSilenceThreshold (silenceThreshold);
 }
