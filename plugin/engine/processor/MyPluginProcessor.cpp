@@ -102,6 +102,7 @@ MyPluginProcessor::MyPluginProcessor (bool initialise)
         recordingThumbnails[i].setTake (working->recorderFile (static_cast<int> (i)), recordingThumbnails[i].getDisplayEnd());
 
     latchSettings();
+    updateOutputFile();
 }
 
 MyPluginProcessor::~MyPluginProcessor()
@@ -385,8 +386,11 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
 
 void MyPluginProcessor::afterBulkChange()
 {
+    // A host sets states on its own threads: everything that reads files or decodes audio goes
+    // to the job pool.
     latchSettings();
-    reloadPlayerFromState();
+    queueJob (new RefreshOutputName (*this));
+    requestPlayerReload();
     loopBars = playBars;
 
     if (canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
@@ -413,7 +417,6 @@ void MyPluginProcessor::latchSettings()
         currentBpm = bpm;
 
     latchNamingSettings();
-    updateOutputFile();
     setRecordingViewRange();
     takeCycle.setSilenceThreshold (silenceThreshold);
 }
