@@ -4,6 +4,7 @@
 #include "engine/click/Click.h"
 #include "engine/timing/HostTransport.h"
 #include "engine/recording/InputRing.h"
+#include "engine/processor/JobMailbox.h"
 #include "engine/processor/LoopPlayback.h"
 #include "engine/files/OutputNaming.h"
 #include "engine/processor/Placeholders.h"
@@ -41,7 +42,8 @@ namespace tessaroon
     editor polls are atomics that it reads and clears; the pending output name has its own lock.
 */
 class MyPluginProcessor : public PluginParameters::PluginProcessor,
-                          private WaveformHost
+                          private WaveformHost,
+                          private JobMailbox::Courier
 {
 public:
     /** The registry: the index under which each root parameter is registered. */
@@ -208,8 +210,17 @@ public:
     void setPendingOutputFile (const juce::File& file);
 
     /** Queues a job on jobPool, deleted when done if deleteWhenFinished; refused (and then
-        deleted likewise) once teardown began. [any] */
+        deleted likewise) once teardown began. Allocates and locks. [message, job] */
     bool queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished = true);
+
+    /** Asks for file work: the request goes into the mailbox, and the job it stands for is built
+        and queued on jobPool by the mailbox's courier, in the order of the requests. False when
+        the mailbox was full. [any, real-time safe] */
+    bool requestJob (const JobRequest& request) noexcept;
+    /** Queues the jobs of every request made so far, on the calling thread. [message, job] */
+    void deliverRequests();
+    /** Whether no request waits in the mailbox and no job in the pool. [message, job] */
+    bool jobsIdle();
 
     /** Sets a one-shot toggle back to false and notifies its parameter (group not notified,
         source program). [the thread of the change, the audio thread for the engine's own] */
@@ -333,6 +344,8 @@ public:
 
     PluginParameters::Presets presets;
     juce::ThreadPool jobPool { 1, 0, juce::Thread::Priority::low };
+    /** Requests for file work on their way to jobPool (see requestJob). */
+    JobMailbox mailbox { *this };
 
     // Loop (registry 2 to 8).
     int playBars = 1;
@@ -513,6 +526,8 @@ private:
 
     // WaveformHost: what the views hand out by drag and drop, and files dropped on them. [message]
     std::optional<DragSource> getRecordingDragSource (int viewIndex) override;
+    /** Builds the job a request stands for and queues it. [courier] */
+    void deliver (const JobRequest& request) override;
     std::optional<DragSource> getPlayerDragSource (int slot) override;
     void loadDroppedFile (int slot, const juce::File& file) override;
 

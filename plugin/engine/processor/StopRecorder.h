@@ -8,8 +8,8 @@ namespace tessaroon
 /**
     Waits until one take of a recorder is closed and, when asked, copies it into the output folder.
 
-    The take cycle keeps a few of these ready and hands each one a request before it queues it on
-    the processor's job pool, so that ending a take on the audio thread allocates nothing; the
+    The take cycle asks for one with a plain request through the processor's job mailbox, whose
+    courier builds the job, so that ending a take on the audio thread allocates nothing; the
     output names are built here, on the pool's thread.
 
     Each take has a file of its own, which its recorder keeps for the job however late it runs;
@@ -17,7 +17,7 @@ namespace tessaroon
     be copied, is not saved: the log and the host's status say why, and the pending output name
     stays as it was.
 
-    Threads: setRequest on the audio thread while the job is not in the pool; runJob on the pool.
+    Threads: built by the mailbox's courier; runJob on the pool.
 */
 class StopRecorder : public juce::ThreadPoolJob
 {
@@ -38,9 +38,6 @@ public:
 
     /** Works on the host's recorders and naming; the host must outlive the job. */
     StopRecorder (TakeJobHost& host, const Request& request);
-
-    /** Sets the take for the next run. [audio, while the job is not queued] */
-    void setRequest (const Request& request) noexcept { pending = request; }
 
     /** Waits until the take is closed and saves it when asked. [job] */
     JobStatus runJob() override;

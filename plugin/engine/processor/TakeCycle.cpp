@@ -20,9 +20,6 @@ TakeCycle::TakeCycle (MyPluginProcessor& owner, RecordingThumbnail& runningTakeV
 {
     for (auto& recorder : recorders)
         recorder.setObserver (&feed);
-
-    for (auto& job : preparedJobs)
-        job = std::make_unique<StopRecorder> (jobHost(), StopRecorder::Request {});
 }
 
 TakeCycle::~TakeCycle()
@@ -256,26 +253,15 @@ void TakeCycle::queueStop (int index, bool save) noexcept
     if (generation == 0)
         return;
 
+    // Held before the job is asked for: the job lets go of it when it is done.
     auto& recorder = getRecorder (index);
     recorder.hold (generation);
-    queued[slot] = generation;
 
     const StopRecorder::Request request { index, generation, save, processor.overwrite, recorder.getTakeBarCount(),
                                           recorder.getTakeBpm() };
 
-    // A job the pool no longer holds has finished, so it may be handed the next take.
-    for (auto& job : preparedJobs)
-    {
-        if (! processor.jobPool.contains (job.get()))
-        {
-            job->setRequest (request);
-            processor.queueJob (job.get(), false);
-            return;
-        }
-    }
-
-    // Every prepared job still waits in the pool: it is far behind, and one more is made here.
-    processor.queueJob (new StopRecorder (jobHost(), request));
+    if (processor.requestJob (JobRequest::closeTake (request)))
+        queued[slot] = generation;
 }
 
 void TakeCycle::endKeptTake (int index) noexcept

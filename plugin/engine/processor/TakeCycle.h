@@ -7,7 +7,6 @@
 
 #include <array>
 #include <atomic>
-#include <memory>
 
 namespace tessaroon
 {
@@ -31,6 +30,8 @@ class MyPluginProcessor;
 
     The block processing calls in at every place where it hands audio to the running take or
     reaches a take boundary; the cycle reads and writes the processor's run state and parameters.
+    A StopRecorder is asked for through the processor's job mailbox, so ending a take allocates
+    nothing and takes no lock.
 
     Threads: everything on the audio thread, which never touches the disk here and never waits
     unless the host renders offline (setWaiting), except:
@@ -92,6 +93,9 @@ public:
         the views. [message, processor teardown] */
     void shutdown();
 
+    /** What the take's jobs work with. [any] */
+    TakeJobHost& jobHost() noexcept { return *this; }
+
     /** Recorder 0 or 1. [any] */
     AudioRecorder& getRecorder (int index) noexcept { return recorders[static_cast<size_t> (index & 1)]; }
     const AudioRecorder& getRecorder (int index) const noexcept { return recorders[static_cast<size_t> (index & 1)]; }
@@ -104,9 +108,6 @@ public:
     juce::int64 getSamplesRecorded() const noexcept { return samplesRecorded.load (std::memory_order_relaxed); }
 
 private:
-    /** Prepared StopRecorder jobs; the audio thread takes one that is not in the pool. */
-    static constexpr size_t numPreparedJobs = 8;
-
     AudioRecorder& current() noexcept { return getRecorder (currentIndex()); }
     const AudioRecorder& current() const noexcept { return getRecorder (currentIndex()); }
     int currentIndex() const noexcept;
@@ -127,7 +128,6 @@ private:
     void closeTail() noexcept;
 
     // TakeJobHost. [job]
-    TakeJobHost& jobHost() noexcept { return *this; }
     AudioRecorder& recorderFor (int index) override { return getRecorder (index); }
     juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
     void takeSaved (const juce::File& file) override;
@@ -137,7 +137,6 @@ private:
     MyPluginProcessor& processor;
     RecordingWaveformFeed feed;
     std::array<AudioRecorder, 2> recorders;
-    std::array<std::unique_ptr<StopRecorder>, numPreparedJobs> preparedJobs;
 
     int numChannels = 0;
     double sampleRate = 0.0;
