@@ -3,6 +3,7 @@
 #include "engine/timing/BeatGrid.h"
 #include "engine/click/Click.h"
 #include "engine/timing/HostTransport.h"
+#include "engine/timing/TempoGrid.h"
 #include "engine/recording/InputRing.h"
 #include "engine/processor/LoopPlayback.h"
 #include "engine/files/OutputNaming.h"
@@ -210,6 +211,8 @@ public:
         deleted likewise) once teardown began. [any] */
     bool queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished = true);
 
+    /** The working tempo and time signature at the current sample rate. [any] */
+    tessaroon::TempoGrid workingGrid() const noexcept;
     /** Sets a one-shot toggle back to false and notifies its parameter (group not notified,
         source program). [the thread of the change, the audio thread for the engine's own] */
     void clearToggle (bool& toggle, int paramIndex);
@@ -495,8 +498,6 @@ private:
     void setPlayingViewRanges (double seconds);
     double takeSeconds() const noexcept;
     double loopSeconds() const noexcept;
-    /** bars at the working tempo and time signature, in samples. */
-    juce::int64 samplesForBars (int bars) const noexcept;
     void notifyParam (int index, bool notifyGroup);
 
     // WaveformHost: what the views hand out by drag and drop, and files dropped on them. [message]
