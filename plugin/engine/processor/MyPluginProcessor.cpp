@@ -100,6 +100,7 @@ MyPluginProcessor::MyPluginProcessor (bool initialise)
         recordingThumbnails[i].setTake (working->recorderFile (static_cast<int> (i)), recordingThumbnails[i].getDisplayEnd());
 
     latchSettings();
+    updateOutputFile();
 }
 
 MyPluginProcessor::~MyPluginProcessor()
@@ -383,8 +384,11 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
 
 void MyPluginProcessor::afterBulkChange()
 {
+    // A host sets states on its own threads: everything that reads files or decodes audio goes
+    // to the job pool.
     latchSettings();
-    reloadPlayerFromState();
+    queueJob (new RefreshOutputName (*this));
+    requestPlayerReload();
     loopBars = playBars;
 
     if (canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
@@ -411,7 +415,6 @@ void MyPluginProcessor::latchSettings()
         currentBpm = bpm;
 
     latchNamingSettings();
-    updateOutputFile();
     setRecordingViewRange();
     takeCycle.setSilenceThreshold (silenceThreshold);
 }

@@ -149,8 +149,9 @@ public:
     /** Loads <settings folder>/"DefaultSettings.xml", or copies one from its parent folder for the
         next start. [message] */
     void loadDefaultSettings();
-    /** Copies the live settings into the working members (lengths, tempo, time signature, naming).
-        [message, or the thread of a bulk load] */
+    /** Copies the live settings into the working members (lengths, tempo, time signature, naming);
+        the output name shown is worked out separately (updateOutputFile), since that looks at
+        the output folder. [message, or the thread of a bulk load] */
     void latchSettings();
     /** Takes over timeSigNum/timeSigDen as the working time signature; true when it changed.
         Values that cannot be run on are never taken over. [audio at a take boundary, or any
@@ -250,7 +251,12 @@ public:
     juce::File emptyIdleSlot (int idle);
     /** Moves the replaced loops waiting in the undo history's queue into their undo files. [job] */
     void keepReplacedLoops();
-    /** The player reload of a bulk load (or of a state that came before the first prepareToPlay). */
+    /** Asks for the player to be reloaded from playerFileName and playerFileContent: queues
+        reloadPlayerFromState once the processor is prepared (prepareToPlay queues it otherwise).
+        Repeated requests before the reload runs make one reload, of the latest values. [any thread] */
+    void requestPlayerReload();
+    /** The player reload of a bulk load: decodes the state's audio, or loads the named file.
+        Does nothing unless a reload was requested and the processor is prepared. [job] */
     void reloadPlayerFromState();
 
     /** The idle slot becomes current at a loop boundary or a stop; false, with the request kept,
@@ -533,7 +539,8 @@ private:
         a slot, -1 for "", -2 for none. */
     std::atomic<int> fileNameFromSlot { -2 };
     std::atomic<bool> contentClearRequested { false };
-    /** A state was loaded before the first prepareToPlay: its player reload runs after it. */
+    /** A bulk load asked for a player reload that has not run yet. Set by requestPlayerReload
+        (host or message thread), cleared by reloadPlayerFromState (job); prepareToPlay reads it. */
     std::atomic<bool> stateReloadPending { false };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginProcessor)

@@ -6,6 +6,7 @@
 
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/player/LoopFiles.h"
+#include "engine/files/AudioDecoding.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/player/TempoDetection.h"
@@ -72,41 +73,32 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (BusyScope)
     };
 
-    /** Audio read whole from a reader. */
-    struct ReadAudio
+    /** The encoding a load writes decoded audio back with. */
+    WavEncoding encodingOf (const DecodedAudio& audio)
     {
-        juce::AudioBuffer<float> buffer;
         WavEncoding encoding;
-    };
-
-    std::optional<ReadAudio> readWhole (juce::AudioFormatReader& reader)
-    {
-        const auto length = reader.lengthInSamples;
-
-        if (reader.numChannels < 1 || length < 1 || length > std::numeric_limits<int>::max())
-            return {};
-
-        ReadAudio audio;
-        audio.buffer.setSize (static_cast<int> (reader.numChannels), static_cast<int> (length));
-
-        if (! reader.read (audio.buffer.getArrayOfWritePointers(), audio.buffer.getNumChannels(), 0, static_cast<int> (length)))
-            return {};
-
-        audio.encoding.sampleRate = reader.sampleRate;
-        audio.encoding.bitsPerSample = static_cast<int> (reader.bitsPerSample);
-        audio.encoding.metadata = reader.metadataValues;
-        audio.encoding.qualityOption = loadQuality;
-        return audio;
+        encoding.sampleRate = audio.sampleRate;
+        encoding.bitsPerSample = audio.bitsPerSample;
+        encoding.metadata = audio.metadata;
+        encoding.qualityOption = loadQuality;
+        return encoding;
     }
 
     /** Converts audio to rate in place; false when the conversion failed. */
-    bool convertTo (ReadAudio& audio, double rate)
+    bool convertTo (DecodedAudio& audio, double rate)
     {
-        if (audio.encoding.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.encoding.sampleRate, rate) <= 0)
+        if (audio.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.sampleRate, rate) <= 0)
             return false;
 
-        audio.encoding.sampleRate = rate;
+        audio.sampleRate = rate;
         return true;
+    }
+
+    /** Converts audio to rate and writes it to target as WAV; false when either fails. */
+    bool convertAndWrite (DecodedAudio& audio, double rate, const juce::File& target)
+    {
+        return convertTo (audio, rate)
+            && writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio));
     }
 }
 
@@ -180,7 +172,7 @@ void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     const auto target = emptyIdleSlot (idle);
     target.deleteFile();
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    std::optional<DecodedAudio> audio;
 
     if (ownedStream != nullptr)
     {
@@ -190,24 +182,21 @@ void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
             file = juce::File();
         }
 
-        reader.reset (formatManager.createReaderFor (std::move (ownedStream)));
+        audio = decodeAudio (formatManager, std::move (ownedStream));
     }
     else
     {
         setPlayerFileContent ({});
-        reader.reset (formatManager.createReaderFor (file));
+        audio = decodeAudioFile (formatManager, file);
     }
-
-    auto audio = reader != nullptr ? readWhole (*reader) : std::nullopt;
-    reader.reset();
 
     if (! audio)
         return;
 
-    if (audio->encoding.sampleRate != sampleRate)
+    if (audio->sampleRate != sampleRate)
         setStatusText ("Resampling file ...");
 
-    if (! convertTo (*audio, sampleRate) || ! writeWavReplacing (target, audio->buffer, audio->buffer.getNumSamples(), audio->encoding))
+    if (! convertAndWrite (*audio, sampleRate, target))
         return;
 
     const int length = audio->buffer.getNumSamples();
@@ -341,11 +330,9 @@ void MyPluginProcessor::resampleSlot (int slot)
 
     const bool fromTake = player->fromTake;
     const auto file = playerFile (slot);
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
-    auto audio = reader != nullptr ? readWhole (*reader) : std::nullopt;
-    reader.reset();
+    auto audio = decodeAudioFile (formatManager, file);
 
-    if (! audio || ! convertTo (*audio, sampleRate) || ! writeWavReplacing (file, audio->buffer, audio->buffer.getNumSamples(), audio->encoding))
+    if (! audio || ! convertAndWrite (*audio, sampleRate, file))
         return;
 
     audio.reset();
@@ -650,17 +637,22 @@ bool MyPluginProcessor::saveDefaultSettings()
     return saved;
 }
 
+void MyPluginProcessor::requestPlayerReload()
+{
+    // Set before the check, as prepareToPlay sets the rate before it looks at the flag: one of
+    // the two queues the reload.
+    stateReloadPending = true;
+
+    if (isLoadPrepared())
+        queueJob (new ReloadPlayerFromState (*this));
+}
+
 void MyPluginProcessor::reloadPlayerFromState()
 {
     // A state restored before the first prepareToPlay (VST3 hosts do that) loads once the rate
-    // is known.
-    if (! isLoadPrepared())
-    {
-        stateReloadPending = true;
+    // is known; of several queued reloads the first does the work.
+    if (! isLoadPrepared() || ! stateReloadPending.exchange (false))
         return;
-    }
-
-    stateReloadPending = false;
 
     const auto name = getPlayerFileName();
     juce::File source (juce::File::isAbsolutePath (name) ? name : juce::String());

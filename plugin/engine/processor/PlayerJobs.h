@@ -162,7 +162,7 @@ private:
     void run() override;
 };
 
-/** The player reload of a state that arrived before the first prepareToPlay. */
+/** The player reload of a bulk load (a state or the default settings). */
 class ReloadPlayerFromState : public PlayerJob
 {
 public:
