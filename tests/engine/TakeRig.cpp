@@ -48,7 +48,7 @@ void TakeRig::stopHost()
 
 bool TakeRig::waitForJobs()
 {
-    return pumpUntil ([this] { return processor.jobPool.getNumJobs() == 0; }, waitTimeoutMs);
+    return pumpUntil ([this] { return processor.jobsIdle(); }, waitTimeoutMs);
 }
 
 bool TakeRig::waitForRecorder (int index)

@@ -1,7 +1,6 @@
 #include "engine/processor/LoopPlayback.h"
 
 #include "engine/processor/MyPluginProcessor.h"
-#include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
 #include "engine/dsp/Rounding.h"
 
@@ -77,7 +76,7 @@ void LoopPlayback::queueJobsAskedFor()
     for (int i = 0; i < numTakeRequests; ++i)
     {
         const auto& request = takeRequests[static_cast<size_t> (i)];
-        processor.queueJob (new CopyFileUpdateThumb (processor, request.recorder, request.tooShort));
+        processor.requestJob (JobRequest::of (JobRequest::Kind::copyTakeToPlayer, request.recorder, request.tooShort));
     }
 
     numTakeRequests = 0;
@@ -85,7 +84,7 @@ void LoopPlayback::queueJobsAskedFor()
     if (keepJobWanted)
     {
         keepJobWanted = false;
-        processor.queueJob (new DeleteFileToUndo (processor));
+        processor.requestJob (JobRequest::of (JobRequest::Kind::keepReplacedLoops));
     }
 }
 

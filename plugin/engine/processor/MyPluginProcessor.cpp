@@ -4,6 +4,7 @@
 
 #include "engine/processor/MyPluginProcessor.h"
 
+#include "engine/processor/AudioThreadScope.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
 
@@ -101,12 +102,16 @@ MyPluginProcessor::MyPluginProcessor (bool initialise)
 
     latchSettings();
     updateOutputFile();
+    mailbox.start();
 }
 
 MyPluginProcessor::~MyPluginProcessor()
 {
-    // Saves already queued still run (JUCE's pool would drop them); nothing new is queued, and
-    // the players and the working folder outlive every job that could touch them.
+    // Requests already made become jobs, and saves already queued still run (JUCE's pool would
+    // drop them); nothing new is queued, and the players and the working folder outlive every
+    // job that could touch them.
+    mailbox.stop();
+    mailbox.deliverNow();
     acceptingJobs = false;
 
     for (const auto deadline = juce::Time::getMillisecondCounter() + queuedJobsGraceMs;
@@ -387,7 +392,7 @@ void MyPluginProcessor::afterBulkChange()
     // A host sets states on its own threads: everything that reads files or decodes audio goes
     // to the job pool.
     latchSettings();
-    queueJob (new RefreshOutputName (*this));
+    refreshOutputFile();
     requestPlayerReload();
     loopBars = playBars;
 
@@ -578,6 +583,46 @@ bool MyPluginProcessor::queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinis
 
     jobPool.addJob (job, deleteWhenFinished);
     return true;
+}
+
+bool MyPluginProcessor::requestJob (const JobRequest& request) noexcept
+{
+    return mailbox.post (request);
+}
+
+void MyPluginProcessor::deliverRequests()
+{
+    jassert (! AudioThreadScope::isActive());
+    mailbox.deliverNow();
+}
+
+bool MyPluginProcessor::jobsIdle()
+{
+    deliverRequests();
+    // A running job may make a request and finish between the two looks: the mailbox is looked
+    // at last.
+    return jobPool.getNumJobs() == 0 && mailbox.isIdle();
+}
+
+void MyPluginProcessor::deliver (const JobRequest& request)
+{
+    using Kind = JobRequest::Kind;
+
+    switch (request.kind)
+    {
+        case Kind::stopRecorder:      queueJob (new StopRecorder (*this, request.stop)); return;
+        case Kind::savePlayer:        queueJob (new SavePlayer (*this)); return;
+        case Kind::undoPlayer:        queueJob (new UndoPlayer (*this)); return;
+        case Kind::redoPlayer:        queueJob (new RedoPlayer (*this)); return;
+        case Kind::saveBuffer1:       queueJob (new SaveBuffer1 (*this)); return;
+        case Kind::saveBuffer2:       queueJob (new SaveBuffer2 (*this)); return;
+        case Kind::clearPlayer:       queueJob (new ClearPlayer (*this)); return;
+        case Kind::loadTake:          queueJob (new LoadFile (*this, describeTake (request.index).file, 1, -1.0)); return;
+        case Kind::copyTakeToPlayer:  queueJob (new CopyFileUpdateThumb (*this, request.index, request.flag)); return;
+        case Kind::keepReplacedLoops: queueJob (new DeleteFileToUndo (*this)); return;
+        case Kind::playStep:          queueJob (new PlayStep (*this, request.index)); return;
+        case Kind::refreshOutputName: queueJob (new RefreshOutputName (*this)); return;
+    }
 }
 
 //==============================================================================

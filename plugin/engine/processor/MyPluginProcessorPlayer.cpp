@@ -431,11 +431,8 @@ int MyPluginProcessor::effectiveBitDepth() const noexcept
 //==============================================================================
 void MyPluginProcessor::playStep (int direction)
 {
-    // Listing a folder is file work: not on the audio thread (MIDI learn, engine notifications).
-    if (AudioThreadScope::isActive())
-        queueJob (new PlayStep (*this, direction));
-    else
-        playStepNow (direction);
+    // Listing a folder is file work, and this may run on the audio thread (host automation, MIDI).
+    requestJob (JobRequest::of (JobRequest::Kind::playStep, direction));
 }
 
 void MyPluginProcessor::playStepNow (int direction)
@@ -461,35 +458,36 @@ void MyPluginProcessor::playStepNow (int direction)
 
 bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
 {
-    const auto loadTake = [this] (int recorder) { queueJob (new LoadFile (*this, describeTake (recorder).file, 1, -1.0)); };
+    using Kind = JobRequest::Kind;
+    const auto request = [this] (Kind kind, int index = 0) { requestJob (JobRequest::of (kind, index)); };
 
     switch (paramIndex)
     {
-        case playSaveIndex: queueJob (new SavePlayer (*this)); return true;
-        case playUndoIndex: queueJob (new UndoPlayer (*this)); return true;
-        case playRedoIndex: queueJob (new RedoPlayer (*this)); return true;
+        case playSaveIndex: request (Kind::savePlayer); return true;
+        case playUndoIndex: request (Kind::undoPlayer); return true;
+        case playRedoIndex: request (Kind::redoPlayer); return true;
         case playPrevIndex: playStep (-1); return true;
         case playNextIndex: playStep (1); return true;
 
         // The toggles act when they become true; while running the take cycle saves the take.
         case rec1SaveIndex:
             if (rec1Save && ! autoSaveOnEnd && ! running)
-                queueJob (new SaveBuffer1 (*this));
+                request (Kind::saveBuffer1);
             return true;
 
         case rec2SaveIndex:
             if (rec2Save && ! autoSaveOnEnd)
-                queueJob (new SaveBuffer2 (*this));
+                request (Kind::saveBuffer2);
             return true;
 
         case rec1LoadToPlayIndex:
             if (rec1LoadToPlay && ! running)
-                loadTake (currentRecorder);
+                request (Kind::loadTake, currentRecorder);
             return true;
 
         case rec2LoadToPlayIndex:
             if (rec2LoadToPlay && ! (running && autoLoad))
-                loadTake (1 - currentRecorder);
+                request (Kind::loadTake, 1 - currentRecorder);
             return true;
 
         case clearPlayerIndex:
@@ -498,7 +496,7 @@ bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
             if (autoLoad && playing)
                 clearPlayerPending = true;
             else
-                queueJob (new ClearPlayer (*this));
+                request (Kind::clearPlayer);
 
             return true;
 
@@ -515,10 +513,8 @@ void MyPluginProcessor::updateLoop()
 
 void MyPluginProcessor::refreshOutputFile()
 {
-    if (AudioThreadScope::isActive())
-        queueJob (new RefreshOutputName (*this));
-    else
-        updateOutputFile();
+    // Finding a free name looks at the output folder.
+    requestJob (JobRequest::of (JobRequest::Kind::refreshOutputName));
 }
 
 //==============================================================================

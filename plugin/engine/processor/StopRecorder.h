@@ -10,14 +10,14 @@ class MyPluginProcessor;
 /**
     Closes one take of a recorder and, when asked, copies it into the output folder.
 
-    The take cycle keeps a few of these ready and hands each one a request before it queues it on
-    the processor's job pool, so that ending a take on the audio thread allocates nothing; the
+    The take cycle asks for one with a plain request through the processor's job mailbox, whose
+    courier builds the job, so that ending a take on the audio thread allocates nothing; the
     output names are built here, on the pool's thread.
 
     The job acts only on the take it was queued for: a take that a newer one has replaced, or whose
     file could not be written, is not saved, and the pending output name stays as it was.
 
-    Threads: setRequest on the audio thread while the job is not in the pool; runJob on the pool.
+    Threads: built by the mailbox's courier; runJob on the pool.
 */
 class StopRecorder : public juce::ThreadPoolJob
 {
@@ -38,9 +38,6 @@ public:
 
     /** Works on the processor's recorders and naming; both must outlive the job. */
     StopRecorder (MyPluginProcessor& owner, const Request& request);
-
-    /** Sets the take for the next run. [audio, while the job is not queued] */
-    void setRequest (const Request& request) noexcept { pending = request; }
 
     /** Stops the take, waits until its file is closed and saves it when asked. [job] */
     JobStatus runJob() override;

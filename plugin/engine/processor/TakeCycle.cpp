@@ -18,9 +18,6 @@ TakeCycle::TakeCycle (MyPluginProcessor& owner, RecordingThumbnail& runningTakeV
 {
     for (auto& recorder : recorders)
         recorder.setObserver (&feed);
-
-    for (auto& job : preparedJobs)
-        job = std::make_unique<StopRecorder> (processor, StopRecorder::Request {});
 }
 
 TakeCycle::~TakeCycle()
@@ -232,20 +229,7 @@ void TakeCycle::queueStop (int index, bool save) noexcept
 
     const StopRecorder::Request request { index, generation, save, processor.overwrite, recorder.getTakeBarCount(),
                                           recorder.getTakeBpm() };
-
-    // A job the pool no longer holds has finished, so it may be handed the next take.
-    for (auto& job : preparedJobs)
-    {
-        if (! processor.jobPool.contains (job.get()))
-        {
-            job->setRequest (request);
-            processor.queueJob (job.get(), false);
-            return;
-        }
-    }
-
-    // Every prepared job still waits in the pool: it is far behind, and one more is made here.
-    processor.queueJob (new StopRecorder (processor, request));
+    processor.requestJob (JobRequest::closeTake (request));
 }
 
 bool TakeCycle::awaitsJob (int index) const noexcept

@@ -6,7 +6,6 @@
 
 #include <array>
 #include <atomic>
-#include <memory>
 
 namespace tessaroon
 {
@@ -23,6 +22,8 @@ class MyPluginProcessor;
 
     The block processing calls in at every place where it hands audio to the running take or
     reaches a take boundary; the cycle reads and writes the processor's run state and parameters.
+    A StopRecorder is asked for through the processor's job mailbox, so ending a take allocates
+    nothing and takes no lock.
 
     Threads: everything on the audio thread, which never waits and never touches the disk here,
     except:
@@ -93,9 +94,6 @@ public:
     juce::int64 getSamplesRecorded() const noexcept { return samplesRecorded.load (std::memory_order_relaxed); }
 
 private:
-    /** Prepared StopRecorder jobs; the audio thread takes one that is not in the pool. */
-    static constexpr size_t numPreparedJobs = 8;
-
     AudioRecorder& current() noexcept { return getRecorder (currentIndex()); }
     const AudioRecorder& current() const noexcept { return getRecorder (currentIndex()); }
     int currentIndex() const noexcept;
@@ -113,7 +111,6 @@ private:
     MyPluginProcessor& processor;
     RecordingWaveformFeed feed;
     std::array<AudioRecorder, 2> recorders;
-    std::array<std::unique_ptr<StopRecorder>, numPreparedJobs> preparedJobs;
 
     int numChannels = 0;
     double sampleRate = 0.0;
