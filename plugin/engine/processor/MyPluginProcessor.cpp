@@ -610,7 +610,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
 
     switch (request.kind)
     {
-        case Kind::stopRecorder:      queueJob (new StopRecorder (*this, request.stop)); return;
+        case Kind::stopRecorder:      queueJob (new StopRecorder (takeCycle.jobHost(), request.stop)); return;
         case Kind::savePlayer:        queueJob (new SavePlayer (*this)); return;
         case Kind::undoPlayer:        queueJob (new UndoPlayer (*this)); return;
         case Kind::redoPlayer:        queueJob (new RedoPlayer (*this)); return;

@@ -340,6 +340,9 @@ public:
     bool restartTakeAtNextBar = false;
     /** A clear waits for the loop boundary: reactions raise it, loads and the audio thread clear it. */
     std::atomic<bool> clearPlayerPending { false };
+    /** Jobs that change the player's audio, queued or running: they count themselves in and out;
+        an offline render's audio thread reads it. */
+    std::atomic<int> pendingLoads { 0 };
 
     std::atomic<bool> busy { false };
 
@@ -496,6 +499,9 @@ private:
     void prepareBuffers (int samplesPerBlock, double rate);
     int recordChannelCount() const noexcept;
     void processPiece (juce::AudioBuffer<float>& buffer, const tessaroon::TransportState& transport, bool inputIsClear);
+    /** Offline, before a run begins: waits until the click's sound and the player's audio are
+        loaded, so that the render starts with them. */
+    void waitForPendingLoads() const;
     void captureInput (const juce::AudioBuffer<float>& buffer, bool inputIsClear);
     void sendInputTo34 (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
     void syncTempoWithHost (const tessaroon::TransportState& transport);

@@ -18,6 +18,8 @@ namespace
     constexpr float minus3dB = 0.70710677f;
     constexpr signed char manualStart = 2;
     constexpr signed char beatStart = 0;
+    /** How long an offline render waits for the loads it starts with. */
+    constexpr int loadWaitMs = 60000;
 }
 
 //==============================================================================
@@ -82,6 +84,14 @@ void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (blockSize <= 0)
         return;
 
+    // A host that renders offline lets the audio thread wait for the disk and the jobs: nothing
+    // it renders may go missing for want of time.
+    const auto waiting = isNonRealtime() ? AudioRecorder::Waiting::allowed : AudioRecorder::Waiting::never;
+    takeCycle.setWaiting (waiting);
+
+    if (waiting == AudioRecorder::Waiting::allowed && ! takeRunning)
+        waitForPendingLoads();
+
     TransportState transport;
 
     if (auto* playHead = getPlayHead())
@@ -98,6 +108,13 @@ void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         start += length;
     }
     while (start < numSamples);
+}
+
+void MyPluginProcessor::waitForPendingLoads() const
+{
+    for (const auto deadline = juce::Time::getMillisecondCounter() + loadWaitMs;
+         (click->loading || pendingLoads > 0) && juce::Time::getMillisecondCounter() < deadline;)
+        juce::Thread::sleep (1);
 }
 
 void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const TransportState& transport, bool inputIsClear)

@@ -61,7 +61,8 @@ namespace
 
 //==============================================================================
 LoadFile::LoadFile (MyPluginProcessor& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse)
-    : PlayerJob ("LoadFile", owner), file (fileToLoad), bpm (bpmToUse), undoable (undoableLoad)
+    : PlayerJob ("LoadFile", owner), file (fileToLoad), bpm (bpmToUse), undoable (undoableLoad),
+      counted (owner.pendingLoads)
 {
 }
 
@@ -69,6 +70,11 @@ void LoadFile::run()
 {
     auto toLoad = file;
     processor.loadFile (toLoad, nullptr, undoable, -1, bpm);
+}
+
+ResamplePlayers::ResamplePlayers (MyPluginProcessor& owner)
+    : PlayerJob ("ResamplePlayers", owner), counted (owner.pendingLoads)
+{
 }
 
 void ResamplePlayers::run()
@@ -231,6 +237,11 @@ void PlayStep::run()
 void RefreshOutputName::run()
 {
     processor.updateOutputFile();
+}
+
+ReloadPlayerFromState::ReloadPlayerFromState (MyPluginProcessor& owner)
+    : PlayerJob ("ReloadPlayerFromState", owner), counted (owner.pendingLoads)
+{
 }
 
 void ReloadPlayerFromState::run()
