@@ -3,6 +3,7 @@
 #include "engine/timing/BeatGrid.h"
 #include "engine/click/Click.h"
 #include "engine/timing/HostTransport.h"
+#include "engine/timing/TempoGrid.h"
 #include "engine/recording/InputRing.h"
 #include "engine/processor/JobMailbox.h"
 #include "engine/processor/LoopPlayback.h"
@@ -212,6 +213,9 @@ public:
     /** Queues a job on jobPool, deleted when done if deleteWhenFinished; refused (and then
         deleted likewise) once teardown began. Allocates and locks. [message, job] */
     bool queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished = true);
+
+    /** The working tempo and time signature at the current sample rate. [any] */
+    tessaroon::TempoGrid workingGrid() const noexcept;
 
     /** Asks for file work: the request goes into the mailbox, and the job it stands for is built
         and queued on jobPool by the mailbox's courier, in the order of the requests. False when
@@ -520,8 +524,6 @@ private:
     void setPlayingViewRanges (double seconds);
     double takeSeconds() const noexcept;
     double loopSeconds() const noexcept;
-    /** bars at the working tempo and time signature, in samples. */
-    juce::int64 samplesForBars (int bars) const noexcept;
     void notifyParam (int index, bool notifyGroup);
 
     // WaveformHost: what the views hand out by drag and drop, and files dropped on them. [message]

@@ -171,12 +171,7 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 
     if (grid.bar && ! takeRunning)
     {
-        if (recReset)
-        {
-            recReset = false;
-            notifyParam (recResetIndex, false);
-        }
-
+        clearToggle (recReset, recResetIndex);
         restartTakeAtNextBar = false;
         takeRunning = true;
         firstAutoSaveSkipped = false;
@@ -221,7 +216,7 @@ GridCrossing MyPluginProcessor::findManualCrossing (int numSamples)
         position = 0;
     }
 
-    return findOwnCrossing (position - takeStart, numSamples, sampleRate, currentBpm, currentTimeSigNum, currentTimeSigDen);
+    return findOwnCrossing (position - takeStart, numSamples, workingGrid());
 }
 
 GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& transport, int numSamples)
@@ -240,9 +235,7 @@ GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& tran
     }
 
     const bool firstBlock = expectedPpq == -1.0;
-    auto grid = findHostCrossing ({ transport.ppq, transport.bpm, transport.numerator, transport.denominator, position,
-                                    numSamples, sampleRate },
-                                  firstBlock);
+    auto grid = findHostCrossing ({ transport.ppq, transport.grid (sampleRate), position, numSamples }, firstBlock);
 
     // A host that reports the previous block's position again has not moved: no boundary.
     if (! firstBlock && transport.ppq == previousPpq)
@@ -258,7 +251,7 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
 
     const int beatsPerLoop = loopBars * currentTimeSigNum;
     const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
-    const double beatsInBlock = transport.denominator * transport.bpm * numSamples / (sampleRate * 240.0);
+    const double beatsInBlock = transport.grid (sampleRate).beatsInSamples (numSamples);
     const bool nearBeat = std::ceil (takeBeatPosition) - takeBeatPosition < beatsInBlock;
 
     bool playerChanged = false;
@@ -435,9 +428,7 @@ void MyPluginProcessor::setLoopLengthFromPlayer()
 
     loopLengthNotSet = false;
 
-    const double barSeconds = (currentTimeSigNum * 4.0 / currentTimeSigDen) / (currentBpm / 60.0);
-    const double bars = std::ceil (static_cast<double> (loopPlayback.lengthInSamples()) / sampleRate / barSeconds - 0.001);
-    playBars = static_cast<int> (juce::jmin (bars, getParam (playBarsIndex)->getMax()));
+    playBars = workingGrid().barsToHold (loopPlayback.lengthInSamples(), 0.001, maxBarCount);
     notifyParam (playBarsIndex, true);
 }
 
@@ -448,8 +439,7 @@ void MyPluginProcessor::handleStopped()
 
     loopPlayback.stopped (loopBars);
 
-    recReset = false;
-    notifyParam (recResetIndex, false);
+    clearToggle (recReset, recResetIndex);
     restartTakeAtNextBar = false;
 
     inputRing.clear();

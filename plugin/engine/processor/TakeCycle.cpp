@@ -148,13 +148,12 @@ int TakeCycle::recorderAfterDroppedTake() const noexcept
 void TakeCycle::beginTake (int index, juce::int64 boundarySample) noexcept
 {
     const int bars = juce::jmax (1, processor.takeBars);
-    const auto seconds = TakeMaths::takeSeconds (bars, processor.currentTimeSigNum, processor.currentTimeSigDen,
-                                                 processor.currentBpm);
 
     AudioRecorder::TakeSettings settings;
     settings.numChannels = numChannels;
-    settings.lengthInSamples = TakeMaths::takeLengthInSamples (seconds, sampleRate);
-    settings.barLengthInSamples = seconds / bars * sampleRate;
+    const TempoGrid grid { processor.currentTimeSigNum, processor.currentTimeSigDen, processor.currentBpm, sampleRate };
+    settings.lengthInSamples = TakeMaths::takeLengthInSamples (grid, bars);
+    settings.barLengthInSamples = grid.samplesForBars (1.0);
     settings.crossfadeSamples = processor.crossFadeOn
                                     ? TakeMaths::crossfadeLengthInSamples (processor.crossFadeLengthInSec, sampleRate)
                                     : 0;
