@@ -59,7 +59,7 @@ bool TakeRig::waitForRecorder (int index)
 
 juce::File TakeRig::takeFile (int index) const
 {
-    return processor.workingFolder.getChildFile ("recorder" + juce::String (index)).getChildFile ("recording.wav");
+    return processor.takeCycle.getRecorder (index).getFile();
 }
 
 juce::StringArray TakeRig::savedNames() const

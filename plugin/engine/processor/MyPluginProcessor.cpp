@@ -4,11 +4,9 @@
 
 #include "engine/processor/MyPluginProcessor.h"
 
-#include "engine/recording/TakeMaths.h"
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
-#include "engine/dsp/Rounding.h"
 
 #include <EngineData.h>
 
@@ -463,20 +461,19 @@ bool MyPluginProcessor::latchBpm()
     return true;
 }
 
+TempoGrid MyPluginProcessor::workingGrid() const noexcept
+{
+    return { currentTimeSigNum, currentTimeSigDen, currentBpm, sampleRate };
+}
+
 double MyPluginProcessor::takeSeconds() const noexcept
 {
-    return (currentTimeSigNum * 4.0 / currentTimeSigDen) * juce::jmax (1, takeBars) / (currentBpm / 60.0);
+    return workingGrid().secondsForBars (juce::jmax (1, takeBars));
 }
 
 double MyPluginProcessor::loopSeconds() const noexcept
 {
-    return (currentTimeSigNum * 4.0 / currentTimeSigDen) * loopBars / (currentBpm / 60.0);
-}
-
-juce::int64 MyPluginProcessor::samplesForBars (int bars) const noexcept
-{
-    const auto seconds = TakeMaths::takeSeconds (bars, currentTimeSigNum, currentTimeSigDen, currentBpm);
-    return dsp::nearest (seconds * sampleRate);
+    return workingGrid().secondsForBars (loopBars);
 }
 
 void MyPluginProcessor::setRecordingViewRange()
@@ -613,7 +610,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
 
     switch (request.kind)
     {
-        case Kind::stopRecorder:      queueJob (new StopRecorder (*this, request.stop)); return;
+        case Kind::stopRecorder:      queueJob (new StopRecorder (takeCycle.jobHost(), request.stop)); return;
         case Kind::savePlayer:        queueJob (new SavePlayer (*this)); return;
         case Kind::undoPlayer:        queueJob (new UndoPlayer (*this)); return;
         case Kind::redoPlayer:        queueJob (new RedoPlayer (*this)); return;
@@ -657,7 +654,7 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getRecordingDragSourc
 
     const int bars = viewIndex == 0 ? juce::jmax (1, takeBars) : recorder.getTakeBarCount();
     const bool haveGrid = canRun (currentBpm, currentTimeSigNum, currentTimeSigDen);
-    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? samplesForBars (bars) : recorder.getTakeLength() };
+    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength() };
 }
 
 std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (int slot)
@@ -665,7 +662,7 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (
     if (slot != currentPlayer || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
         return std::nullopt;
 
-    return DragSource { working->playerFile (slot), loopBars, currentBpm, samplesForBars (loopBars) };
+    return DragSource { working->playerFile (slot), loopBars, currentBpm, workingGrid().nearestSamplesForBars (loopBars) };
 }
 
 void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)

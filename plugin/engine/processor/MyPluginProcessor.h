@@ -3,6 +3,7 @@
 #include "engine/timing/BeatGrid.h"
 #include "engine/click/Click.h"
 #include "engine/timing/HostTransport.h"
+#include "engine/timing/TempoGrid.h"
 #include "engine/recording/InputRing.h"
 #include "engine/processor/JobMailbox.h"
 #include "engine/processor/LoopPlayback.h"
@@ -216,6 +217,9 @@ public:
         deleted likewise) once teardown began. Allocates and locks. [message, job] */
     bool queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished = true);
 
+    /** The working tempo and time signature at the current sample rate. [any] */
+    tessaroon::TempoGrid workingGrid() const noexcept;
+
     /** Asks for file work: the request goes into the mailbox, and the job it stands for is built
         and queued on jobPool by the mailbox's courier, in the order of the requests. False when
         the mailbox was full. [any, real-time safe] */
@@ -339,6 +343,9 @@ public:
     bool restartTakeAtNextBar = false;
     /** A clear waits for the loop boundary: reactions raise it, loads and the audio thread clear it. */
     std::atomic<bool> clearPlayerPending { false };
+    /** Jobs that change the player's audio, queued or running: they count themselves in and out;
+        an offline render's audio thread reads it. */
+    std::atomic<int> pendingLoads { 0 };
 
     std::atomic<bool> busy { false };
 
@@ -495,6 +502,9 @@ private:
     void prepareBuffers (int samplesPerBlock, double rate);
     int recordChannelCount() const noexcept;
     void processPiece (juce::AudioBuffer<float>& buffer, const tessaroon::TransportState& transport, bool inputIsClear);
+    /** Offline, before a run begins: waits until the click's sound and the player's audio are
+        loaded, so that the render starts with them. */
+    void waitForPendingLoads() const;
     void captureInput (const juce::AudioBuffer<float>& buffer, bool inputIsClear);
     void sendInputTo34 (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
     void syncTempoWithHost (const tessaroon::TransportState& transport);
@@ -516,8 +526,6 @@ private:
     void setPlayingViewRanges (double seconds);
     double takeSeconds() const noexcept;
     double loopSeconds() const noexcept;
-    /** bars at the working tempo and time signature, in samples. */
-    juce::int64 samplesForBars (int bars) const noexcept;
     void notifyParam (int index, bool notifyGroup);
 
     // WaveformHost: what the views hand out by drag and drop, and files dropped on them. [message]

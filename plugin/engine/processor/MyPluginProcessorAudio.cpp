@@ -20,6 +20,8 @@ namespace
     constexpr signed char beatStart = 0;
     /** The most channels a take records. */
     constexpr int maxRecordChannels = 2;
+    /** How long an offline render waits for the loads it starts with. */
+    constexpr int loadWaitMs = 60000;
 }
 
 //==============================================================================
@@ -89,6 +91,14 @@ void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (blockSize <= 0)
         return;
 
+    // A host that renders offline lets the audio thread wait for the disk and the jobs: nothing
+    // it renders may go missing for want of time.
+    const auto waiting = isNonRealtime() ? AudioRecorder::Waiting::allowed : AudioRecorder::Waiting::never;
+    takeCycle.setWaiting (waiting);
+
+    if (waiting == AudioRecorder::Waiting::allowed && ! takeRunning)
+        waitForPendingLoads();
+
     TransportState transport;
 
     if (auto* playHead = getPlayHead())
@@ -105,6 +115,13 @@ void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         start += length;
     }
     while (start < numSamples);
+}
+
+void MyPluginProcessor::waitForPendingLoads() const
+{
+    for (const auto deadline = juce::Time::getMillisecondCounter() + loadWaitMs;
+         (click->loading || pendingLoads > 0) && juce::Time::getMillisecondCounter() < deadline;)
+        juce::Thread::sleep (1);
 }
 
 void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const TransportState& transport, bool inputIsClear)
@@ -161,12 +178,7 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 
     if (grid.bar && ! takeRunning)
     {
-        if (recReset)
-        {
-            recReset = false;
-            notifyParam (recResetIndex, false);
-        }
-
+        clearToggle (recReset, recResetIndex);
         restartTakeAtNextBar = false;
         takeRunning = true;
         firstAutoSaveSkipped = false;
@@ -211,7 +223,7 @@ GridCrossing MyPluginProcessor::findManualCrossing (int numSamples)
         position = 0;
     }
 
-    return findOwnCrossing (position - takeStart, numSamples, sampleRate, currentBpm, currentTimeSigNum, currentTimeSigDen);
+    return findOwnCrossing (position - takeStart, numSamples, workingGrid());
 }
 
 GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& transport, int numSamples)
@@ -230,9 +242,7 @@ GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& tran
     }
 
     const bool firstBlock = expectedPpq == -1.0;
-    auto grid = findHostCrossing ({ transport.ppq, transport.bpm, transport.numerator, transport.denominator, position,
-                                    numSamples, sampleRate },
-                                  firstBlock);
+    auto grid = findHostCrossing ({ transport.ppq, transport.grid (sampleRate), position, numSamples }, firstBlock);
 
     // A host that reports the previous block's position again has not moved: no boundary.
     if (! firstBlock && transport.ppq == previousPpq)
@@ -248,7 +258,7 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
 
     const int beatsPerLoop = loopBars * currentTimeSigNum;
     const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
-    const double beatsInBlock = transport.denominator * transport.bpm * numSamples / (sampleRate * 240.0);
+    const double beatsInBlock = transport.grid (sampleRate).beatsInSamples (numSamples);
     const bool nearBeat = std::ceil (takeBeatPosition) - takeBeatPosition < beatsInBlock;
 
     bool playerChanged = false;
@@ -425,9 +435,7 @@ void MyPluginProcessor::setLoopLengthFromPlayer()
 
     loopLengthNotSet = false;
 
-    const double barSeconds = (currentTimeSigNum * 4.0 / currentTimeSigDen) / (currentBpm / 60.0);
-    const double bars = std::ceil (static_cast<double> (loopPlayback.lengthInSamples()) / sampleRate / barSeconds - 0.001);
-    playBars = static_cast<int> (juce::jmin (bars, getParam (playBarsIndex)->getMax()));
+    playBars = workingGrid().barsToHold (loopPlayback.lengthInSamples(), 0.001, maxBarCount);
     notifyParam (playBarsIndex, true);
 }
 
@@ -438,8 +446,7 @@ void MyPluginProcessor::handleStopped()
 
     loopPlayback.stopped (loopBars);
 
-    recReset = false;
-    notifyParam (recResetIndex, false);
+    clearToggle (recReset, recResetIndex);
     restartTakeAtNextBar = false;
 
     inputRing.clear();

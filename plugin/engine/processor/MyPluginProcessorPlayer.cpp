@@ -62,16 +62,8 @@ namespace
             if (! clearsToggles)
                 return;
 
-            for (const auto index : { MyPluginProcessor::rec1LoadToPlayIndex, MyPluginProcessor::rec2LoadToPlayIndex })
-            {
-                auto& toggle = index == MyPluginProcessor::rec1LoadToPlayIndex ? processor.rec1LoadToPlay
-                                                                                : processor.rec2LoadToPlay;
-                if (toggle)
-                {
-                    toggle = false;
-                    processor.getParam (index)->notifyValueChanged (false, ChangeSource::program);
-                }
-            }
+            processor.clearToggle (processor.rec1LoadToPlay, MyPluginProcessor::rec1LoadToPlayIndex);
+            processor.clearToggle (processor.rec2LoadToPlay, MyPluginProcessor::rec2LoadToPlayIndex);
         }
 
     private:
@@ -287,11 +279,8 @@ void MyPluginProcessor::applyLoadedTempoAndBars (const juce::File& file, int len
     else if (tempo < 0.0)
     {
         // Lengths only come from a tempo and time signature that can be run on.
-        if (canRun (bpm, timeSigNum, timeSigDen))
-        {
-            const auto exact = length * bpm * timeSigDen / (sampleRate * 60.0 * 4.0 * timeSigNum);
-            playBars = static_cast<int> (juce::jlimit (1.0, static_cast<double> (maxBarCount), std::ceil (exact - 0.01)));
-        }
+        if (const TempoGrid grid { timeSigNum, timeSigDen, bpm, sampleRate }; grid.isValid())
+            playBars = grid.barsToHold (length, 0.01, maxBarCount);
     }
     else
     {
@@ -397,12 +386,10 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
 
     int bars = -1;
 
-    if (canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+    if (const auto grid = workingGrid(); grid.isValid())
     {
-        const auto barSeconds = currentTimeSigNum * 4.0 / currentTimeSigDen / (currentBpm / 60.0);
-        const auto seconds = static_cast<double> (player->getTotalLength()) / sampleRate;
-        bars = static_cast<int> (juce::jlimit (1.0, static_cast<double> (maxBarCount), std::ceil (seconds / barSeconds - 0.001)));
-        player->loopLength = dsp::nearest (barSeconds * bars * sampleRate);
+        bars = grid.barsToHold (player->getTotalLength(), 0.001, maxBarCount);
+        player->loopLength = grid.nearestSamplesForBars (bars);
     }
 
     loopPlayback.setPlayer (idle, std::move (player));
