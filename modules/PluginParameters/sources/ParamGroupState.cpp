@@ -2,6 +2,7 @@
 
 #include "ParamGroup.h"
 
+#include "CheckedXml.h"
 #include "MidiControl.h"
 
 namespace PluginParameters
@@ -73,9 +74,10 @@ bool ParamGroup::loadFromFile (const juce::File& file, int mode)
     if (! file.existsAsFile())
         return false;
 
-    const auto xml = juce::parseXML (file);
+    const auto xml = CheckedXml::parseFile (file);
 
-    // A file that is not this group's document must not reset the tree to its defaults.
+    // A file that is not this group's document (or not valid UTF-8) must not reset the tree to
+    // its defaults.
     if (xml == nullptr || ! xml->hasTagName (name))
         return false;
 

@@ -20,6 +20,7 @@
 #include "HostParameter.h"
 #include "Presets.h"
 #include "XmlNumbers.h"
+#include "CheckedXml.h"
 
 namespace PluginParameters
 {

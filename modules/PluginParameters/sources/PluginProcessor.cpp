@@ -1,6 +1,7 @@
 #include "PluginProcessor.h"
 
 #include "ChangeActions.h"
+#include "CheckedXml.h"
 #include "HostParameter.h"
 #include "MidiControl.h"
 
@@ -246,7 +247,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = CheckedXml::parseStateBlock (data, sizeInBytes);
 
     if (xml == nullptr || ! xml->hasTagName (getName()))
         return;

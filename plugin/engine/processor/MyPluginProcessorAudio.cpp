@@ -18,13 +18,17 @@ namespace
     constexpr float minus3dB = 0.70710677f;
     constexpr signed char manualStart = 2;
     constexpr signed char beatStart = 0;
+    /** The most channels a take records. */
+    constexpr int maxRecordChannels = 2;
+    /** How long an offline render waits for the loads it starts with. */
+    constexpr int loadWaitMs = 60000;
 }
 
 //==============================================================================
 int MyPluginProcessor::recordChannelCount() const noexcept
 {
     const int inputs = getTotalNumInputChannels();
-    return (latchedInputMode == 1 || latchedInputMode == 2) ? juce::jmin (inputs, 1) : juce::jmin (inputs, 2);
+    return (latchedInputMode == 1 || latchedInputMode == 2) ? juce::jmin (inputs, 1) : juce::jmin (inputs, maxRecordChannels);
 }
 
 void MyPluginProcessor::prepareBuffers (int samplesPerBlock, double rate)
@@ -39,6 +43,11 @@ void MyPluginProcessor::prepareBuffers (int samplesPerBlock, double rate)
 void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
 {
     const double previousRate = sampleRate;
+
+    // Room for two record channels first, so that a change of input mode taken over at a run's
+    // first block resizes within it and allocates nothing.
+    recordBuffer.setSize (maxRecordChannels, samplesPerBlock, false, true, true);
+    inputRing.prepare (maxRecordChannels, newRate);
     prepareBuffers (samplesPerBlock, newRate);
     sampleRate = newRate;
     blockSize = samplesPerBlock;
@@ -82,6 +91,14 @@ void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (blockSize <= 0)
         return;
 
+    // A host that renders offline lets the audio thread wait for the disk and the jobs: nothing
+    // it renders may go missing for want of time.
+    const auto waiting = isNonRealtime() ? AudioRecorder::Waiting::allowed : AudioRecorder::Waiting::never;
+    takeCycle.setWaiting (waiting);
+
+    if (waiting == AudioRecorder::Waiting::allowed && ! takeRunning)
+        waitForPendingLoads();
+
     TransportState transport;
 
     if (auto* playHead = getPlayHead())
@@ -98,6 +115,13 @@ void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         start += length;
     }
     while (start < numSamples);
+}
+
+void MyPluginProcessor::waitForPendingLoads() const
+{
+    for (const auto deadline = juce::Time::getMillisecondCounter() + loadWaitMs;
+         (click->loading || pendingLoads > 0) && juce::Time::getMillisecondCounter() < deadline;)
+        juce::Thread::sleep (1);
 }
 
 void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const TransportState& transport, bool inputIsClear)
@@ -128,8 +152,8 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 
     if (! prepared)
     {
-        // A changed input mode resizes the record buffer, which loses this block's input: it is
-        // captured again.
+        // A changed input mode resizes the record buffer (within the room prepareToPlay made),
+        // which loses this block's input: it is captured again.
         prepareBuffers (blockSize, sampleRate);
         captureInput (buffer, inputIsClear);
 
@@ -154,12 +178,7 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 
     if (grid.bar && ! takeRunning)
     {
-        if (recReset)
-        {
-            recReset = false;
-            notifyParam (recResetIndex, false);
-        }
-
+        clearToggle (recReset, recResetIndex);
         restartTakeAtNextBar = false;
         takeRunning = true;
         firstAutoSaveSkipped = false;
@@ -204,7 +223,7 @@ GridCrossing MyPluginProcessor::findManualCrossing (int numSamples)
         position = 0;
     }
 
-    return findOwnCrossing (position - takeStart, numSamples, sampleRate, currentBpm, currentTimeSigNum, currentTimeSigDen);
+    return findOwnCrossing (position - takeStart, numSamples, workingGrid());
 }
 
 GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& transport, int numSamples)
@@ -223,9 +242,7 @@ GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& tran
     }
 
     const bool firstBlock = expectedPpq == -1.0;
-    auto grid = findHostCrossing ({ transport.ppq, transport.bpm, transport.numerator, transport.denominator, position,
-                                    numSamples, sampleRate },
-                                  firstBlock);
+    auto grid = findHostCrossing ({ transport.ppq, transport.grid (sampleRate), position, numSamples }, firstBlock);
 
     // A host that reports the previous block's position again has not moved: no boundary.
     if (! firstBlock && transport.ppq == previousPpq)
@@ -241,7 +258,7 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
 
     const int beatsPerLoop = loopBars * currentTimeSigNum;
     const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
-    const double beatsInBlock = transport.denominator * transport.bpm * numSamples / (sampleRate * 240.0);
+    const double beatsInBlock = transport.grid (sampleRate).beatsInSamples (numSamples);
     const bool nearBeat = std::ceil (takeBeatPosition) - takeBeatPosition < beatsInBlock;
 
     bool playerChanged = false;
@@ -418,9 +435,7 @@ void MyPluginProcessor::setLoopLengthFromPlayer()
 
     loopLengthNotSet = false;
 
-    const double barSeconds = (currentTimeSigNum * 4.0 / currentTimeSigDen) / (currentBpm / 60.0);
-    const double bars = std::ceil (static_cast<double> (loopPlayback.lengthInSamples()) / sampleRate / barSeconds - 0.001);
-    playBars = static_cast<int> (juce::jmin (bars, getParam (playBarsIndex)->getMax()));
+    playBars = workingGrid().barsToHold (loopPlayback.lengthInSamples(), 0.001, maxBarCount);
     notifyParam (playBarsIndex, true);
 }
 
@@ -431,8 +446,7 @@ void MyPluginProcessor::handleStopped()
 
     loopPlayback.stopped (loopBars);
 
-    recReset = false;
-    notifyParam (recResetIndex, false);
+    clearToggle (recReset, recResetIndex);
     restartTakeAtNextBar = false;
 
     inputRing.clear();

@@ -6,6 +6,7 @@
 
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/player/LoopFiles.h"
+#include "engine/files/AudioDecoding.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/player/TempoDetection.h"
@@ -61,16 +62,8 @@ namespace
             if (! clearsToggles)
                 return;
 
-            for (const auto index : { MyPluginProcessor::rec1LoadToPlayIndex, MyPluginProcessor::rec2LoadToPlayIndex })
-            {
-                auto& toggle = index == MyPluginProcessor::rec1LoadToPlayIndex ? processor.rec1LoadToPlay
-                                                                                : processor.rec2LoadToPlay;
-                if (toggle)
-                {
-                    toggle = false;
-                    processor.getParam (index)->notifyValueChanged (false, ChangeSource::program);
-                }
-            }
+            processor.clearToggle (processor.rec1LoadToPlay, MyPluginProcessor::rec1LoadToPlayIndex);
+            processor.clearToggle (processor.rec2LoadToPlay, MyPluginProcessor::rec2LoadToPlayIndex);
         }
 
     private:
@@ -80,41 +73,32 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (BusyScope)
     };
 
-    /** Audio read whole from a reader. */
-    struct ReadAudio
+    /** The encoding a load writes decoded audio back with. */
+    WavEncoding encodingOf (const DecodedAudio& audio)
     {
-        juce::AudioBuffer<float> buffer;
         WavEncoding encoding;
-    };
-
-    std::optional<ReadAudio> readWhole (juce::AudioFormatReader& reader)
-    {
-        const auto length = reader.lengthInSamples;
-
-        if (reader.numChannels < 1 || length < 1 || length > std::numeric_limits<int>::max())
-            return {};
-
-        ReadAudio audio;
-        audio.buffer.setSize (static_cast<int> (reader.numChannels), static_cast<int> (length));
-
-        if (! reader.read (audio.buffer.getArrayOfWritePointers(), audio.buffer.getNumChannels(), 0, static_cast<int> (length)))
-            return {};
-
-        audio.encoding.sampleRate = reader.sampleRate;
-        audio.encoding.bitsPerSample = static_cast<int> (reader.bitsPerSample);
-        audio.encoding.metadata = reader.metadataValues;
-        audio.encoding.qualityOption = loadQuality;
-        return audio;
+        encoding.sampleRate = audio.sampleRate;
+        encoding.bitsPerSample = audio.bitsPerSample;
+        encoding.metadata = audio.metadata;
+        encoding.qualityOption = loadQuality;
+        return encoding;
     }
 
     /** Converts audio to rate in place; false when the conversion failed. */
-    bool convertTo (ReadAudio& audio, double rate)
+    bool convertTo (DecodedAudio& audio, double rate)
     {
-        if (audio.encoding.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.encoding.sampleRate, rate) <= 0)
+        if (audio.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.sampleRate, rate) <= 0)
             return false;
 
-        audio.encoding.sampleRate = rate;
+        audio.sampleRate = rate;
         return true;
+    }
+
+    /** Converts audio to rate and writes it to target as WAV; false when either fails. */
+    bool convertAndWrite (DecodedAudio& audio, double rate, const juce::File& target)
+    {
+        return convertTo (audio, rate)
+            && writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio));
     }
 }
 
@@ -188,7 +172,7 @@ void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     const auto target = emptyIdleSlot (idle);
     target.deleteFile();
 
-    std::unique_ptr<juce::AudioFormatReader> reader;
+    std::optional<DecodedAudio> audio;
 
     if (ownedStream != nullptr)
     {
@@ -198,24 +182,21 @@ void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
             file = juce::File();
         }
 
-        reader.reset (formatManager.createReaderFor (std::move (ownedStream)));
+        audio = decodeAudio (formatManager, std::move (ownedStream));
     }
     else
     {
         setPlayerFileContent ({});
-        reader.reset (formatManager.createReaderFor (file));
+        audio = decodeAudioFile (formatManager, file);
     }
-
-    auto audio = reader != nullptr ? readWhole (*reader) : std::nullopt;
-    reader.reset();
 
     if (! audio)
         return;
 
-    if (audio->encoding.sampleRate != sampleRate)
+    if (audio->sampleRate != sampleRate)
         setStatusText ("Resampling file ...");
 
-    if (! convertTo (*audio, sampleRate) || ! writeWavReplacing (target, audio->buffer, audio->buffer.getNumSamples(), audio->encoding))
+    if (! convertAndWrite (*audio, sampleRate, target))
         return;
 
     const int length = audio->buffer.getNumSamples();
@@ -298,11 +279,8 @@ void MyPluginProcessor::applyLoadedTempoAndBars (const juce::File& file, int len
     else if (tempo < 0.0)
     {
         // Lengths only come from a tempo and time signature that can be run on.
-        if (canRun (bpm, timeSigNum, timeSigDen))
-        {
-            const auto exact = length * bpm * timeSigDen / (sampleRate * 60.0 * 4.0 * timeSigNum);
-            playBars = static_cast<int> (juce::jlimit (1.0, static_cast<double> (maxBarCount), std::ceil (exact - 0.01)));
-        }
+        if (const TempoGrid grid { timeSigNum, timeSigDen, bpm, sampleRate }; grid.isValid())
+            playBars = grid.barsToHold (length, 0.01, maxBarCount);
     }
     else
     {
@@ -352,11 +330,9 @@ void MyPluginProcessor::resampleSlot (int slot)
 
     const bool fromTake = player->fromTake;
     const auto file = playerFile (slot);
-    std::unique_ptr<juce::AudioFormatReader> reader (formatManager.createReaderFor (file));
-    auto audio = reader != nullptr ? readWhole (*reader) : std::nullopt;
-    reader.reset();
+    auto audio = decodeAudioFile (formatManager, file);
 
-    if (! audio || ! convertTo (*audio, sampleRate) || ! writeWavReplacing (file, audio->buffer, audio->buffer.getNumSamples(), audio->encoding))
+    if (! audio || ! convertAndWrite (*audio, sampleRate, file))
         return;
 
     audio.reset();
@@ -410,12 +386,10 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
 
     int bars = -1;
 
-    if (canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+    if (const auto grid = workingGrid(); grid.isValid())
     {
-        const auto barSeconds = currentTimeSigNum * 4.0 / currentTimeSigDen / (currentBpm / 60.0);
-        const auto seconds = static_cast<double> (player->getTotalLength()) / sampleRate;
-        bars = static_cast<int> (juce::jlimit (1.0, static_cast<double> (maxBarCount), std::ceil (seconds / barSeconds - 0.001)));
-        player->loopLength = dsp::nearest (barSeconds * bars * sampleRate);
+        bars = grid.barsToHold (player->getTotalLength(), 0.001, maxBarCount);
+        player->loopLength = grid.nearestSamplesForBars (bars);
     }
 
     loopPlayback.setPlayer (idle, std::move (player));
@@ -457,11 +431,8 @@ int MyPluginProcessor::effectiveBitDepth() const noexcept
 //==============================================================================
 void MyPluginProcessor::playStep (int direction)
 {
-    // Listing a folder is file work: not on the audio thread (MIDI learn, engine notifications).
-    if (AudioThreadScope::isActive())
-        queueJob (new PlayStep (*this, direction));
-    else
-        playStepNow (direction);
+    // Listing a folder is file work, and this may run on the audio thread (host automation, MIDI).
+    requestJob (JobRequest::of (JobRequest::Kind::playStep, direction));
 }
 
 void MyPluginProcessor::playStepNow (int direction)
@@ -487,35 +458,36 @@ void MyPluginProcessor::playStepNow (int direction)
 
 bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
 {
-    const auto loadTake = [this] (int recorder) { queueJob (new LoadFile (*this, describeTake (recorder).file, 1, -1.0)); };
+    using Kind = JobRequest::Kind;
+    const auto request = [this] (Kind kind, int index = 0) { requestJob (JobRequest::of (kind, index)); };
 
     switch (paramIndex)
     {
-        case playSaveIndex: queueJob (new SavePlayer (*this)); return true;
-        case playUndoIndex: queueJob (new UndoPlayer (*this)); return true;
-        case playRedoIndex: queueJob (new RedoPlayer (*this)); return true;
+        case playSaveIndex: request (Kind::savePlayer); return true;
+        case playUndoIndex: request (Kind::undoPlayer); return true;
+        case playRedoIndex: request (Kind::redoPlayer); return true;
         case playPrevIndex: playStep (-1); return true;
         case playNextIndex: playStep (1); return true;
 
         // The toggles act when they become true; while running the take cycle saves the take.
         case rec1SaveIndex:
             if (rec1Save && ! autoSaveOnEnd && ! running)
-                queueJob (new SaveBuffer1 (*this));
+                request (Kind::saveBuffer1);
             return true;
 
         case rec2SaveIndex:
             if (rec2Save && ! autoSaveOnEnd)
-                queueJob (new SaveBuffer2 (*this));
+                request (Kind::saveBuffer2);
             return true;
 
         case rec1LoadToPlayIndex:
             if (rec1LoadToPlay && ! running)
-                loadTake (currentRecorder);
+                request (Kind::loadTake, currentRecorder);
             return true;
 
         case rec2LoadToPlayIndex:
             if (rec2LoadToPlay && ! (running && autoLoad))
-                loadTake (1 - currentRecorder);
+                request (Kind::loadTake, 1 - currentRecorder);
             return true;
 
         case clearPlayerIndex:
@@ -524,7 +496,7 @@ bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
             if (autoLoad && playing)
                 clearPlayerPending = true;
             else
-                queueJob (new ClearPlayer (*this));
+                request (Kind::clearPlayer);
 
             return true;
 
@@ -541,10 +513,8 @@ void MyPluginProcessor::updateLoop()
 
 void MyPluginProcessor::refreshOutputFile()
 {
-    if (AudioThreadScope::isActive())
-        queueJob (new RefreshOutputName (*this));
-    else
-        updateOutputFile();
+    // Finding a free name looks at the output folder.
+    requestJob (JobRequest::of (JobRequest::Kind::refreshOutputName));
 }
 
 //==============================================================================
@@ -663,17 +633,22 @@ bool MyPluginProcessor::saveDefaultSettings()
     return saved;
 }
 
+void MyPluginProcessor::requestPlayerReload()
+{
+    // Set before the check, as prepareToPlay sets the rate before it looks at the flag: one of
+    // the two queues the reload.
+    stateReloadPending = true;
+
+    if (isLoadPrepared())
+        queueJob (new ReloadPlayerFromState (*this));
+}
+
 void MyPluginProcessor::reloadPlayerFromState()
 {
     // A state restored before the first prepareToPlay (VST3 hosts do that) loads once the rate
-    // is known.
-    if (! isLoadPrepared())
-    {
-        stateReloadPending = true;
+    // is known; of several queued reloads the first does the work.
+    if (! isLoadPrepared() || ! stateReloadPending.exchange (false))
         return;
-    }
-
-    stateReloadPending = false;
 
     const auto name = getPlayerFileName();
     juce::File source (juce::File::isAbsolutePath (name) ? name : juce::String());

@@ -2,8 +2,6 @@
 
 #include "engine/player/LoopFiles.h"
 #include "engine/processor/MyPluginProcessor.h"
-#include "engine/timing/TempoLatch.h"
-#include "engine/dsp/Rounding.h"
 
 #include <optional>
 
@@ -22,23 +20,23 @@ namespace
         p.getParam (index)->notifyValueChanged (false, PluginParameters::ChangeSource::program);
     }
 
-    /** A toggle that asked for one action falls back once the action is done. */
-    void clearToggle (P& p, int index, bool& toggle)
-    {
-        if (! toggle)
-            return;
-
-        toggle = false;
-        notify (p, index);
-    }
-
     /** Samples of `bars` bars at the working tempo and time signature; -1 when they are not set. */
     juce::int64 barsInSamples (const P& p, int bars)
     {
-        if (! canRun (p.currentBpm, p.currentTimeSigNum, p.currentTimeSigDen))
-            return -1;
+        const auto grid = p.workingGrid();
+        return grid.isValid() ? grid.nearestSamplesForBars (bars) : -1;
+    }
 
-        return dsp::nearest (bars * p.currentTimeSigNum * 4.0 / p.currentTimeSigDen / (p.currentBpm / 60.0) * p.sampleRate);
+    /** Audio that was there to save could not be written: the log and the host's status say why. */
+    void reportNotSaved (P& p, const juce::File& target)
+    {
+        const auto folder = target.getParentDirectory();
+        const auto why = ! folder.isDirectory()   ? "its folder is missing and cannot be made"
+                         : ! folder.hasWriteAccess() ? "its folder cannot be written to"
+                                                     : "writing failed (the disk may be full)";
+        const auto message = "not saved to " + target.getFullPathName() + ": " + why;
+        juce::Logger::writeToLog ("Save: " + message);
+        p.setStatusText ("Audio " + message);
     }
 
     /** Writes the first `length` samples of source (all of it for -1) under the output name for
@@ -56,6 +54,9 @@ namespace
         const auto count = length < 0 ? available : juce::jmin (length, available);
         // Nothing to save makes no file: an empty WAV under an output name helps nobody.
         const bool written = count > 0 && copyAudioReplacing (*reader, target, count, saveQuality);
+
+        if (count > 0 && ! written)
+            reportNotSaved (p, target);
 
         if (! written && ! p.overwrite && target.existsAsFile() && target.getSize() == 0)
             target.deleteFile();
@@ -75,7 +76,8 @@ namespace
 
 //==============================================================================
 LoadFile::LoadFile (MyPluginProcessor& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse)
-    : PlayerJob ("LoadFile", owner), file (fileToLoad), bpm (bpmToUse), undoable (undoableLoad)
+    : PlayerJob ("LoadFile", owner), file (fileToLoad), bpm (bpmToUse), undoable (undoableLoad),
+      counted (owner.pendingLoads)
 {
 }
 
@@ -83,6 +85,11 @@ void LoadFile::run()
 {
     auto toLoad = file;
     processor.loadFile (toLoad, nullptr, undoable, -1, bpm);
+}
+
+ResamplePlayers::ResamplePlayers (MyPluginProcessor& owner)
+    : PlayerJob ("ResamplePlayers", owner), counted (owner.pendingLoads)
+{
 }
 
 void ResamplePlayers::run()
@@ -117,7 +124,7 @@ void SaveBuffer1::run()
 {
     auto& p = processor;
     saveTake (p, p.currentRecorder, p.takeBars);
-    clearToggle (p, P::rec1SaveIndex, p.rec1Save);
+    p.clearToggle (p.rec1Save, P::rec1SaveIndex);
 }
 
 void SaveBuffer2::run()
@@ -125,7 +132,7 @@ void SaveBuffer2::run()
     auto& p = processor;
     const int recorder = 1 - p.currentRecorder;
     saveTake (p, recorder, p.describeTake (recorder).bars);
-    clearToggle (p, P::rec2SaveIndex, p.rec2Save);
+    p.clearToggle (p.rec2Save, P::rec2SaveIndex);
 }
 
 void ClearPlayer::run()
@@ -244,7 +251,15 @@ void PlayStep::run()
 
 void RefreshOutputName::run()
 {
+    if (latchNaming)
+        processor.latchNamingSettings();
+
     processor.updateOutputFile();
+}
+
+ReloadPlayerFromState::ReloadPlayerFromState (MyPluginProcessor& owner)
+    : PlayerJob ("ReloadPlayerFromState", owner), counted (owner.pendingLoads)
+{
 }
 
 void ReloadPlayerFromState::run()

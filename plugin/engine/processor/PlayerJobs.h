@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 namespace tessaroon
 {
 
@@ -30,6 +32,20 @@ protected:
     MyPluginProcessor& processor;
 };
 
+/** Counts a job that changes the player's audio for as long as the job exists, so that an
+    offline render can wait until the player it starts with is loaded. */
+class PendingLoadCount
+{
+public:
+    explicit PendingLoadCount (std::atomic<int>& counter) : count (counter) { ++count; }
+    ~PendingLoadCount() { --count; }
+
+private:
+    std::atomic<int>& count;
+
+    JUCE_DECLARE_NON_COPYABLE (PendingLoadCount)
+};
+
 /** Loads an audio file into the player. */
 class LoadFile : public PlayerJob
 {
@@ -44,16 +60,20 @@ public:
 
 private:
     void run() override;
+
+    const PendingLoadCount counted;
 };
 
 /** Converts the players' files to a new sample rate. */
 class ResamplePlayers : public PlayerJob
 {
 public:
-    explicit ResamplePlayers (MyPluginProcessor& owner) : PlayerJob ("ResamplePlayers", owner) {}
+    explicit ResamplePlayers (MyPluginProcessor& owner);
 
 private:
     void run() override;
+
+    const PendingLoadCount counted;
 };
 
 /** Saves the current loop, cut to its bar length, under the next output name. */
@@ -152,24 +172,32 @@ private:
     int direction;
 };
 
-/** Works out the output name shown for the next save (it looks at the output folder). */
+/** Works out the output name shown for the next save (it looks at the output folder), after
+    taking the naming settings over when asked. */
 class RefreshOutputName : public PlayerJob
 {
 public:
-    explicit RefreshOutputName (MyPluginProcessor& owner) : PlayerJob ("RefreshOutputName", owner) {}
+    RefreshOutputName (MyPluginProcessor& owner, bool latchNamingFirst)
+        : PlayerJob ("RefreshOutputName", owner), latchNaming (latchNamingFirst)
+    {
+    }
 
 private:
     void run() override;
+
+    bool latchNaming;
 };
 
-/** The player reload of a state that arrived before the first prepareToPlay. */
+/** The player reload of a bulk load (a state or the default settings). */
 class ReloadPlayerFromState : public PlayerJob
 {
 public:
-    explicit ReloadPlayerFromState (MyPluginProcessor& owner) : PlayerJob ("ReloadPlayerFromState", owner) {}
+    explicit ReloadPlayerFromState (MyPluginProcessor& owner);
 
 private:
     void run() override;
+
+    const PendingLoadCount counted;
 };
 
 } // namespace tessaroon

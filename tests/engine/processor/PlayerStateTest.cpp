@@ -35,6 +35,32 @@ namespace
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
 
+    /** Holds the job pool's one thread until opened, so a test sees what is queued behind it. */
+    class GateJob : public juce::ThreadPoolJob
+    {
+    public:
+        explicit GateJob (juce::WaitableEvent& e) : juce::ThreadPoolJob ("GateJob"), gate (e) {}
+
+        JobStatus runJob() override
+        {
+            gate.wait (30000);
+            return jobHasFinished;
+        }
+
+    private:
+        juce::WaitableEvent& gate;
+    };
+
+    /** The state of `xml` with its loop replaced by wav's bytes, in the MemoryBlock text form. */
+    juce::MemoryBlock stateCarrying (juce::XmlElement xml, const juce::MemoryBlock& wav)
+    {
+        xml.setAttribute ("playerFileName", "");
+        xml.setAttribute ("playerFileContent", wav.toBase64Encoding());
+        juce::MemoryBlock state;
+        juce::AudioProcessor::copyXmlToBinary (xml, state);
+        return state;
+    }
+
     /** A prepared processor playing a one-bar ramp loop loaded from <Documents>/music/loop.wav. */
     struct WithLoop
     {
@@ -98,6 +124,7 @@ TEST (PlayerState, theLoopComesBackWithoutItsSourceFile)
     P fresh (true);
     BlockDriver driver (fresh, 48000.0, 480);
     fresh.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_TRUE (drainJobs (fresh));
 
     EXPECT_EQ (fresh.getPlayerFileName(), juce::String());
     EXPECT_EQ (fresh.playBars, 1);
@@ -165,11 +192,74 @@ TEST (PlayerState, forgedOrMissingAudioLeavesThePlayerAlone)
         forged.setAttribute ("playerFileName", c.name);
         forged.setAttribute ("playerFileContent", c.content);
         restore (target, forged);
+        ASSERT_TRUE (drainJobs (target)) << c.what;
 
         EXPECT_EQ (target.currentPlayer, slot) << c.what;
         EXPECT_NE (target.loopPlayback.getPlayer (slot), nullptr) << c.what;
         EXPECT_TRUE (target.playerFile (slot).existsAsFile()) << c.what;
     }
+}
+
+TEST (PlayerState, theHostsThreadOnlyStagesTheLoopAndTheJobPoolDecodesIt)
+{
+    WithLoop w;
+    const auto state = stateOf (w.processor);
+
+    P target (true);
+    target.prepareToPlay (48000.0, 480);
+    juce::WaitableEvent gate;
+    target.jobPool.addJob (new GateJob (gate), true);
+
+    // Two states in a row while the pool is held: nothing is decoded before the pool gets to it,
+    // and the two make one reload.
+    target.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    target.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    EXPECT_EQ (target.loopPlayback.getPlayer (0), nullptr);
+    EXPECT_EQ (target.loopPlayback.getPlayer (1), nullptr);
+    EXPECT_GE (target.jobPool.getNumJobs(), 2);
+
+    gate.signal();
+    ASSERT_TRUE (drainJobs (target));
+    const auto* player = target.loopPlayback.getPlayer (target.currentPlayer);
+    ASSERT_NE (player, nullptr);
+    EXPECT_EQ (player->getTotalLength(), 96000);
+    EXPECT_EQ (target.currentPlayer, 1) << "one reload into the idle slot, not a second one back";
+}
+
+TEST (PlayerState, audioWhoseHeaderClaimsMoreThanItCarriesLoadsWhatIsThere)
+{
+    WithLoop w;
+    const auto good = xmlOf (stateOf (w.processor));
+    ASSERT_NE (good, nullptr);
+
+    // 2000 stereo frames of 32-bit float whose data chunk claims almost 4 GB.
+    juce::MemoryBlock wav;
+    {
+        auto stream = std::make_unique<juce::MemoryOutputStream> (wav, false);
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), 48000.0, 2, 32, {}, 0));
+        stream.release();
+        writer->writeFromAudioSampleBuffer (makeAudio (2, 2000, ramp), 0, 2000);
+    }
+
+    const auto* bytes = static_cast<const char*> (wav.getData());
+    const auto data = static_cast<size_t> (std::search (bytes, bytes + wav.getSize(), "data", "data" + 4) - bytes);
+    ASSERT_LT (data, wav.getSize());
+    const juce::uint32 claimed = 0xfffffff0u;
+    std::memcpy (wav.begin() + data + 4, &claimed, 4);
+
+    P target (true);
+    target.prepareToPlay (48000.0, 480);
+    const auto state = stateCarrying (*good, wav);
+    target.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+    ASSERT_TRUE (drainJobs (target));
+
+    const auto* player = target.loopPlayback.getPlayer (target.currentPlayer);
+    ASSERT_NE (player, nullptr);
+    EXPECT_EQ (player->getTotalLength(), 2000);
+    const auto written = readAudio (target.playerFile (target.currentPlayer));
+    ASSERT_TRUE (written.has_value());
+    EXPECT_EQ (written->audio.getSample (1, 1999), ramp (1999));
 }
 
 TEST (PlayerState, aSaveWithAnEmptyPlayerKeepsTheStoredAudio)

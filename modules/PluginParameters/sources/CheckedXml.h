@@ -1,0 +1,29 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <memory>
+
+/** Parsing of XML that comes from outside (the host's state, settings and preset files, skins)
+    with its bytes checked first: JUCE's parser must only ever see valid UTF-8, because on a
+    broken multi-byte sequence it reads past the end of its text. */
+namespace PluginParameters::CheckedXml
+{
+
+/** True when the bytes are valid UTF-8 up to numBytes or to a first zero byte: no stray
+    continuation byte, no sequence cut short (also at the end), no code point above U+10FFFF.
+    Pure; any thread. */
+bool isValidUtf8 (const void* data, size_t numBytes) noexcept;
+
+/** Parses UTF-8 XML text; null when the bytes are not valid UTF-8, are not XML, or are more
+    than a juce::String can hold. [any thread] */
+std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t numBytes);
+
+/** Reads and parses a whole file; null when it cannot be read or parseUtf8 refuses it. [any thread] */
+std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
+
+/** Unwraps a block made by juce::AudioProcessor::copyXmlToBinary (a magic number, the text's
+    length, the UTF-8 text) and parses it; null for any other block. [any thread] */
+std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+
+} // namespace PluginParameters::CheckedXml
