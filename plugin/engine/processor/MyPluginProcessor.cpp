@@ -622,6 +622,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::keepReplacedLoops: queueJob (new DeleteFileToUndo (*this)); return;
         case Kind::playStep:          queueJob (new PlayStep (*this, request.index)); return;
         case Kind::refreshOutputName: queueJob (new RefreshOutputName (*this)); return;
+        case Kind::reportNoHostTempo: juce::Logger::writeToLog (noHostTempoMessage); return;
     }
 }
 
