@@ -73,7 +73,7 @@ std::vector<float> collectLoop (BlockDriver& driver, MyPluginProcessor& processo
 
 bool drainJobs (MyPluginProcessor& processor, int timeoutMs)
 {
-    return pumpUntil ([&] { return processor.jobPool.getNumJobs() == 0; }, timeoutMs);
+    return pumpUntil ([&] { return processor.jobsIdle(); }, timeoutMs);
 }
 
 void loadInto (MyPluginProcessor& processor, const juce::File& file, int bars, double bpm, int undoable)

@@ -108,7 +108,7 @@ std::optional<juce::AudioBuffer<float>> RecorderRig::finish (AudioRecorder::Gene
 {
     recorder.stop (generation);
     EXPECT_EQ (recorder.waitUntilClosed (generation, 10000), AudioRecorder::Outcome::complete);
-    return readWav (file);
+    return readWav (recorder.getTakeFile (generation));
 }
 
 void RecorderRig::fillBlock (juce::AudioBuffer<float>& block, int numSamples) const

@@ -42,7 +42,7 @@ public:
     std::optional<juce::AudioBuffer<float>> finish (AudioRecorder::Generation generation);
 
     AudioRecorder& recorder;
-    juce::File file;
+    juce::File file; ///< the base name of the take files
     juce::AudioBuffer<float> ring;
     int ringPosition = 0;
     juce::int64 position = 0;  ///< index of the next input sample

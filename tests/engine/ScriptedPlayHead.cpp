@@ -119,7 +119,7 @@ void BlockDriver::keepUpWithRecorders() const
     while (running.getQueuedFrames() > halfFifo && juce::Time::getMillisecondCounter() < deadline)
         std::this_thread::yield();
 
-    while (keepUpWithJobs && engine->jobPool.getNumJobs() > 0 && juce::Time::getMillisecondCounter() < deadline)
+    while (keepUpWithJobs && ! engine->jobsIdle() && juce::Time::getMillisecondCounter() < deadline)
         std::this_thread::yield();
 }
 

@@ -48,7 +48,7 @@ void TakeRig::stopHost()
 
 bool TakeRig::waitForJobs()
 {
-    return pumpUntil ([this] { return processor.jobPool.getNumJobs() == 0; }, waitTimeoutMs);
+    return pumpUntil ([this] { return processor.jobsIdle(); }, waitTimeoutMs);
 }
 
 bool TakeRig::waitForRecorder (int index)
@@ -59,7 +59,7 @@ bool TakeRig::waitForRecorder (int index)
 
 juce::File TakeRig::takeFile (int index) const
 {
-    return processor.workingFolder.getChildFile ("recorder" + juce::String (index)).getChildFile ("recording.wav");
+    return processor.takeCycle.getRecorder (index).getFile();
 }
 
 juce::StringArray TakeRig::savedNames() const

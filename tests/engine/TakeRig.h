@@ -47,7 +47,7 @@ public:
     /** Waits until recorder `index` has closed its newest take. */
     bool waitForRecorder (int index);
 
-    /** The take file of recorder `index` and what it holds. */
+    /** The file of recorder `index`'s newest take and what it holds. */
     juce::File takeFile (int index) const;
     std::optional<juce::AudioBuffer<float>> readTake (int index) const { return readWav (takeFile (index)); }
 

@@ -1,6 +1,7 @@
 #include "engine/player/TempoDetection.h"
 
 #include "engine/dsp/Rounding.h"
+#include "engine/timing/TempoGrid.h"
 
 #include <cmath>
 
@@ -13,10 +14,10 @@ namespace
     /** How far a bar count may lie from a whole number for a tempo to fit. */
     constexpr double wholeBarTolerance = 0.01;
 
-    /** Bars of numSamples at bpm: den · bpm · n / (num · rate · 240). */
+    /** Bars of numSamples at bpm. */
     double barsAt (double bpm, juce::int64 numSamples, int num, int den, double sampleRate)
     {
-        return den * bpm * static_cast<double> (numSamples) / (num * sampleRate * 240.0);
+        return TempoGrid { num, den, bpm, sampleRate }.barsInSamples (static_cast<double> (numSamples));
     }
 
     /** The tempo at which numSamples hold `bars` bars. */

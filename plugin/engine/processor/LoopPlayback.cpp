@@ -1,7 +1,6 @@
 #include "engine/processor/LoopPlayback.h"
 
 #include "engine/processor/MyPluginProcessor.h"
-#include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
 #include "engine/dsp/Rounding.h"
 
@@ -77,7 +76,7 @@ void LoopPlayback::queueJobsAskedFor()
     for (int i = 0; i < numTakeRequests; ++i)
     {
         const auto& request = takeRequests[static_cast<size_t> (i)];
-        processor.queueJob (new CopyFileUpdateThumb (processor, request.recorder, request.tooShort));
+        processor.requestJob (JobRequest::of (JobRequest::Kind::copyTakeToPlayer, request.recorder, request.tooShort));
     }
 
     numTakeRequests = 0;
@@ -85,7 +84,7 @@ void LoopPlayback::queueJobsAskedFor()
     if (keepJobWanted)
     {
         keepJobWanted = false;
-        processor.queueJob (new DeleteFileToUndo (processor));
+        processor.requestJob (JobRequest::of (JobRequest::Kind::keepReplacedLoops));
     }
 }
 
@@ -158,10 +157,12 @@ juce::int64 LoopPlayback::loopLengthInSamples() const noexcept
 {
     const auto& p = processor;
 
-    if (! canRun (p.currentBpm, p.currentTimeSigNum, p.currentTimeSigDen) || p.loopBars < 1)
+    const auto grid = p.workingGrid();
+
+    if (! grid.isValid() || p.loopBars < 1)
         return 0;
 
-    return nearest (p.currentTimeSigNum * 4.0 / p.currentTimeSigDen * p.loopBars * p.sampleRate / (p.currentBpm / 60.0));
+    return grid.nearestSamplesForBars (p.loopBars);
 }
 
 void LoopPlayback::followLoopBars()
@@ -246,7 +247,7 @@ bool LoopPlayback::render (juce::AudioBuffer<float>& destination, int start, int
     if (shift != 0)
     {
         pinned->restartFade();
-        position += nearest (p.sampleRate * shift * 240.0 / (p.currentTimeSigDen * p.currentBpm));
+        position += nearest (p.workingGrid().samplesForBeats (shift));
 
         // The loop's beats move with its audio, so it still restarts where its first beat now falls.
         const int beatsPerLoop = p.loopBars * p.currentTimeSigNum;
@@ -393,16 +394,8 @@ void LoopPlayback::requestTakeHandOver (bool tooShort, int recorderIndex)
     if (numTakeRequests < static_cast<int> (takeRequests.size()))
         takeRequests[static_cast<size_t> (numTakeRequests++)] = { tooShort, recorderIndex };
 
-    for (const auto index : { MyPluginProcessor::rec1LoadToPlayIndex, MyPluginProcessor::rec2LoadToPlayIndex })
-    {
-        auto& toggle = index == MyPluginProcessor::rec1LoadToPlayIndex ? p.rec1LoadToPlay : p.rec2LoadToPlay;
-
-        if (toggle)
-        {
-            toggle = false;
-            p.notifyParam (index, false);
-        }
-    }
+    p.clearToggle (p.rec1LoadToPlay, MyPluginProcessor::rec1LoadToPlayIndex);
+    p.clearToggle (p.rec2LoadToPlay, MyPluginProcessor::rec2LoadToPlayIndex);
 
     if (! insidePiece)
         queueJobsAskedFor();

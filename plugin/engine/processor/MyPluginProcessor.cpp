@@ -4,10 +4,9 @@
 
 #include "engine/processor/MyPluginProcessor.h"
 
-#include "engine/recording/TakeMaths.h"
+#include "engine/processor/AudioThreadScope.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
-#include "engine/dsp/Rounding.h"
 
 #include <EngineData.h>
 
@@ -103,12 +102,16 @@ MyPluginProcessor::MyPluginProcessor (bool initialise)
 
     latchSettings();
     updateOutputFile();
+    mailbox.start();
 }
 
 MyPluginProcessor::~MyPluginProcessor()
 {
-    // Saves already queued still run (JUCE's pool would drop them); nothing new is queued, and
-    // the players and the working folder outlive every job that could touch them.
+    // Requests already made become jobs, and saves already queued still run (JUCE's pool would
+    // drop them); nothing new is queued, and the players and the working folder outlive every
+    // job that could touch them.
+    mailbox.stop();
+    mailbox.deliverNow();
     acceptingJobs = false;
 
     for (const auto deadline = juce::Time::getMillisecondCounter() + queuedJobsGraceMs;
@@ -389,7 +392,7 @@ void MyPluginProcessor::afterBulkChange()
     // A host sets states on its own threads: everything that reads files or decodes audio goes
     // to the job pool.
     latchSettings();
-    queueJob (new RefreshOutputName (*this));
+    refreshOutputFile();
     requestPlayerReload();
     loopBars = playBars;
 
@@ -458,20 +461,19 @@ bool MyPluginProcessor::latchBpm()
     return true;
 }
 
+TempoGrid MyPluginProcessor::workingGrid() const noexcept
+{
+    return { currentTimeSigNum, currentTimeSigDen, currentBpm, sampleRate };
+}
+
 double MyPluginProcessor::takeSeconds() const noexcept
 {
-    return (currentTimeSigNum * 4.0 / currentTimeSigDen) * juce::jmax (1, takeBars) / (currentBpm / 60.0);
+    return workingGrid().secondsForBars (juce::jmax (1, takeBars));
 }
 
 double MyPluginProcessor::loopSeconds() const noexcept
 {
-    return (currentTimeSigNum * 4.0 / currentTimeSigDen) * loopBars / (currentBpm / 60.0);
-}
-
-juce::int64 MyPluginProcessor::samplesForBars (int bars) const noexcept
-{
-    const auto seconds = TakeMaths::takeSeconds (bars, currentTimeSigNum, currentTimeSigDen, currentBpm);
-    return dsp::nearest (seconds * sampleRate);
+    return workingGrid().secondsForBars (loopBars);
 }
 
 void MyPluginProcessor::setRecordingViewRange()
@@ -583,6 +585,46 @@ bool MyPluginProcessor::queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinis
     return true;
 }
 
+bool MyPluginProcessor::requestJob (const JobRequest& request) noexcept
+{
+    return mailbox.post (request);
+}
+
+void MyPluginProcessor::deliverRequests()
+{
+    jassert (! AudioThreadScope::isActive());
+    mailbox.deliverNow();
+}
+
+bool MyPluginProcessor::jobsIdle()
+{
+    deliverRequests();
+    // A running job may make a request and finish between the two looks: the mailbox is looked
+    // at last.
+    return jobPool.getNumJobs() == 0 && mailbox.isIdle();
+}
+
+void MyPluginProcessor::deliver (const JobRequest& request)
+{
+    using Kind = JobRequest::Kind;
+
+    switch (request.kind)
+    {
+        case Kind::stopRecorder:      queueJob (new StopRecorder (takeCycle.jobHost(), request.stop)); return;
+        case Kind::savePlayer:        queueJob (new SavePlayer (*this)); return;
+        case Kind::undoPlayer:        queueJob (new UndoPlayer (*this)); return;
+        case Kind::redoPlayer:        queueJob (new RedoPlayer (*this)); return;
+        case Kind::saveBuffer1:       queueJob (new SaveBuffer1 (*this)); return;
+        case Kind::saveBuffer2:       queueJob (new SaveBuffer2 (*this)); return;
+        case Kind::clearPlayer:       queueJob (new ClearPlayer (*this)); return;
+        case Kind::loadTake:          queueJob (new LoadFile (*this, describeTake (request.index).file, 1, -1.0)); return;
+        case Kind::copyTakeToPlayer:  queueJob (new CopyFileUpdateThumb (*this, request.index, request.flag)); return;
+        case Kind::keepReplacedLoops: queueJob (new DeleteFileToUndo (*this)); return;
+        case Kind::playStep:          queueJob (new PlayStep (*this, request.index)); return;
+        case Kind::refreshOutputName: queueJob (new RefreshOutputName (*this)); return;
+    }
+}
+
 //==============================================================================
 juce::AudioProcessorEditor* MyPluginProcessor::createEditor()
 {
@@ -611,7 +653,7 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getRecordingDragSourc
 
     const int bars = viewIndex == 0 ? juce::jmax (1, takeBars) : recorder.getTakeBarCount();
     const bool haveGrid = canRun (currentBpm, currentTimeSigNum, currentTimeSigDen);
-    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? samplesForBars (bars) : recorder.getTakeLength() };
+    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength() };
 }
 
 std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (int slot)
@@ -619,7 +661,7 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (
     if (slot != currentPlayer || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
         return std::nullopt;
 
-    return DragSource { working->playerFile (slot), loopBars, currentBpm, samplesForBars (loopBars) };
+    return DragSource { working->playerFile (slot), loopBars, currentBpm, workingGrid().nearestSamplesForBars (loopBars) };
 }
 
 void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)

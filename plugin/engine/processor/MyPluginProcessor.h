@@ -3,7 +3,9 @@
 #include "engine/timing/BeatGrid.h"
 #include "engine/click/Click.h"
 #include "engine/timing/HostTransport.h"
+#include "engine/timing/TempoGrid.h"
 #include "engine/recording/InputRing.h"
+#include "engine/processor/JobMailbox.h"
 #include "engine/processor/LoopPlayback.h"
 #include "engine/files/OutputNaming.h"
 #include "engine/processor/Placeholders.h"
@@ -41,7 +43,8 @@ namespace tessaroon
     editor polls are atomics that it reads and clears; the pending output name has its own lock.
 */
 class MyPluginProcessor : public PluginParameters::PluginProcessor,
-                          private WaveformHost
+                          private WaveformHost,
+                          private JobMailbox::Courier
 {
 public:
     /** The registry: the index under which each root parameter is registered. */
@@ -208,8 +211,20 @@ public:
     void setPendingOutputFile (const juce::File& file);
 
     /** Queues a job on jobPool, deleted when done if deleteWhenFinished; refused (and then
-        deleted likewise) once teardown began. [any] */
+        deleted likewise) once teardown began. Allocates and locks. [message, job] */
     bool queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished = true);
+
+    /** The working tempo and time signature at the current sample rate. [any] */
+    tessaroon::TempoGrid workingGrid() const noexcept;
+
+    /** Asks for file work: the request goes into the mailbox, and the job it stands for is built
+        and queued on jobPool by the mailbox's courier, in the order of the requests. False when
+        the mailbox was full. [any, real-time safe] */
+    bool requestJob (const JobRequest& request) noexcept;
+    /** Queues the jobs of every request made so far, on the calling thread. [message, job] */
+    void deliverRequests();
+    /** Whether no request waits in the mailbox and no job in the pool. [message, job] */
+    bool jobsIdle();
 
     /** Sets a one-shot toggle back to false and notifies its parameter (group not notified,
         source program). [the thread of the change, the audio thread for the engine's own] */
@@ -325,11 +340,16 @@ public:
     bool restartTakeAtNextBar = false;
     /** A clear waits for the loop boundary: reactions raise it, loads and the audio thread clear it. */
     std::atomic<bool> clearPlayerPending { false };
+    /** Jobs that change the player's audio, queued or running: they count themselves in and out;
+        an offline render's audio thread reads it. */
+    std::atomic<int> pendingLoads { 0 };
 
     std::atomic<bool> busy { false };
 
     PluginParameters::Presets presets;
     juce::ThreadPool jobPool { 1, 0, juce::Thread::Priority::low };
+    /** Requests for file work on their way to jobPool (see requestJob). */
+    JobMailbox mailbox { *this };
 
     // Loop (registry 2 to 8).
     int playBars = 1;
@@ -479,6 +499,9 @@ private:
     void prepareBuffers (int samplesPerBlock, double rate);
     int recordChannelCount() const noexcept;
     void processPiece (juce::AudioBuffer<float>& buffer, const tessaroon::TransportState& transport, bool inputIsClear);
+    /** Offline, before a run begins: waits until the click's sound and the player's audio are
+        loaded, so that the render starts with them. */
+    void waitForPendingLoads() const;
     void captureInput (const juce::AudioBuffer<float>& buffer, bool inputIsClear);
     void sendInputTo34 (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
     void syncTempoWithHost (const tessaroon::TransportState& transport);
@@ -501,12 +524,12 @@ private:
     void setPlayingViewRanges (double seconds);
     double takeSeconds() const noexcept;
     double loopSeconds() const noexcept;
-    /** bars at the working tempo and time signature, in samples. */
-    juce::int64 samplesForBars (int bars) const noexcept;
     void notifyParam (int index, bool notifyGroup);
 
     // WaveformHost: what the views hand out by drag and drop, and files dropped on them. [message]
     std::optional<DragSource> getRecordingDragSource (int viewIndex) override;
+    /** Builds the job a request stands for and queues it. [courier] */
+    void deliver (const JobRequest& request) override;
     std::optional<DragSource> getPlayerDragSource (int slot) override;
     void loadDroppedFile (int slot, const juce::File& file) override;
 

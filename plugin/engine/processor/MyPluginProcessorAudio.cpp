@@ -18,6 +18,8 @@ namespace
     constexpr float minus3dB = 0.70710677f;
     constexpr signed char manualStart = 2;
     constexpr signed char beatStart = 0;
+    /** How long an offline render waits for the loads it starts with. */
+    constexpr int loadWaitMs = 60000;
 }
 
 //==============================================================================
@@ -82,6 +84,14 @@ void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     if (blockSize <= 0)
         return;
 
+    // A host that renders offline lets the audio thread wait for the disk and the jobs: nothing
+    // it renders may go missing for want of time.
+    const auto waiting = isNonRealtime() ? AudioRecorder::Waiting::allowed : AudioRecorder::Waiting::never;
+    takeCycle.setWaiting (waiting);
+
+    if (waiting == AudioRecorder::Waiting::allowed && ! takeRunning)
+        waitForPendingLoads();
+
     TransportState transport;
 
     if (auto* playHead = getPlayHead())
@@ -98,6 +108,13 @@ void MyPluginProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         start += length;
     }
     while (start < numSamples);
+}
+
+void MyPluginProcessor::waitForPendingLoads() const
+{
+    for (const auto deadline = juce::Time::getMillisecondCounter() + loadWaitMs;
+         (click->loading || pendingLoads > 0) && juce::Time::getMillisecondCounter() < deadline;)
+        juce::Thread::sleep (1);
 }
 
 void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const TransportState& transport, bool inputIsClear)
@@ -154,12 +171,7 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 
     if (grid.bar && ! takeRunning)
     {
-        if (recReset)
-        {
-            recReset = false;
-            notifyParam (recResetIndex, false);
-        }
-
+        clearToggle (recReset, recResetIndex);
         restartTakeAtNextBar = false;
         takeRunning = true;
         firstAutoSaveSkipped = false;
@@ -204,7 +216,7 @@ GridCrossing MyPluginProcessor::findManualCrossing (int numSamples)
         position = 0;
     }
 
-    return findOwnCrossing (position - takeStart, numSamples, sampleRate, currentBpm, currentTimeSigNum, currentTimeSigDen);
+    return findOwnCrossing (position - takeStart, numSamples, workingGrid());
 }
 
 GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& transport, int numSamples)
@@ -223,9 +235,7 @@ GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& tran
     }
 
     const bool firstBlock = expectedPpq == -1.0;
-    auto grid = findHostCrossing ({ transport.ppq, transport.bpm, transport.numerator, transport.denominator, position,
-                                    numSamples, sampleRate },
-                                  firstBlock);
+    auto grid = findHostCrossing ({ transport.ppq, transport.grid (sampleRate), position, numSamples }, firstBlock);
 
     // A host that reports the previous block's position again has not moved: no boundary.
     if (! firstBlock && transport.ppq == previousPpq)
@@ -241,7 +251,7 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
 
     const int beatsPerLoop = loopBars * currentTimeSigNum;
     const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
-    const double beatsInBlock = transport.denominator * transport.bpm * numSamples / (sampleRate * 240.0);
+    const double beatsInBlock = transport.grid (sampleRate).beatsInSamples (numSamples);
     const bool nearBeat = std::ceil (takeBeatPosition) - takeBeatPosition < beatsInBlock;
 
     bool playerChanged = false;
@@ -418,9 +428,7 @@ void MyPluginProcessor::setLoopLengthFromPlayer()
 
     loopLengthNotSet = false;
 
-    const double barSeconds = (currentTimeSigNum * 4.0 / currentTimeSigDen) / (currentBpm / 60.0);
-    const double bars = std::ceil (static_cast<double> (loopPlayback.lengthInSamples()) / sampleRate / barSeconds - 0.001);
-    playBars = static_cast<int> (juce::jmin (bars, getParam (playBarsIndex)->getMax()));
+    playBars = workingGrid().barsToHold (loopPlayback.lengthInSamples(), 0.001, maxBarCount);
     notifyParam (playBarsIndex, true);
 }
 
@@ -431,8 +439,7 @@ void MyPluginProcessor::handleStopped()
 
     loopPlayback.stopped (loopBars);
 
-    recReset = false;
-    notifyParam (recResetIndex, false);
+    clearToggle (recReset, recResetIndex);
     restartTakeAtNextBar = false;
 
     inputRing.clear();

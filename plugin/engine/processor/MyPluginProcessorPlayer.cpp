@@ -62,16 +62,8 @@ namespace
             if (! clearsToggles)
                 return;
 
-            for (const auto index : { MyPluginProcessor::rec1LoadToPlayIndex, MyPluginProcessor::rec2LoadToPlayIndex })
-            {
-                auto& toggle = index == MyPluginProcessor::rec1LoadToPlayIndex ? processor.rec1LoadToPlay
-                                                                                : processor.rec2LoadToPlay;
-                if (toggle)
-                {
-                    toggle = false;
-                    processor.getParam (index)->notifyValueChanged (false, ChangeSource::program);
-                }
-            }
+            processor.clearToggle (processor.rec1LoadToPlay, MyPluginProcessor::rec1LoadToPlayIndex);
+            processor.clearToggle (processor.rec2LoadToPlay, MyPluginProcessor::rec2LoadToPlayIndex);
         }
 
     private:
@@ -287,11 +279,8 @@ void MyPluginProcessor::applyLoadedTempoAndBars (const juce::File& file, int len
     else if (tempo < 0.0)
     {
         // Lengths only come from a tempo and time signature that can be run on.
-        if (canRun (bpm, timeSigNum, timeSigDen))
-        {
-            const auto exact = length * bpm * timeSigDen / (sampleRate * 60.0 * 4.0 * timeSigNum);
-            playBars = static_cast<int> (juce::jlimit (1.0, static_cast<double> (maxBarCount), std::ceil (exact - 0.01)));
-        }
+        if (const TempoGrid grid { timeSigNum, timeSigDen, bpm, sampleRate }; grid.isValid())
+            playBars = grid.barsToHold (length, 0.01, maxBarCount);
     }
     else
     {
@@ -397,12 +386,10 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
 
     int bars = -1;
 
-    if (canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+    if (const auto grid = workingGrid(); grid.isValid())
     {
-        const auto barSeconds = currentTimeSigNum * 4.0 / currentTimeSigDen / (currentBpm / 60.0);
-        const auto seconds = static_cast<double> (player->getTotalLength()) / sampleRate;
-        bars = static_cast<int> (juce::jlimit (1.0, static_cast<double> (maxBarCount), std::ceil (seconds / barSeconds - 0.001)));
-        player->loopLength = dsp::nearest (barSeconds * bars * sampleRate);
+        bars = grid.barsToHold (player->getTotalLength(), 0.001, maxBarCount);
+        player->loopLength = grid.nearestSamplesForBars (bars);
     }
 
     loopPlayback.setPlayer (idle, std::move (player));
@@ -444,11 +431,8 @@ int MyPluginProcessor::effectiveBitDepth() const noexcept
 //==============================================================================
 void MyPluginProcessor::playStep (int direction)
 {
-    // Listing a folder is file work: not on the audio thread (MIDI learn, engine notifications).
-    if (AudioThreadScope::isActive())
-        queueJob (new PlayStep (*this, direction));
-    else
-        playStepNow (direction);
+    // Listing a folder is file work, and this may run on the audio thread (host automation, MIDI).
+    requestJob (JobRequest::of (JobRequest::Kind::playStep, direction));
 }
 
 void MyPluginProcessor::playStepNow (int direction)
@@ -474,35 +458,36 @@ void MyPluginProcessor::playStepNow (int direction)
 
 bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
 {
-    const auto loadTake = [this] (int recorder) { queueJob (new LoadFile (*this, describeTake (recorder).file, 1, -1.0)); };
+    using Kind = JobRequest::Kind;
+    const auto request = [this] (Kind kind, int index = 0) { requestJob (JobRequest::of (kind, index)); };
 
     switch (paramIndex)
     {
-        case playSaveIndex: queueJob (new SavePlayer (*this)); return true;
-        case playUndoIndex: queueJob (new UndoPlayer (*this)); return true;
-        case playRedoIndex: queueJob (new RedoPlayer (*this)); return true;
+        case playSaveIndex: request (Kind::savePlayer); return true;
+        case playUndoIndex: request (Kind::undoPlayer); return true;
+        case playRedoIndex: request (Kind::redoPlayer); return true;
         case playPrevIndex: playStep (-1); return true;
         case playNextIndex: playStep (1); return true;
 
         // The toggles act when they become true; while running the take cycle saves the take.
         case rec1SaveIndex:
             if (rec1Save && ! autoSaveOnEnd && ! running)
-                queueJob (new SaveBuffer1 (*this));
+                request (Kind::saveBuffer1);
             return true;
 
         case rec2SaveIndex:
             if (rec2Save && ! autoSaveOnEnd)
-                queueJob (new SaveBuffer2 (*this));
+                request (Kind::saveBuffer2);
             return true;
 
         case rec1LoadToPlayIndex:
             if (rec1LoadToPlay && ! running)
-                loadTake (currentRecorder);
+                request (Kind::loadTake, currentRecorder);
             return true;
 
         case rec2LoadToPlayIndex:
             if (rec2LoadToPlay && ! (running && autoLoad))
-                loadTake (1 - currentRecorder);
+                request (Kind::loadTake, 1 - currentRecorder);
             return true;
 
         case clearPlayerIndex:
@@ -511,7 +496,7 @@ bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
             if (autoLoad && playing)
                 clearPlayerPending = true;
             else
-                queueJob (new ClearPlayer (*this));
+                request (Kind::clearPlayer);
 
             return true;
 
@@ -528,10 +513,8 @@ void MyPluginProcessor::updateLoop()
 
 void MyPluginProcessor::refreshOutputFile()
 {
-    if (AudioThreadScope::isActive())
-        queueJob (new RefreshOutputName (*this));
-    else
-        updateOutputFile();
+    // Finding a free name looks at the output folder.
+    requestJob (JobRequest::of (JobRequest::Kind::refreshOutputName));
 }
 
 //==============================================================================

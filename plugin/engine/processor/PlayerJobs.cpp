@@ -2,8 +2,6 @@
 
 #include "engine/player/LoopFiles.h"
 #include "engine/processor/MyPluginProcessor.h"
-#include "engine/timing/TempoLatch.h"
-#include "engine/dsp/Rounding.h"
 
 #include <optional>
 
@@ -22,23 +20,11 @@ namespace
         p.getParam (index)->notifyValueChanged (false, PluginParameters::ChangeSource::program);
     }
 
-    /** A toggle that asked for one action falls back once the action is done. */
-    void clearToggle (P& p, int index, bool& toggle)
-    {
-        if (! toggle)
-            return;
-
-        toggle = false;
-        notify (p, index);
-    }
-
     /** Samples of `bars` bars at the working tempo and time signature; -1 when they are not set. */
     juce::int64 barsInSamples (const P& p, int bars)
     {
-        if (! canRun (p.currentBpm, p.currentTimeSigNum, p.currentTimeSigDen))
-            return -1;
-
-        return dsp::nearest (bars * p.currentTimeSigNum * 4.0 / p.currentTimeSigDen / (p.currentBpm / 60.0) * p.sampleRate);
+        const auto grid = p.workingGrid();
+        return grid.isValid() ? grid.nearestSamplesForBars (bars) : -1;
     }
 
     /** Writes the first `length` samples of source (all of it for -1) under the output name for
@@ -75,7 +61,8 @@ namespace
 
 //==============================================================================
 LoadFile::LoadFile (MyPluginProcessor& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse)
-    : PlayerJob ("LoadFile", owner), file (fileToLoad), bpm (bpmToUse), undoable (undoableLoad)
+    : PlayerJob ("LoadFile", owner), file (fileToLoad), bpm (bpmToUse), undoable (undoableLoad),
+      counted (owner.pendingLoads)
 {
 }
 
@@ -83,6 +70,11 @@ void LoadFile::run()
 {
     auto toLoad = file;
     processor.loadFile (toLoad, nullptr, undoable, -1, bpm);
+}
+
+ResamplePlayers::ResamplePlayers (MyPluginProcessor& owner)
+    : PlayerJob ("ResamplePlayers", owner), counted (owner.pendingLoads)
+{
 }
 
 void ResamplePlayers::run()
@@ -117,7 +109,7 @@ void SaveBuffer1::run()
 {
     auto& p = processor;
     saveTake (p, p.currentRecorder, p.takeBars);
-    clearToggle (p, P::rec1SaveIndex, p.rec1Save);
+    p.clearToggle (p.rec1Save, P::rec1SaveIndex);
 }
 
 void SaveBuffer2::run()
@@ -125,7 +117,7 @@ void SaveBuffer2::run()
     auto& p = processor;
     const int recorder = 1 - p.currentRecorder;
     saveTake (p, recorder, p.describeTake (recorder).bars);
-    clearToggle (p, P::rec2SaveIndex, p.rec2Save);
+    p.clearToggle (p.rec2Save, P::rec2SaveIndex);
 }
 
 void ClearPlayer::run()
@@ -245,6 +237,11 @@ void PlayStep::run()
 void RefreshOutputName::run()
 {
     processor.updateOutputFile();
+}
+
+ReloadPlayerFromState::ReloadPlayerFromState (MyPluginProcessor& owner)
+    : PlayerJob ("ReloadPlayerFromState", owner), counted (owner.pendingLoads)
+{
 }
 
 void ReloadPlayerFromState::run()

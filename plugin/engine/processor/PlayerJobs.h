@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <atomic>
+
 namespace tessaroon
 {
 
@@ -30,6 +32,20 @@ protected:
     MyPluginProcessor& processor;
 };
 
+/** Counts a job that changes the player's audio for as long as the job exists, so that an
+    offline render can wait until the player it starts with is loaded. */
+class PendingLoadCount
+{
+public:
+    explicit PendingLoadCount (std::atomic<int>& counter) : count (counter) { ++count; }
+    ~PendingLoadCount() { --count; }
+
+private:
+    std::atomic<int>& count;
+
+    JUCE_DECLARE_NON_COPYABLE (PendingLoadCount)
+};
+
 /** Loads an audio file into the player. */
 class LoadFile : public PlayerJob
 {
@@ -44,16 +60,20 @@ public:
 
 private:
     void run() override;
+
+    const PendingLoadCount counted;
 };
 
 /** Converts the players' files to a new sample rate. */
 class ResamplePlayers : public PlayerJob
 {
 public:
-    explicit ResamplePlayers (MyPluginProcessor& owner) : PlayerJob ("ResamplePlayers", owner) {}
+    explicit ResamplePlayers (MyPluginProcessor& owner);
 
 private:
     void run() override;
+
+    const PendingLoadCount counted;
 };
 
 /** Saves the current loop, cut to its bar length, under the next output name. */
@@ -166,10 +186,12 @@ private:
 class ReloadPlayerFromState : public PlayerJob
 {
 public:
-    explicit ReloadPlayerFromState (MyPluginProcessor& owner) : PlayerJob ("ReloadPlayerFromState", owner) {}
+    explicit ReloadPlayerFromState (MyPluginProcessor& owner);
 
 private:
     void run() override;
+
+    const PendingLoadCount counted;
 };
 
 } // namespace tessaroon

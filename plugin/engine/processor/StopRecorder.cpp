@@ -1,7 +1,5 @@
 #include "engine/processor/StopRecorder.h"
 
-#include "engine/processor/MyPluginProcessor.h"
-
 namespace tessaroon
 {
 
@@ -10,48 +8,35 @@ namespace
     constexpr int waitSliceMs = 50;
 
     /** Writes the whole of input into target, which exists already (a claimed name) or is
-        created; what target held before is replaced. */
-    bool copyInto (juce::FileInputStream& input, const juce::File& target)
+        created; what target held before is replaced. The reason when that fails. */
+    juce::Result copyInto (juce::FileInputStream& input, const juce::File& target)
     {
         target.getParentDirectory().createDirectory();
         juce::FileOutputStream output (target);
 
         if (output.failedToOpen() || ! output.setPosition (0) || output.truncate().failed())
-            return false;
+            return juce::Result::fail (output.getStatus().getErrorMessage());
 
         const auto length = input.getTotalLength();
 
         if (output.writeFromInputStream (input, -1) != length)
-            return false;
+            return juce::Result::fail ("the disk may be full");
 
         output.flush();
-        return output.getStatus().wasOk();
-    }
-
-    juce::String describe (AudioRecorder::Outcome outcome)
-    {
-        switch (outcome)
-        {
-            case AudioRecorder::Outcome::failed:     return "its file could not be written";
-            case AudioRecorder::Outcome::superseded: return "a newer take has replaced it";
-            case AudioRecorder::Outcome::pending:    return "it was not closed in time";
-            case AudioRecorder::Outcome::complete:   break;
-        }
-
-        return "it is complete";
+        return output.getStatus().wasOk() ? juce::Result::ok() : juce::Result::fail (output.getStatus().getErrorMessage());
     }
 }
 
-StopRecorder::StopRecorder (MyPluginProcessor& owner, const Request& request)
-    : juce::ThreadPoolJob ("StopRecorder"), processor (owner), pending (request)
+StopRecorder::StopRecorder (TakeJobHost& jobHost, const Request& request)
+    : juce::ThreadPoolJob ("StopRecorder"), host (jobHost), pending (request)
 {
 }
 
 juce::ThreadPoolJob::JobStatus StopRecorder::runJob()
 {
-    auto& recorder = processor.takeCycle.getRecorder (pending.recorderIndex);
-    recorder.stop (pending.generation);
-
+    // The take cycle ends the take itself (it may still give it the sample after its boundary);
+    // the job only waits for the writer to close it.
+    auto& recorder = host.recorderFor (pending.recorderIndex);
     const auto outcome = waitForClose (recorder);
 
     if (pending.save)
@@ -59,10 +44,12 @@ juce::ThreadPoolJob::JobStatus StopRecorder::runJob()
         if (outcome == AudioRecorder::Outcome::complete)
             save (recorder);
         else
-            logNotSaved (describe (outcome));
+            reportNotSaved (outcome == AudioRecorder::Outcome::pending ? "it was not closed in time"
+                                                                       : "its file could not be written");
     }
 
-    processor.takeCycle.takeSettled (pending.recorderIndex, pending.generation);
+    recorder.release (pending.generation);
+    host.takeSettled (pending.recorderIndex, pending.generation);
     return jobHasFinished;
 }
 
@@ -81,31 +68,28 @@ AudioRecorder::Outcome StopRecorder::waitForClose (AudioRecorder& recorder)
 
 void StopRecorder::save (AudioRecorder& recorder)
 {
-    juce::FileInputStream input (recorder.getFile());
+    const auto source = recorder.getTakeFile (pending.generation);
+    juce::FileInputStream input (source);
 
     if (input.failedToOpen())
-        return logNotSaved ("its file cannot be read");
+        return reportNotSaved ("its file " + source.getFullPathName() + " cannot be read");
 
-    const auto target = tessaroon::claimOutputFile (processor.getOutputFolder (pending.bpm), processor.getFileNamePrefix(),
-                                                    processor.getFileNameSuffix (pending.bars, pending.bpm),
-                                                    tessaroon::Numbering::alwaysFrom000, pending.overwrite);
+    const auto target = host.claimTakeFile (pending.bars, pending.bpm, pending.overwrite);
+    const auto copied = copyInto (input, target);
 
-    // The take must still be in the file after the copy: a newer take of the recorder may have
-    // begun to replace it meanwhile.
-    if (copyInto (input, target) && recorder.holdsTake (pending.generation))
-    {
-        processor.setPendingOutputFile (target);
-        return;
-    }
+    if (copied.wasOk())
+        return host.takeSaved (target);
 
-    target.deleteFile();
-    logNotSaved ("it could not be copied to " + target.getFullPathName());
+    if (! pending.overwrite)
+        target.deleteFile();
+
+    reportNotSaved ("it could not be written to " + target.getFullPathName() + ": " + copied.getErrorMessage());
 }
 
-void StopRecorder::logNotSaved (const juce::String& why) const
+void StopRecorder::reportNotSaved (const juce::String& why) const
 {
-    juce::Logger::writeToLog ("StopRecorder: take " + juce::String (pending.generation) + " of recorder "
-                              + juce::String (pending.recorderIndex) + " not saved: " + why);
+    host.takeNotSaved ("take " + juce::String (pending.generation) + " of recorder " + juce::String (pending.recorderIndex)
+                       + " not saved: " + why);
 }
 
 } // namespace tessaroon

@@ -1,23 +1,23 @@
 #pragma once
 
-#include "engine/recording/AudioRecorder.h"
+#include "engine/processor/TakeJobHost.h"
 
 namespace tessaroon
 {
 
-class MyPluginProcessor;
-
 /**
-    Closes one take of a recorder and, when asked, copies it into the output folder.
+    Waits until one take of a recorder is closed and, when asked, copies it into the output folder.
 
-    The take cycle keeps a few of these ready and hands each one a request before it queues it on
-    the processor's job pool, so that ending a take on the audio thread allocates nothing; the
+    The take cycle asks for one with a plain request through the processor's job mailbox, whose
+    courier builds the job, so that ending a take on the audio thread allocates nothing; the
     output names are built here, on the pool's thread.
 
-    The job acts only on the take it was queued for: a take that a newer one has replaced, or whose
-    file could not be written, is not saved, and the pending output name stays as it was.
+    Each take has a file of its own, which its recorder keeps for the job however late it runs;
+    the job lets go of it when it is done. A take whose file could not be written, or that cannot
+    be copied, is not saved: the log and the host's status say why, and the pending output name
+    stays as it was.
 
-    Threads: setRequest on the audio thread while the job is not in the pool; runJob on the pool.
+    Threads: built by the mailbox's courier; runJob on the pool.
 */
 class StopRecorder : public juce::ThreadPoolJob
 {
@@ -36,22 +36,19 @@ public:
     /** How long the job waits for the recorder to close the take before it gives up on it. */
     static constexpr int closeTimeoutMs = 60000;
 
-    /** Works on the processor's recorders and naming; both must outlive the job. */
-    StopRecorder (MyPluginProcessor& owner, const Request& request);
+    /** Works on the host's recorders and naming; the host must outlive the job. */
+    StopRecorder (TakeJobHost& host, const Request& request);
 
-    /** Sets the take for the next run. [audio, while the job is not queued] */
-    void setRequest (const Request& request) noexcept { pending = request; }
-
-    /** Stops the take, waits until its file is closed and saves it when asked. [job] */
+    /** Waits until the take is closed and saves it when asked. [job] */
     JobStatus runJob() override;
 
 private:
     /** Waits in short slices, so that a pool being shut down is not held up. */
     AudioRecorder::Outcome waitForClose (AudioRecorder& recorder);
     void save (AudioRecorder& recorder);
-    void logNotSaved (const juce::String& why) const;
+    void reportNotSaved (const juce::String& why) const;
 
-    MyPluginProcessor& processor;
+    TakeJobHost& host;
     Request pending;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StopRecorder)

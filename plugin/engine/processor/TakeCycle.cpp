@@ -11,6 +11,8 @@ namespace
 {
     /** Closing a recorder's take at teardown may have to write its silent rest first. */
     constexpr int shutdownTimeoutMs = 30000;
+    /** How long an offline run waits for a take's job before it records on its recorder anyway. */
+    constexpr int jobWaitMs = 60000;
 }
 
 TakeCycle::TakeCycle (MyPluginProcessor& owner, RecordingThumbnail& runningTakeView, RecordingThumbnail& previousTakeView)
@@ -18,9 +20,6 @@ TakeCycle::TakeCycle (MyPluginProcessor& owner, RecordingThumbnail& runningTakeV
 {
     for (auto& recorder : recorders)
         recorder.setObserver (&feed);
-
-    for (auto& job : preparedJobs)
-        job = std::make_unique<StopRecorder> (processor, StopRecorder::Request {});
 }
 
 TakeCycle::~TakeCycle()
@@ -49,6 +48,14 @@ void TakeCycle::setSilenceThreshold (double level) noexcept
         recorder.setSilenceThreshold (level);
 }
 
+void TakeCycle::setWaiting (AudioRecorder::Waiting newWaiting) noexcept
+{
+    waiting = newWaiting;
+
+    for (auto& recorder : recorders)
+        recorder.setWaiting (newWaiting);
+}
+
 int TakeCycle::currentIndex() const noexcept
 {
     return processor.currentRecorder & 1;
@@ -61,6 +68,7 @@ void TakeCycle::endTake (bool firstStart, bool playerChangedAtBoundary, juce::in
     processor.latchBpm();
     processor.latchedStartMode = processor.startMode;
 
+    closeTail();
     const int ending = currentIndex();
     int next = 1 - ending;
 
@@ -70,13 +78,14 @@ void TakeCycle::endTake (bool firstStart, bool playerChangedAtBoundary, juce::in
         // the take, so that the take is closed first.
         const bool tooShort = isTooShort();
         queueStop (ending, decideSave (tooShort));
+        endKeptTake (ending);
         processor.clearToggle (processor.rec1Save, MyPluginProcessor::rec1SaveIndex);
         handOverToPlayer (tooShort, playerChangedAtBoundary);
     }
     else
     {
         // Nothing of a take that never carried signal is kept, nor of one a new run replaces.
-        current().stop (takes[static_cast<size_t> (ending)]);
+        current().stop (takes[static_cast<size_t> (ending)], AudioRecorder::Ending::cut);
         processor.outputFileChanged = true;
         next = recorderAfterDroppedTake();
     }
@@ -139,12 +148,12 @@ int TakeCycle::recorderAfterDroppedTake() const noexcept
 void TakeCycle::beginTake (int index, juce::int64 boundarySample) noexcept
 {
     const int bars = juce::jmax (1, processor.takeBars);
-    const auto seconds = TakeMaths::takeSeconds (bars, processor.currentTimeSigNum, processor.currentTimeSigDen,
-                                                 processor.currentBpm);
 
     AudioRecorder::TakeSettings settings;
     settings.numChannels = numChannels;
-    settings.lengthInSamples = TakeMaths::takeLengthInSamples (seconds, sampleRate);
+    const TempoGrid grid { processor.currentTimeSigNum, processor.currentTimeSigDen, processor.currentBpm, sampleRate };
+    settings.lengthInSamples = TakeMaths::takeLengthInSamples (grid, bars);
+    settings.barLengthInSamples = grid.samplesForBars (1.0);
     settings.crossfadeSamples = processor.crossFadeOn
                                     ? TakeMaths::crossfadeLengthInSamples (processor.crossFadeLengthInSec, sampleRate)
                                     : 0;
@@ -152,10 +161,15 @@ void TakeCycle::beginTake (int index, juce::int64 boundarySample) noexcept
     settings.bars = bars;
     settings.bpm = processor.currentBpm;
 
-    // A recorder whose take is still open (its job has not run yet) is closed by startTake first.
+    // Offline, the take's recorder records again only once its previous take's job is done, so
+    // that what the job reads (the recorder's newest take, for the player) is still that take.
+    if (waiting == AudioRecorder::Waiting::allowed)
+        waitForJob (index);
+
+    // A recorder whose take is still open is closed by startTake first.
     const auto& ring = processor.inputRing;
     takes[static_cast<size_t> (index)] = getRecorder (index).startTake (settings, ring.getBuffer(),
-                                                                        static_cast<int> (ring.getPosition()));
+                                                                        static_cast<int> (ring.getPosition()), waiting);
 
     boundaries.store (boundaries.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     lastBoundarySample.store (boundarySample, std::memory_order_relaxed);
@@ -170,8 +184,10 @@ void TakeCycle::beatCounted (juce::int64 beatSample)
         return;
 
     // The interrupted take is closed and stays in its recorder only.
+    closeTail();
     const int interrupted = currentIndex();
     queueStop (interrupted, false);
+    getRecorder (interrupted).stop (takes[static_cast<size_t> (interrupted)]);
 
     const int next = 1 - interrupted;
     p.currentRecorder = next;
@@ -187,14 +203,17 @@ void TakeCycle::beatCounted (juce::int64 beatSample)
 
 void TakeCycle::handleStopped()
 {
+    closeTail();
     const int running = currentIndex();
     const bool keep = processor.takeRunning && takes[static_cast<size_t> (running)] != 0 && ! current().isWaitingForSignal();
 
-    for (int i = 0; i < 2; ++i)
-        getRecorder (i).stop (takes[static_cast<size_t> (i)]);
-
     if (keep)
         queueStop (running, processor.autoSaveOnStop);
+
+    // A take that nobody keeps is closed as it stands: its silent rest would only fill the disk.
+    for (int i = 0; i < 2; ++i)
+        getRecorder (i).stop (takes[static_cast<size_t> (i)],
+                              keep && i == running ? AudioRecorder::Ending::complete : AudioRecorder::Ending::cut);
 }
 
 bool TakeCycle::currentTakeComplete() const noexcept
@@ -211,6 +230,12 @@ void TakeCycle::scanForSignal (const juce::AudioBuffer<float>& input, int start,
 void TakeCycle::write (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& loop, bool withLoop,
                        int start, int numSamples) noexcept
 {
+    if (tail.generation != 0)
+    {
+        getRecorder (tail.index).write (input, withLoop ? &loop : nullptr, start, numSamples);
+        closeTail();
+    }
+
     if (takes[static_cast<size_t> (currentIndex())] == 0)
         return;
 
@@ -227,26 +252,36 @@ void TakeCycle::queueStop (int index, bool save) noexcept
     if (generation == 0)
         return;
 
+    // Held before the job is asked for: the job lets go of it when it is done.
     auto& recorder = getRecorder (index);
-    recorder.stop (generation);
-    queued[slot] = generation;
+    recorder.hold (generation);
 
     const StopRecorder::Request request { index, generation, save, processor.overwrite, recorder.getTakeBarCount(),
                                           recorder.getTakeBpm() };
 
-    // A job the pool no longer holds has finished, so it may be handed the next take.
-    for (auto& job : preparedJobs)
-    {
-        if (! processor.jobPool.contains (job.get()))
-        {
-            job->setRequest (request);
-            processor.queueJob (job.get(), false);
-            return;
-        }
-    }
+    if (processor.requestJob (JobRequest::closeTake (request)))
+        queued[slot] = generation;
+}
 
-    // Every prepared job still waits in the pool: it is far behind, and one more is made here.
-    processor.queueJob (new StopRecorder (processor, request));
+void TakeCycle::endKeptTake (int index) noexcept
+{
+    const auto generation = takes[static_cast<size_t> (index)];
+    auto& recorder = getRecorder (index);
+
+    if (recorder.getSamplesWritten() < recorder.getTakeLength())
+        tail = { index, generation };
+    else
+        recorder.stop (generation);
+}
+
+void TakeCycle::closeTail() noexcept
+{
+    if (tail.generation == 0)
+        return;
+
+    // Whatever the tail did not get is completed with silence.
+    getRecorder (tail.index).stop (tail.generation);
+    tail = {};
 }
 
 bool TakeCycle::awaitsJob (int index) const noexcept
@@ -255,19 +290,53 @@ bool TakeCycle::awaitsJob (int index) const noexcept
     return queued[slot] > settled[slot].load();
 }
 
-void TakeCycle::takeSettled (int index, AudioRecorder::Generation generation) noexcept
+void TakeCycle::waitForJob (int index) noexcept
+{
+    for (const auto deadline = juce::Time::getMillisecondCounter() + jobWaitMs;
+         awaitsJob (index) && juce::Time::getMillisecondCounter() < deadline;)
+        jobDone.wait (1);
+}
+
+void TakeCycle::takeSettled (int index, AudioRecorder::Generation generation)
 {
     auto& done = settled[static_cast<size_t> (index & 1)];
 
     if (generation > done.load())
         done.store (generation);
+
+    jobDone.signal();
+}
+
+juce::File TakeCycle::claimTakeFile (int bars, double bpm, bool overwrite)
+{
+    return tessaroon::claimOutputFile (processor.getOutputFolder (bpm), processor.getFileNamePrefix(),
+                                       processor.getFileNameSuffix (bars, bpm), tessaroon::Numbering::alwaysFrom000,
+                                       overwrite);
+}
+
+void TakeCycle::takeSaved (const juce::File& file)
+{
+    processor.setPendingOutputFile (file);
+}
+
+void TakeCycle::takeNotSaved (const juce::String& message)
+{
+    juce::Logger::writeToLog ("StopRecorder: " + message);
+    processor.setStatusText (message);
 }
 
 //==============================================================================
 void TakeCycle::shutdown()
 {
+    closeTail();
+
+    // A take whose job still waits for it is completed; nobody keeps any other.
     for (int i = 0; i < 2; ++i)
-        getRecorder (i).stop (takes[static_cast<size_t> (i)]);
+    {
+        const auto slot = static_cast<size_t> (i);
+        getRecorder (i).stop (takes[slot], queued[slot] == takes[slot] ? AudioRecorder::Ending::complete
+                                                                        : AudioRecorder::Ending::cut);
+    }
 
     for (auto& recorder : recorders)
     {

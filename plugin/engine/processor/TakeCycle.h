@@ -2,11 +2,11 @@
 
 #include "engine/recording/AudioRecorder.h"
 #include "engine/processor/StopRecorder.h"
+#include "engine/processor/TakeJobHost.h"
 #include "engine/views/RecordingWaveformFeed.h"
 
 #include <array>
 #include <atomic>
-#include <memory>
 
 namespace tessaroon
 {
@@ -21,17 +21,26 @@ class MyPluginProcessor;
     preceded it. A take that never rose above the silence threshold is dropped and its recorder
     records the next take.
 
+    Each take has a file of its own, which its recorder keeps until the take's job is done with
+    it, so a job that runs late still finds its take, whatever the recorder records meanwhile.
+
+    Takes are a whole number of samples long, rounded up, while boundaries fall on the nearest
+    sample: a take may lack a sample at its boundary. It gets the input sample that follows,
+    which also opens the next take, so that it loops without a click.
+
     The block processing calls in at every place where it hands audio to the running take or
     reaches a take boundary; the cycle reads and writes the processor's run state and parameters.
+    A StopRecorder is asked for through the processor's job mailbox, so ending a take allocates
+    nothing and takes no lock.
 
-    Threads: everything on the audio thread, which never waits and never touches the disk here,
-    except:
+    Threads: everything on the audio thread, which never touches the disk here and never waits
+    unless the host renders offline (setWaiting), except:
     - construction, setTakeFiles, shutdown and the destructor: message thread;
     - prepare: message thread, and the first running block, where it changes nothing;
-    - takeSettled: the job pool;
+    - the TakeJobHost calls: the job pool;
     - the getters: any thread.
 */
-class TakeCycle
+class TakeCycle : private TakeJobHost
 {
 public:
     /** Feeds the two recording views (running take, previous take), which must outlive the cycle's
@@ -49,6 +58,11 @@ public:
 
     /** The RMS level a take's signal must rise above. [any] */
     void setSilenceThreshold (double level) noexcept;
+
+    /** Whether the audio thread may wait (a host rendering offline): for the writers' FIFOs to
+        take frames, for a writer to finish earlier takes and for a take's job before its recorder
+        records again. [audio] */
+    void setWaiting (AudioRecorder::Waiting newWaiting) noexcept;
 
     /** A take boundary at engine sample boundarySample: the first take of a run (firstStart), a
         completed take, or a take closed by a host loop wrap. playerChangedAtBoundary: the loop
@@ -74,12 +88,13 @@ public:
     void write (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& loop, bool withLoop, int start,
                 int numSamples) noexcept;
 
-    /** A StopRecorder job is done with take `generation` of recorder `index`. [job] */
-    void takeSettled (int index, AudioRecorder::Generation generation) noexcept;
 
     /** Completes both recorders' takes with silence, waits for their files to close and detaches
         the views. [message, processor teardown] */
     void shutdown();
+
+    /** What the take's jobs work with. [any] */
+    TakeJobHost& jobHost() noexcept { return *this; }
 
     /** Recorder 0 or 1. [any] */
     AudioRecorder& getRecorder (int index) noexcept { return recorders[static_cast<size_t> (index & 1)]; }
@@ -93,9 +108,6 @@ public:
     juce::int64 getSamplesRecorded() const noexcept { return samplesRecorded.load (std::memory_order_relaxed); }
 
 private:
-    /** Prepared StopRecorder jobs; the audio thread takes one that is not in the pool. */
-    static constexpr size_t numPreparedJobs = 8;
-
     AudioRecorder& current() noexcept { return getRecorder (currentIndex()); }
     const AudioRecorder& current() const noexcept { return getRecorder (currentIndex()); }
     int currentIndex() const noexcept;
@@ -109,14 +121,34 @@ private:
     void beginTake (int index, juce::int64 boundarySample) noexcept;
     void queueStop (int index, bool save) noexcept;
     bool awaitsJob (int index) const noexcept;
+    void waitForJob (int index) noexcept;
+    /** Ends a take that is kept: it gets the input after its boundary first when it lacks samples. */
+    void endKeptTake (int index) noexcept;
+    /** Ends the take still waiting for the input after its boundary, if any. */
+    void closeTail() noexcept;
+
+    // TakeJobHost. [job]
+    AudioRecorder& recorderFor (int index) override { return getRecorder (index); }
+    juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
+    void takeSaved (const juce::File& file) override;
+    void takeNotSaved (const juce::String& message) override;
+    void takeSettled (int index, AudioRecorder::Generation generation) override;
 
     MyPluginProcessor& processor;
     RecordingWaveformFeed feed;
     std::array<AudioRecorder, 2> recorders;
-    std::array<std::unique_ptr<StopRecorder>, numPreparedJobs> preparedJobs;
 
     int numChannels = 0;
     double sampleRate = 0.0;
+    AudioRecorder::Waiting waiting = AudioRecorder::Waiting::never;
+
+    /** A kept take that lacks the samples after its boundary, fed by the next write. [audio] */
+    struct Tail
+    {
+        int index = 0;
+        AudioRecorder::Generation generation = 0;
+    };
+    Tail tail;
 
     // Audio thread: the take each recorder holds (0: none, or it could not begin), and the newest
     // take of each recorder queued to a StopRecorder.
@@ -124,6 +156,8 @@ private:
     std::array<AudioRecorder::Generation, 2> queued {};
     // Written by the jobs, read by the audio thread: the newest take of each recorder a job is done with.
     std::array<std::atomic<AudioRecorder::Generation>, 2> settled {};
+    // Signalled by the jobs whenever one is done: an offline run waits on it.
+    juce::WaitableEvent jobDone;
 
     // Written by the audio thread, read by any.
     std::atomic<int> boundaries { 0 };

@@ -11,25 +11,37 @@ namespace tessaroon
 namespace
 {
     constexpr int writerPollMilliseconds = 5;
-    constexpr int minWriterChunk = 4096;
+    constexpr int writerChunk = 4096;
     constexpr int closeTimeoutMilliseconds = 30000;
+    /** How long the audio thread may wait for the writer when it is allowed to wait at all. */
+    constexpr int audioWaitMilliseconds = 60000;
+    constexpr int drainTimeoutMilliseconds = 10000;
     constexpr double preRollSeconds = 0.5;
+    /** The pre-roll is allocated once for this rate (or the first rate, if higher), so that a new
+        rate never reallocates what a take still being completed reads. */
+    constexpr double preRollRate = 192000.0;
+    constexpr double longestPaddingSeconds = 600.0;
     constexpr float monoLoopGain = 0.70710677f;
 
-    std::unique_ptr<juce::AudioFormatWriter> createTakeWriter (const juce::File& file, double sampleRate,
-                                                               int numChannels, int bitsPerSample)
+    /** The WAV writer on a new file, or the reason there is none. */
+    std::unique_ptr<juce::AudioFormatWriter> createTakeWriter (const juce::File& file, double sampleRate, int numChannels,
+                                                               int bitsPerSample, juce::String& whyNot)
     {
-        auto stream = file.createOutputStream (32768);
+        // The file is new: each take has its own. An old one of that name is replaced.
+        auto stream = std::make_unique<juce::FileOutputStream> (file, 32768);
 
-        // The stream appends to what the file holds: an earlier, longer take must not survive
-        // behind this one.
-        if (stream == nullptr || ! stream->setPosition (0) || stream->truncate().failed())
+        if (stream->failedToOpen() || ! stream->setPosition (0) || stream->truncate().failed())
+        {
+            whyNot = stream->getStatus().getErrorMessage();
             return nullptr;
+        }
 
         std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
             stream.get(), sampleRate, static_cast<unsigned int> (numChannels), bitsPerSample, {}, 0));
 
-        if (writer != nullptr)
+        if (writer == nullptr)
+            whyNot = "no " + juce::String (bitsPerSample) + "-bit WAV writer";
+        else
             stream.release(); // now owned by the writer
 
         return writer;
@@ -66,8 +78,16 @@ AudioRecorder::AudioRecorder() : thread (std::make_unique<WriterThread> (*this))
 
 AudioRecorder::~AudioRecorder()
 {
-    closeAndWait (getGeneration(), closeTimeoutMilliseconds);
+    // A take that a holder waits for is completed; nobody keeps any other.
+    const auto generation = getGeneration();
+    stop (generation, generation <= heldUpTo.load() ? Ending::complete : Ending::cut);
+    waitUntilClosed (generation, closeTimeoutMilliseconds);
     thread->stopThread (5000);
+}
+
+juce::int64 AudioRecorder::longestPadding (double rate) noexcept
+{
+    return static_cast<juce::int64> (std::ceil (longestPaddingSeconds * rate));
 }
 
 void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMaxBlockSize, double fifoSeconds)
@@ -78,37 +98,98 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
         && capacity == fifoCapacity)
         return;
 
-    const auto generation = getGeneration();
-    closeAndWait (generation, closeTimeoutMilliseconds);
+    // A take in progress is completed by the writer in the background, from its own pre-roll and
+    // buffer, which stay as they are. Only the FIFO must be empty before it is replaced.
+    stop (getGeneration());
+    thread->notify();
 
-    // The writer still holds the take: its buffers must stay as they are.
-    if (closedGeneration.load() < generation)
+    for (const auto deadline = juce::Time::getMillisecondCounter() + drainTimeoutMilliseconds;
+         fifo.getNumReady() > 0 && juce::Time::getMillisecondCounter() < deadline;)
+        writerProgress.wait (writerPollMilliseconds);
+
+    const bool drained = fifo.getNumReady() == 0;
+    const bool firstTime = sampleRate <= 0.0;
+    sampleRate = newSampleRate;
+    maxBlockSize = std::max (1, newMaxBlockSize);
+
+    if (drained && (newMaxChannels != maxChannels || capacity != fifoCapacity))
     {
-        jassertfalse;
-        return;
+        fifo.prepare (std::max (maxChannels, newMaxChannels), capacity);
+        fifoCapacity = capacity;
     }
 
-    sampleRate = newSampleRate;
-    maxChannels = newMaxChannels;
-    maxBlockSize = std::max (1, newMaxBlockSize);
-    fifoCapacity = capacity;
-
-    fifo.prepare (maxChannels, fifoCapacity);
-
-    for (auto& take : takes)
+    if (firstTime || newMaxChannels > maxChannels)
     {
-        take.preRoll.setSize (maxChannels, static_cast<int> (std::ceil (preRollSeconds * sampleRate)));
-        take.preRoll.clear();
+        // Only before the first take, or with more channels than ever, which the engine never asks for.
+        maxChannels = std::max (maxChannels, newMaxChannels);
+        const auto preRollLength = static_cast<int> (std::ceil (preRollSeconds * std::max (preRollRate, sampleRate)));
+
+        for (auto& take : takes)
+        {
+            take.preRoll.setSize (maxChannels, preRollLength);
+            take.preRoll.clear();
+        }
+
+        writerBuffer.setSize (maxChannels, writerChunk);
     }
 
     block.setSize (maxChannels, maxBlockSize);
-    writerBuffer.setSize (maxChannels, std::max (maxBlockSize, minWriterChunk));
 }
 
-void AudioRecorder::setFile (const juce::File& takeFile)
+void AudioRecorder::setFile (const juce::File& baseFile)
 {
     const std::lock_guard<std::mutex> guard (fileLock);
-    file = takeFile;
+    file = baseFile;
+}
+
+juce::File AudioRecorder::getTakeFile (Generation generation) const
+{
+    const std::lock_guard<std::mutex> guard (fileLock);
+
+    if (generation <= 0)
+        return file;
+
+    return file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String (generation) + file.getFileExtension());
+}
+
+void AudioRecorder::hold (Generation generation) noexcept
+{
+    if (generation > heldUpTo.load())
+        heldUpTo.store (generation);
+}
+
+void AudioRecorder::release (Generation generation)
+{
+    if (generation > releasedUpTo.load())
+        releasedUpTo.store (generation);
+
+    removeUnheldFiles();
+}
+
+void AudioRecorder::removeUnheldFiles()
+{
+    const std::lock_guard<std::mutex> guard (removalLock);
+
+    // The newest take's file stays (the views, drag copies and hand-overs read it); so does every
+    // file a holder still waits for and every file the writer may still write.
+    const auto newest = getGeneration();
+    const auto closed = closedGeneration.load();
+    const auto released = releasedUpTo.load();
+    const auto held = heldUpTo.load();
+    bool contiguous = true;
+
+    for (auto g = oldestFile; g < newest && g <= closed; ++g)
+    {
+        const bool needed = g > released && g <= held;
+
+        if (! needed)
+            getTakeFile (g).deleteFile();
+
+        contiguous = contiguous && ! needed;
+
+        if (contiguous)
+            oldestFile = g + 1;
+    }
 }
 
 void AudioRecorder::setObserver (Observer* newObserver)
@@ -117,15 +198,9 @@ void AudioRecorder::setObserver (Observer* newObserver)
     observer = newObserver;
 }
 
-juce::File AudioRecorder::getFile() const
-{
-    const std::lock_guard<std::mutex> guard (fileLock);
-    return file;
-}
-
 //==============================================================================
 AudioRecorder::Generation AudioRecorder::startTake (const TakeSettings& settings, const juce::AudioBuffer<float>& ring,
-                                                    int ringPosition) noexcept
+                                                    int ringPosition, Waiting mayWait) noexcept
 {
     if (! (sampleRate > 0.0) || settings.numChannels < 1 || settings.lengthInSamples <= 0)
         return 0;
@@ -140,19 +215,21 @@ AudioRecorder::Generation AudioRecorder::startTake (const TakeSettings& settings
     const auto next = audioGeneration + 1;
 
     // The slot of this take last held the take before the previous one.
-    if (closedGeneration.load (std::memory_order_acquire) < next - 2)
+    if (closedGeneration.load (std::memory_order_acquire) < next - 2
+        && (mayWait == Waiting::never || ! waitForWriterBefore (next)))
         return 0;
 
     auto& take = takeFor (next);
     take.numChannels = std::min (settings.numChannels, maxChannels);
     take.length = settings.lengthInSamples;
+    take.barLength = settings.barLengthInSamples;
+    take.cut.store (false, std::memory_order_relaxed);
     take.crossfade = std::clamp (settings.crossfadeSamples, 0,
                                  std::min (take.preRoll.getNumSamples(), ring.getNumSamples()));
     take.bitsPerSample = settings.bitsPerSample;
     take.sampleRate = sampleRate;
     copyPreRoll (take, ring, ringPosition);
     take.framesQueued.store (0, std::memory_order_relaxed);
-    take.outcome.store (Outcome::pending, std::memory_order_relaxed);
 
     fifo.forgetOwed();
     detector.reset();
@@ -240,6 +317,9 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
     if (loop != nullptr)
         addLoop (block, take.numChannels, *loop, start, numFrames);
 
+    if (waiting == Waiting::allowed)
+        waitForRoom (numFrames);
+
     const int entered = fifo.push (block, 0, numFrames);
     take.framesQueued.store (take.framesQueued.load (std::memory_order_relaxed) + entered, std::memory_order_release);
     samplesWritten.store (position + numFrames, std::memory_order_relaxed);
@@ -308,7 +388,7 @@ void AudioRecorder::scanForSignal (const float* const* channels, int numChannels
 }
 
 //==============================================================================
-bool AudioRecorder::stop (Generation generation) noexcept
+bool AudioRecorder::stop (Generation generation, Ending ending) noexcept
 {
     auto word = stateWord.load();
 
@@ -328,7 +408,47 @@ bool AudioRecorder::stop (Generation generation) noexcept
     while (queueing.load())
         std::this_thread::yield();
 
-    markEnded (takeFor (generation), generation);
+    // A take that already reached its length keeps all of it: frames the FIFO still owes it
+    // are part of it.
+    auto& take = takeFor (generation);
+
+    if (ending == Ending::cut && take.endedGeneration.load() < generation)
+        take.cut.store (true);
+
+    markEnded (take, generation);
+    thread->notify();
+    return true;
+}
+
+bool AudioRecorder::waitForRoom (int numFrames) noexcept
+{
+    // The writer frees room as it writes; a writer that cannot keep up within the wait still
+    // leaves the take its full length (the frames become an overrun).
+    for (const auto deadline = juce::Time::getMillisecondCounter() + audioWaitMilliseconds;
+         fifo.getCapacity() - fifo.getNumReady() < numFrames;)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        thread->notify();
+        writerProgress.wait (1);
+    }
+
+    return true;
+}
+
+bool AudioRecorder::waitForWriterBefore (Generation generation) noexcept
+{
+    for (const auto deadline = juce::Time::getMillisecondCounter() + audioWaitMilliseconds;
+         closedGeneration.load() < generation - 2;)
+    {
+        if (juce::Time::getMillisecondCounter() > deadline)
+            return false;
+
+        thread->notify();
+        writerProgress.wait (1);
+    }
+
     return true;
 }
 
@@ -347,24 +467,13 @@ AudioRecorder::Outcome AudioRecorder::waitUntilClosed (Generation generation, in
             return Outcome::pending;
     }
 
-    const auto outcome = takeFor (generation).outcome.load();
-    return getGeneration() == generation ? outcome : Outcome::superseded;
+    // The writer removes the file of a take it could not write.
+    return getTakeFile (generation).existsAsFile() ? Outcome::complete : Outcome::failed;
 }
 
-bool AudioRecorder::holdsTake (Generation generation) const noexcept
+bool AudioRecorder::holdsTake (Generation generation) const
 {
-    // Checked last: while the generation is unchanged, the slot read above still belongs to the take.
-    return generation > 0 && closedGeneration.load() >= generation
-           && takeFor (generation).outcome.load() == Outcome::complete && getGeneration() == generation;
-}
-
-void AudioRecorder::closeAndWait (Generation generation, int timeoutMs)
-{
-    if (generation <= 0)
-        return;
-
-    stop (generation);
-    waitUntilClosed (generation, timeoutMs);
+    return generation > 0 && closedGeneration.load() >= generation && getTakeFile (generation).existsAsFile();
 }
 
 AudioRecorder::State AudioRecorder::getState() const noexcept
@@ -438,6 +547,7 @@ bool AudioRecorder::serviceWriter()
             return false;
 
         fifo.pop (writerBuffer, n);
+        writerProgress.signal();
         writeOnWriter (n);
         return true;
     }
@@ -459,14 +569,15 @@ void AudioRecorder::openTakeOnWriter (Take& take, Generation generation)
     writerTake = &take;
     writerGeneration = generation;
     framesDone = 0;
+    removeUnheldFiles();
 
-    const auto takeFile = getFile();
-    fileWriter = createTakeWriter (takeFile, take.sampleRate, take.numChannels, take.bitsPerSample);
-    writeFailed = fileWriter == nullptr;
+    const auto takeFile = getTakeFile (generation);
+    juce::String whyNot;
+    fileWriter = createTakeWriter (takeFile, take.sampleRate, take.numChannels, take.bitsPerSample, whyNot);
+    writeFailed = false;
 
-    if (writeFailed)
-        juce::Logger::writeToLog ("Audio Recorder: could not open the take file " + takeFile.getFullPathName()
-                                  + " for " + juce::String (take.bitsPerSample) + "-bit WAV");
+    if (fileWriter == nullptr)
+        failOnWriter ("could not open " + takeFile.getFullPathName() + ": " + whyNot);
 
     auto expected = pack (generation, State::open);
     stateWord.compare_exchange_strong (expected, pack (generation, State::recording));
@@ -477,10 +588,19 @@ void AudioRecorder::openTakeOnWriter (Take& take, Generation generation)
         observer->takeOpened (*this, { generation, takeFile, take.numChannels, take.sampleRate, take.length });
 }
 
+void AudioRecorder::failOnWriter (const juce::String& why)
+{
+    if (! writeFailed)
+        juce::Logger::writeToLog ("Audio Recorder: take " + juce::String (writerGeneration) + " not recorded: " + why);
+
+    writeFailed = true;
+}
+
 void AudioRecorder::writeOnWriter (int numFrames)
 {
     if (fileWriter != nullptr && ! writeFailed && ! fileWriter->writeFromAudioSampleBuffer (writerBuffer, 0, numFrames))
-        writeFailed = true;
+        failOnWriter ("writing " + getTakeFile (writerGeneration).getFullPathName()
+                      + " failed (the disk may be full)");
 
     {
         const std::lock_guard<std::mutex> guard (observerLock);
@@ -492,8 +612,39 @@ void AudioRecorder::writeOnWriter (int numFrames)
     framesDone += numFrames;
 }
 
+juce::int64 AudioRecorder::paddedEnd() const
+{
+    const auto& take = *writerTake;
+
+    if (take.cut.load() || writeFailed)
+        return framesDone;
+
+    const auto longest = longestPadding (take.sampleRate);
+
+    if (take.length - framesDone <= longest)
+        return take.length;
+
+    // Too much silence to write: the take ends with the bar in progress, or after the longest
+    // padding when even that bar is longer.
+    const auto barEnd = take.barLength > 0.0
+                            ? static_cast<juce::int64> (std::ceil (std::ceil (static_cast<double> (framesDone) / take.barLength)
+                                                                   * take.barLength))
+                            : take.length;
+    return std::min ({ take.length, barEnd, framesDone + longest });
+}
+
 void AudioRecorder::padOnWriter()
 {
+    const auto end = paddedEnd();
+
+    if (end < writerTake->length && ! writerTake->cut.load() && ! writeFailed)
+        juce::Logger::writeToLog ("Audio Recorder: take " + juce::String (writerGeneration) + " closed after "
+                                  + juce::String (end) + " of its " + juce::String (writerTake->length)
+                                  + " samples: completing it would write more than ten minutes of silence");
+
+    // The take's end fades where it now ends.
+    writerTake->length = end;
+
     // What never arrived is silent input: the take keeps its length and its end still fades.
     while (framesDone < writerTake->length)
     {
@@ -505,11 +656,14 @@ void AudioRecorder::padOnWriter()
 
 void AudioRecorder::closeTakeOnWriter()
 {
-    if (fileWriter != nullptr && ! fileWriter->flush())
-        writeFailed = true;
+    if (fileWriter != nullptr && ! writeFailed && ! fileWriter->flush())
+        failOnWriter ("closing " + getTakeFile (writerGeneration).getFullPathName() + " failed (the disk may be full)");
 
     fileWriter.reset();
-    writerTake->outcome.store (writeFailed ? Outcome::failed : Outcome::complete);
+
+    // A take that could not be written leaves no file: nothing half-written is ever taken for it.
+    if (writeFailed)
+        getTakeFile (writerGeneration).deleteFile();
 
     auto word = stateWord.load();
 
@@ -526,6 +680,7 @@ void AudioRecorder::closeTakeOnWriter()
     }
 
     closedCondition.notify_all();
+    writerProgress.signal();
 }
 
 void AudioRecorder::abandonTakeOnWriter()
@@ -533,8 +688,8 @@ void AudioRecorder::abandonTakeOnWriter()
     if (writerTake == nullptr)
         return;
 
-    // The thread is stopping before the take could be completed: close the file as it stands.
-    writeFailed = true;
+    // The thread is stopping before the take could be completed.
+    failOnWriter ("the recorder was deleted before the take was complete");
     closeTakeOnWriter();
 }
 

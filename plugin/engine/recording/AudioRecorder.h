@@ -15,23 +15,32 @@ namespace tessaroon
 {
 
 /**
-    Records takes of an exact length into one WAV file, which each take replaces.
+    Records takes of an exact length, each into a WAV file of its own.
 
     Threads:
     - The audio thread begins a take (startTake), feeds it (write, scanForSignal) and may end it
-      (stop). It never touches the disk, never waits and never allocates there.
-    - The writer thread "Audio Recorder Thread" opens each take's file (truncating what it held),
-      writes the frames the audio thread queued, fills a take that ended early with silence up to
-      its length, and closes the file.
-    - Any other thread may end a take (stop) and wait until it is closed (waitUntilClosed).
+      (stop). It never touches the disk and never allocates there; it waits only where it was
+      told that it may (Waiting::allowed, for a host that renders offline).
+    - The writer thread "Audio Recorder Thread" opens each take's file, writes the frames the
+      audio thread queued, fills a take that ended early with silence up to its length, closes
+      the file, and removes the files of earlier takes that nobody holds any more.
+    - Any other thread may end a take (stop), wait until it is closed (waitUntilClosed) and hold
+      a take's file for later work (hold, release).
 
     Frames travel through a FIFO sized in seconds. When it is full the frames that do not fit are
     counted as an overrun and written as silence in their place: a take always has its full length.
 
-    Every take has a generation number, counted from 1. A stop or a wait names its take, so a late
-    request for an earlier take never touches the next one. The file is written by one take at a
-    time, in order: a take that begins while the previous one is still closing waits for it in the
-    FIFO and still starts at its exact sample.
+    Every take has a generation number, counted from 1, and its own file (getTakeFile), so a take
+    that begins never touches the audio of an earlier one. The files of a recorder's earlier takes
+    are removed once the recorder has moved on and no holder needs them; the newest take's file
+    stays until the next take replaces it as the newest. Takes are written one at a time, in order:
+    a take that begins while the previous one is still closing waits for it in the FIFO and still
+    starts at its exact sample.
+
+    A take that is stopped before its end is completed with silence, at most ten minutes of it: a
+    longer rest closes the take at the end of the bar in progress (or after ten minutes of silence
+    when the bar is longer), and the log says so. A take cut short (Ending::cut) is closed as it
+    stands: nobody keeps it.
 
     The recorder's state is that of its newest take:
     - idle:      no take in progress; the file holds the last closed take.
@@ -53,6 +62,7 @@ public:
     {
         int numChannels = 2;              ///< channels of the take file: 1 or 2
         juce::int64 lengthInSamples = 0;  ///< the take's exact length
+        double barLengthInSamples = 0.0;  ///< one bar, for closing a long rest early; 0: the whole take
         int crossfadeSamples = 0;         ///< length of the closing fade into the pre-roll; 0 for none
         int bitsPerSample = 24;           ///< WAV bit depth: 8, 16, 24 or 32 (float)
         int bars = 0;                     ///< the take's bar count, kept for naming
@@ -62,11 +72,23 @@ public:
     /** How a take ended. */
     enum class Outcome
     {
-        complete,   ///< closed with its full length; the file holds it
-        failed,     ///< its file or WAV writer could not be opened, or writing failed
-        superseded, ///< a newer take has begun on this recorder and replaces the file
-        pending     ///< not closed yet (the wait timed out)
+        complete, ///< closed; its file holds it
+        failed,   ///< its file or WAV writer could not be opened, or writing failed: no file
+        pending   ///< not closed yet (the wait timed out)
     };
+
+    /** What a stop does with the rest of the take. */
+    enum class Ending
+    {
+        complete, ///< completed with silence (at most ten minutes of it)
+        cut       ///< closed as it stands: the take will not be kept
+    };
+
+    /** Whether the audio thread may wait for the writer (a host rendering offline). */
+    enum class Waiting { never, allowed };
+
+    /** The longest rest of a take that is completed with silence: ten minutes at this rate. */
+    static juce::int64 longestPadding (double sampleRate) noexcept;
 
     /** A take's file as the writer opens it. */
     struct OpenedTake
@@ -96,21 +118,34 @@ public:
     /** Starts the writer thread "Audio Recorder Thread" at low priority. [message] */
     AudioRecorder();
 
-    /** Completes a take in progress with silence, waits for its file to close (up to 30 s) and
-        stops the writer thread. [message] */
+    /** Closes a take in progress (completed when a holder waits for it, else cut), waits for
+        its file to close and stops the writer thread. [message] */
     ~AudioRecorder();
 
     /** Allocates the FIFO and the buffers: takes of up to maxChannels channels at sampleRate, fed
         in blocks of any size (longer blocks are taken in pieces of maxBlockSize). A take in progress
-        is completed and closed first, which waits. Returns at once when nothing changed, so the
+        is stopped first (completed by the writer in the background); this waits only until the
+        writer has taken the frames already queued. Returns at once when nothing changed, so the
         audio thread may call it again with the same values. [message] */
     void prepare (double sampleRate, int maxChannels, int maxBlockSize, double fifoSeconds = 4.0);
 
-    /** Sets the file that the following takes write. [message] */
-    void setFile (const juce::File& takeFile);
+    /** Names the take files: take g of the following takes is written to "<name>-<g>.<ext>"
+        beside baseFile. [message] */
+    void setFile (const juce::File& baseFile);
 
-    /** The file that takes write. [message, job; not the audio thread, it takes a small lock] */
-    juce::File getFile() const;
+    /** The file of take `generation`. [message, job, writer; not the audio thread, it takes a small lock] */
+    juce::File getTakeFile (Generation generation) const;
+
+    /** The file of the newest take (the base file before the first). [as getTakeFile] */
+    juce::File getFile() const { return getTakeFile (getGeneration()); }
+
+    /** Keeps the file of take `generation` and every later one until release: a job that will
+        read it is on its way. Holds are taken in generation order. [audio] */
+    void hold (Generation generation) noexcept;
+
+    /** The holder of take `generation` (and of every earlier one) is done with its file; files
+        nobody needs any more are removed. [job] */
+    void release (Generation generation);
 
     /** Sets the observer of the takes, or none; not owned. Once it returns, no call to the previous
         observer is in progress or will follow, so that one may be deleted. [message] */
@@ -123,8 +158,13 @@ public:
         silence). The pre-roll is the crossfade length of ring samples that end just before
         ringPosition (wrapping at the ring's end); the take's last samples fade into it.
         Returns the take's generation, or 0 when no take could begin: not prepared, no channels,
-        no length, or the writer is still busy with the take before the previous one. [audio] */
-    Generation startTake (const TakeSettings& settings, const juce::AudioBuffer<float>& ring, int ringPosition) noexcept;
+        no length, or the writer is still busy with the take before the previous one (with
+        Waiting::allowed it is waited for, up to a minute). [audio] */
+    Generation startTake (const TakeSettings& settings, const juce::AudioBuffer<float>& ring, int ringPosition,
+                          Waiting waiting = Waiting::never) noexcept;
+
+    /** Whether write() may wait for room in the FIFO instead of counting an overrun. [audio] */
+    void setWaiting (Waiting newWaiting) noexcept { waiting = newWaiting; }
 
     /** Appends input [start, start + numSamples) to the running take, with the loop added after the
         closing fade when loop is given (a one-channel loop enters both channels of a two-channel
@@ -137,17 +177,17 @@ public:
     void scanForSignal (const float* const* channels, int numChannels, int start, int numSamples) noexcept;
 
     /** Ends take `generation` if it is still open or recording: the writer completes it with
-        silence to its length and closes it. A stop for any other take does nothing. Never waits
-        for the disk. Returns true when this call ended the take. [any] */
-    bool stop (Generation generation) noexcept;
+        silence to its length (Ending::complete) or closes it as it stands (Ending::cut). A stop
+        for any other take does nothing. Never waits for the disk. Returns true when this call
+        ended the take. [any] */
+    bool stop (Generation generation, Ending ending = Ending::complete) noexcept;
 
     /** Waits until take `generation` is closed, up to timeoutMs. Does not stop it. Never call it on
-        the audio thread. [message, job] */
+        the audio thread. The outcome of an earlier take is known while its file is held. [message, job] */
     Outcome waitUntilClosed (Generation generation, int timeoutMs);
 
-    /** True when the file holds take `generation`, complete and closed: it may be copied. A copy
-        made while this holds before and after is the take. [any] */
-    bool holdsTake (Generation generation) const noexcept;
+    /** True when take `generation` is closed and its file holds it. [message, job] */
+    bool holdsTake (Generation generation) const;
 
     /** The state of the newest take. [any] */
     State getState() const noexcept;
@@ -201,7 +241,9 @@ private:
         // The newest generation ended in this slot. Only ever raised, so a late stop of an earlier
         // take that used the slot cannot end the take that uses it now. Any thread raises it.
         std::atomic<Generation> endedGeneration { 0 };
-        std::atomic<Outcome> outcome { Outcome::pending }; // writer writes, any reads
+        // Raised by a stop that cuts the take; read by the writer when it closes the take.
+        std::atomic<bool> cut { false };
+        double barLength = 0.0; // as `length`
     };
 
     static juce::uint64 pack (Generation generation, State state) noexcept;
@@ -219,19 +261,23 @@ private:
                                   int inputStart, juce::int64 position, int numFrames) noexcept;
     static void addLoop (juce::AudioBuffer<float>& dest, int numChannels, const juce::AudioBuffer<float>& loop,
                          int loopStart, int numFrames) noexcept;
-    void closeAndWait (Generation generation, int timeoutMs);
+    bool waitForRoom (int numFrames) noexcept;
+    bool waitForWriterBefore (Generation generation) noexcept;
+    void removeUnheldFiles();
 
     // Writer thread.
     bool serviceWriter();
     void openTakeOnWriter (Take& take, Generation generation);
     void writeOnWriter (int numFrames);
     void padOnWriter();
+    juce::int64 paddedEnd() const;
+    void failOnWriter (const juce::String& why);
     void closeTakeOnWriter();
     void abandonTakeOnWriter();
 
     std::unique_ptr<WriterThread> thread;
 
-    mutable std::mutex fileLock; // guards `file` between the message thread and the writer
+    mutable std::mutex fileLock; // guards `file` between the message thread, the jobs and the writer
     juce::File file;
 
     std::mutex observerLock; // held by the writer while it calls the observer
@@ -253,7 +299,19 @@ private:
     // wait out a write that saw the take still recording.
     std::atomic<bool> queueing { false };
 
+    // Written by the audio thread (hold), read by whoever removes files: the newest take a holder
+    // waits for. Written by the jobs (release), read likewise: the newest take its holder is done with.
+    std::atomic<Generation> heldUpTo { 0 };
+    std::atomic<Generation> releasedUpTo { 0 };
+    // The writer and the jobs remove files under this lock; the oldest take whose file may remain.
+    std::mutex removalLock;
+    Generation oldestFile = 1;
+
+    // Signalled by the writer whenever it takes frames out of the FIFO or closes a take.
+    juce::WaitableEvent writerProgress;
+
     // Audio thread only.
+    Waiting waiting = Waiting::never;
     Generation audioGeneration = 0;
     juce::AudioBuffer<float> block;
     SignalDetector detector;

@@ -8,15 +8,9 @@ namespace tessaroon
 namespace TakeMaths
 {
 
-double takeSeconds (int bars, int timeSigNum, int timeSigDen, double bpm)
+juce::int64 takeLengthInSamples (const TempoGrid& grid, int bars)
 {
-    const auto quarterNotesPerBar = timeSigNum * 4.0 / timeSigDen;
-    return bars * quarterNotesPerBar / (bpm / 60.0);
-}
-
-juce::int64 takeLengthInSamples (double seconds, double sampleRate)
-{
-    return static_cast<juce::int64> (std::ceil (seconds * sampleRate));
+    return static_cast<juce::int64> (std::ceil (grid.samplesForBars (bars)));
 }
 
 int crossfadeLengthInSamples (double seconds, double sampleRate)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/timing/TempoGrid.h"
+
 #include <juce_core/juce_core.h>
 
 namespace tessaroon
@@ -10,11 +12,8 @@ namespace tessaroon
 namespace TakeMaths
 {
 
-/** The length in seconds of `bars` bars of num/den at `bpm` quarter notes per minute. */
-double takeSeconds (int bars, int timeSigNum, int timeSigDen, double bpm);
-
-/** A take's length in samples: seconds · rate rounded up. */
-juce::int64 takeLengthInSamples (double seconds, double sampleRate);
+/** A take's length in samples: `bars` bars of the grid, rounded up. */
+juce::int64 takeLengthInSamples (const TempoGrid& grid, int bars);
 
 /** The crossfade length in samples: seconds · rate rounded down, 0 when seconds is not above 0. */
 int crossfadeLengthInSamples (double seconds, double sampleRate);

@@ -27,30 +27,28 @@ namespace
 
 GridCrossing findHostCrossing (const HostBlock& b, bool firstBlock) noexcept
 {
-    const double n = b.numSamples;
-    const double beatsPerSample = b.bpm * b.denominator / (b.sampleRate * 240.0);
-    const double samplesPerBeat = b.sampleRate * 240.0 / (b.bpm * b.denominator);
+    const auto& grid = b.grid;
+    const double beatsInBlock = grid.beatsInSamples (b.numSamples);
 
     // Crossings are judged on the block's range in whole samples, whose start is exactly the
     // previous block's end: a beat can neither fall between two blocks nor into both, whatever
     // rounding the host's quarter-note position carries.
-    const auto beatsAt = [&] (juce::int64 sample) { return static_cast<double> (sample) * b.bpm * b.denominator / (b.sampleRate * 240.0); };
-    const double start = beatsAt (b.samplePosition);
-    const double end = beatsAt (b.samplePosition + b.numSamples);
+    const double start = grid.beatsInSamples (static_cast<double> (b.samplePosition));
+    const double end = grid.beatsInSamples (static_cast<double> (b.samplePosition + b.numSamples));
     const bool beatCross = std::ceil (start) < end;
-    const int offset = beatCross ? offsetOfBeat (start, end, samplesPerBeat, b.numSamples) : 0;
+    const int offset = beatCross ? offsetOfBeat (start, end, grid.samplesPerBeat(), b.numSamples) : 0;
 
-    const double now = b.ppq * b.denominator / 4.0;
+    const double now = b.ppq * grid.denominator / 4.0;
 
     const double beatRound = static_cast<double> (nearestEven (now));
-    const bool onBeat = beatRound <= now && now - beatRound < juce::jmax (beatsPerSample * n, 0.01);
+    const bool onBeat = beatRound <= now && now - beatRound < juce::jmax (beatsInBlock, 0.01);
 
-    const double nowBars = now / b.numerator;
-    const double endBars = end / b.numerator;
-    const bool barCross = std::ceil (start / b.numerator) < endBars;
+    const double nowBars = now / grid.numerator;
+    const double endBars = end / grid.numerator;
+    const bool barCross = std::ceil (start / grid.numerator) < endBars;
     const double barRound = static_cast<double> (nearestEven (nowBars));
     const bool onBar = barRound <= nowBars
-                       && nowBars - barRound < juce::jmax (0.01 / b.numerator, beatsPerSample * n / b.numerator);
+                       && nowBars - barRound < juce::jmax (0.01 / grid.numerator, beatsInBlock / grid.numerator);
 
     if (onBeat && firstBlock)
         return { true, onBar || barCross, 0, end };
@@ -58,16 +56,14 @@ GridCrossing findHostCrossing (const HostBlock& b, bool firstBlock) noexcept
     return { beatCross, barCross, offset, end };
 }
 
-GridCrossing findOwnCrossing (juce::int64 samplesFromStart, int numSamples, double sampleRate, double bpm,
-                              int numerator, int denominator) noexcept
+GridCrossing findOwnCrossing (juce::int64 samplesFromStart, int numSamples, const TempoGrid& grid) noexcept
 {
-    const double k = denominator * bpm;
-    const double beatsStart = static_cast<double> (samplesFromStart) * k / (sampleRate * 240.0);
-    const double beatsEnd = static_cast<double> (samplesFromStart + numSamples) * k / (sampleRate * 240.0);
+    const double beatsStart = grid.beatsInSamples (static_cast<double> (samplesFromStart));
+    const double beatsEnd = grid.beatsInSamples (static_cast<double> (samplesFromStart + numSamples));
 
-    const bool bar = std::ceil (beatsStart / numerator) < beatsEnd / numerator;
+    const bool bar = std::ceil (beatsStart / grid.numerator) < beatsEnd / grid.numerator;
     const bool beat = std::ceil (beatsStart) < beatsEnd;
-    const int offset = beat ? offsetOfBeat (beatsStart, beatsEnd, sampleRate * 240.0 / k, numSamples) : 0;
+    const int offset = beat ? offsetOfBeat (beatsStart, beatsEnd, grid.samplesPerBeat(), numSamples) : 0;
 
     return { beat, bar, offset, beatsEnd };
 }

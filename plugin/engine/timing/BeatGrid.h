@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/timing/TempoGrid.h"
+
 #include <juce_core/juce_core.h>
 
 namespace tessaroon
@@ -23,12 +25,9 @@ struct GridCrossing
 struct HostBlock
 {
     double ppq = 0.0;         ///< host position at the block's start, in quarter notes
-    double bpm = 120.0;       ///< host tempo, > 0
-    int numerator = 4;        ///< > 0
-    int denominator = 4;      ///< > 0
+    TempoGrid grid;           ///< the host's tempo and time signature, all valid
     juce::int64 samplePosition = 0; ///< nearest (ppq · sampleRate · 60 / bpm)
     int numSamples = 0;
-    double sampleRate = 44100.0;
 };
 
 /** The host block's position in samples: nearest (ppq · sampleRate · 60 / bpm). */
@@ -44,8 +43,7 @@ GridCrossing findHostCrossing (const HostBlock& block, bool firstBlock) noexcept
     Beat and bar boundaries inside a block of the engine's own grid (manual mode), whose origin is
     samplesFromStart samples before the block. Pure; any thread.
 */
-GridCrossing findOwnCrossing (juce::int64 samplesFromStart, int numSamples, double sampleRate, double bpm,
-                              int numerator, int denominator) noexcept;
+GridCrossing findOwnCrossing (juce::int64 samplesFromStart, int numSamples, const TempoGrid& grid) noexcept;
 
 /** The host position one block of n samples later, in quarter notes. */
 double advancePpq (double ppq, int numSamples, double bpm, double sampleRate) noexcept;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/timing/TempoGrid.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 namespace tessaroon
@@ -17,6 +19,9 @@ struct TransportState
     bool looping = false;
     double loopStart = 0.0; ///< in quarter notes
     double loopEnd = 0.0;
+
+    /** The host's tempo and time signature at sampleRate. */
+    TempoGrid grid (double sampleRate) const noexcept { return { numerator, denominator, bpm, sampleRate }; }
 };
 
 /**

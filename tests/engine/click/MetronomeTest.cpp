@@ -21,7 +21,7 @@ namespace
     bool waitForClickLoad (P& processor)
     {
         const auto end = juce::Time::getMillisecondCounter() + 10000;
-        while ((processor.click->loading || processor.jobPool.getNumJobs() > 0) && juce::Time::getMillisecondCounter() < end)
+        while ((processor.click->loading || ! processor.jobsIdle()) && juce::Time::getMillisecondCounter() < end)
             juce::Thread::sleep (1);
         return ! processor.click->loading;
     }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace tessaroon::test;
 
 namespace tessaroon
@@ -38,6 +40,7 @@ namespace
         /** The names of the jobs waiting behind the held one. */
         juce::StringArray queued() const
         {
+            processor.deliverRequests();
             auto names = processor.jobPool.getNamesOfAllJobs (false);
             names.removeString ("lambda");
             return names;
@@ -107,19 +110,28 @@ TEST (PlayerReactions, eachPlayerParameterQueuesItsJob)
     }
 }
 
-TEST (PlayerReactions, onTheAudioThreadFileWorkGoesToTheJobPool)
+TEST (PlayerReactions, fileWorkOfAReactionGoesToTheJobPoolWhateverTheThread)
 {
-    P processor (true);
-    const HeldPool pool (processor);
-
+    // Host automation reaches the processor on the audio thread before the block processing
+    // marks it as such: a reaction cannot tell, and never does file work itself.
+    for (const bool marked : { true, false })
     {
-        const AudioThreadScope audioThread;
-        setTo (processor, P::playNextIndex, true);
-        setTo (processor, P::recBars2Index, true);
-    }
+        P processor (true);
+        const HeldPool pool (processor);
 
-    EXPECT_EQ (pool.queued().joinIntoString (","), "PlayStep,RefreshOutputName");
-    EXPECT_EQ (processor.recBars, 2);
+        {
+            std::optional<AudioThreadScope> audioThread;
+
+            if (marked)
+                audioThread.emplace();
+
+            for (const auto index : { P::playNextIndex, P::recBars2Index })
+                processor.getParameters()[processor.getParam (index)->index]->setValue (1.0f);
+        }
+
+        EXPECT_EQ (pool.queued().joinIntoString (","), "PlayStep,RefreshOutputName") << marked;
+        EXPECT_EQ (processor.recBars, 2) << marked;
+    }
 }
 
 TEST (PlayerReactions, aTempoChangeWhileStoppedKeepsLengthsInSeconds)
@@ -146,6 +158,7 @@ TEST (PlayerReactions, aTempoChangeWhileStoppedKeepsLengthsInSeconds)
         EXPECT_EQ (processor.takeBars, c.expectedBars) << c.to;
         EXPECT_EQ (processor.playBars, c.expectedBars) << c.to;
         EXPECT_EQ (processor.loopBars, c.expectedBars) << c.to;
+        ASSERT_TRUE (drainJobs (processor));
         EXPECT_EQ (processor.getPendingOutputFile().getFileName(), c.name) << c.to;
     }
 }

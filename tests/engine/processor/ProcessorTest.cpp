@@ -1,3 +1,5 @@
+#include "LoopFixtures.h"
+
 #include <engine/processor/MyPluginProcessor.h>
 #include <engine/processor/PlayerJobs.h>
 
@@ -270,6 +272,9 @@ TEST (ParameterReactions, oneTouchTakeLengthsSetRecBarsAndTheTakeLength)
     EXPECT_EQ (processor.recBars, 4);
     EXPECT_EQ (processor.takeBars, 4);
     EXPECT_DOUBLE_EQ (processor.recordingThumbnails[0].getDisplayEnd(), 8.0);
+
+    // The name is found by a job: it looks at the output folder.
+    ASSERT_TRUE (test::drainJobs (processor));
     EXPECT_EQ (processor.getPendingOutputFile().getFileName(), "loop(4)-120.wav");
 }
 

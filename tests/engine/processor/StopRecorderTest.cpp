@@ -1,6 +1,7 @@
 #include "TakeRig.h"
 
 #include <engine/processor/StopRecorder.h>
+#include <engine/files/OutputNaming.h>
 #include <TestSupport.h>
 
 #include <gtest/gtest.h>
@@ -42,79 +43,164 @@ namespace
     }
 }
 
-TEST (StopRecorder, aTakeWhoseFileCouldNotBeWrittenIsNotSavedAndLeavesThePendingNameAlone)
+/** The engine's side of a StopRecorder: one recorder, an output folder, and what was reported. */
+class RecordingJobHost : public TakeJobHost
 {
-    CapturingLogger logger;
-    TakeRig rig;
-    auto& p = rig.processor;
-    p.autoSaveOnEnd = true;
+public:
+    explicit RecordingJobHost (AudioRecorder& recorderToUse)
+        : recorder (recorderToUse),
+          folder (juce::File::getSpecialLocation (juce::File::tempDirectory).getNonexistentChildFile ("saved", ""))
+    {
+    }
 
-    // A folder where the take file should be: the writer cannot open it.
-    ASSERT_TRUE (rig.takeFile (0).deleteFile());
-    ASSERT_TRUE (rig.takeFile (0).createDirectory());
-    rig.play();
+    AudioRecorder& recorderFor (int) override { return recorder; }
 
-    rig.runUntilSample (oneBar - 480);
-    const auto pending = p.getPendingOutputFile();
-    p.outputFileChanged = false;
+    juce::File claimTakeFile (int bars, double, bool overwrite) override
+    {
+        return claimOutputFile (folder, "take", "(" + juce::String (bars) + ").wav", Numbering::alwaysFrom000, overwrite);
+    }
 
-    ASSERT_TRUE (rig.runToBoundary (2));
-    ASSERT_TRUE (rig.waitForJobs());
+    void takeSaved (const juce::File& file) override { saved.add (file.getFileName()); }
+    void takeNotSaved (const juce::String& message) override { notSaved.add (message); }
+    void takeSettled (int, AudioRecorder::Generation generation) override { settled = generation; }
 
-    EXPECT_TRUE (rig.savedNames().isEmpty());
-    EXPECT_EQ (p.getPendingOutputFile(), pending);
-    EXPECT_FALSE (p.outputFileChanged);
-    EXPECT_TRUE (logged (logger, "take 1 of recorder 0 not saved: its file could not be written"));
+    AudioRecorder& recorder;
+    juce::File folder;
+    juce::StringArray saved, notSaved;
+    AudioRecorder::Generation settled = 0;
+};
+
+TEST (StopRecorder, aLateJobStillSavesItsTakeWhileTheRecorderRecordsLaterOnes)
+{
+    AudioRecorder recorder;
+    RecorderRig rig (recorder);
+    RecordingJobHost host (recorder);
+
+    // Take 1 is queued for saving; takes 2 and 3 record on the same recorder before the job runs.
+    const auto first = rig.start (4800);
+    recorder.hold (first);
+    rig.feed (4800, 512);
+    const auto second = rig.start (4800);
+    rig.feed (4800, 512);
+    ASSERT_EQ (recorder.waitUntilClosed (second, 10000), AudioRecorder::Outcome::complete);
+    ASSERT_GT (rig.start (9600), 0);
+    rig.feed (100, 100);
+
+    StopRecorder late (host, { 0, first, true, false, 1, 120.0 });
+    EXPECT_EQ (late.runJob(), juce::ThreadPoolJob::jobHasFinished);
+
+    ASSERT_EQ (host.saved, juce::StringArray ("take000(1).wav"));
+    EXPECT_TRUE (host.notSaved.isEmpty());
+    EXPECT_EQ (host.settled, first);
+    const auto audio = readWav (host.folder.getChildFile ("take000(1).wav"));
+    ASSERT_TRUE (audio.has_value());
+    ASSERT_EQ (audio->getNumSamples(), 4800);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < 4800; ++i)
+            ASSERT_EQ (audio->getSample (c, i), inputAt (i, c)) << "channel " << c << " sample " << i;
+
+    // The job let go of the take's file; the running take goes on.
+    EXPECT_FALSE (recorder.getTakeFile (first).exists());
+    EXPECT_TRUE (recorder.isWriting());
 }
 
-TEST (StopRecorder, aTakeReplacedBeforeItsJobRanIsNotSavedAndTheNextTakeStillIs)
+TEST (StopRecorder, saysWhyATakeWasNotSavedAndSavesNothing)
 {
-    CapturingLogger logger;
+    struct Case
+    {
+        const char* name;
+        bool takeUnwritable;
+        const char* why;
+    };
+
+    for (const auto& c : { Case { "take file", true, "its file could not be written" },
+                           Case { "output folder", false, "it could not be written to" } })
+    {
+        AudioRecorder recorder;
+        RecorderRig rig (recorder);
+        RecordingJobHost host (recorder);
+
+        // A plain file where a folder should be: nothing can be created inside it.
+        const auto blocked = c.takeUnwritable ? rig.file.getSiblingFile ("blocked") : host.folder;
+        ASSERT_TRUE (blocked.replaceWithText ("not a folder"));
+
+        if (c.takeUnwritable)
+            recorder.setFile (blocked.getChildFile ("recording.wav"));
+
+        const auto generation = rig.start (4800);
+        recorder.hold (generation);
+        rig.feed (4800, 512);
+
+        StopRecorder job (host, { 0, generation, true, false, 1, 120.0 });
+        job.runJob();
+
+        EXPECT_TRUE (host.saved.isEmpty()) << c.name;
+        ASSERT_EQ (host.notSaved.size(), 1) << c.name;
+        EXPECT_TRUE (host.notSaved[0].contains ("take 1 of recorder 0 not saved: " + juce::String (c.why)))
+            << host.notSaved[0].toStdString();
+        EXPECT_EQ (host.settled, generation) << c.name;
+    }
+}
+
+TEST (StopRecorder, everyTakeIsSavedExactlyHoweverLateItsJobRuns)
+{
     TakeRig rig;
     rig.processor.autoSaveOnEnd = true;
     rig.driver.keepUpWithJobs = false;
     rig.play();
 
-    // The first two takes' jobs wait behind a slow job; the third take reuses the first's recorder.
+    // Ten takes end while a slow job holds the pool; each recorder records five of them.
     PoolHold hold (rig.processor.jobPool);
-    ASSERT_TRUE (rig.runToBoundary (3));
+    ASSERT_TRUE (rig.runToBoundary (11));
     EXPECT_EQ (rig.processor.takeCycle.getSamplesRecorded(), rig.driver.samplesRun) << "no gap while the pool is busy";
 
     hold.release();
     ASSERT_TRUE (rig.waitForJobs());
 
-    EXPECT_TRUE (logged (logger, "take 1 of recorder 0 not saved: a newer take has replaced it"));
-    ASSERT_EQ (rig.savedNames(), juce::StringArray ("loop000(1)-120.wav"));
-    const auto audio = rig.readSaved ("loop000(1)-120.wav");
-    ASSERT_TRUE (audio.has_value());
-    expectInput (*audio, 0, static_cast<int> (oneBar), oneBar);
+    const auto names = rig.savedNames();
+    ASSERT_EQ (names.size(), 10) << names.joinIntoString (", ");
+
+    for (int take = 0; take < 10; ++take)
+    {
+        const auto name = "loop" + juce::String (take).paddedLeft ('0', 3) + "(1)-120.wav";
+        const auto audio = rig.readSaved (name);
+        ASSERT_TRUE (audio.has_value()) << name;
+        ASSERT_EQ (audio->getNumSamples(), oneBar) << name;
+        expectInput (*audio, 0, static_cast<int> (oneBar), take * oneBar);
+    }
 }
 
-TEST (StopRecorder, aLateJobLeavesTheNextTakeOfItsRecorderAlone)
+TEST (StopRecorder, anUnwritableOutputFolderIsReportedAndTheNextTakeAfterItIsFixedIsSaved)
 {
     CapturingLogger logger;
     TakeRig rig;
+    auto& p = rig.processor;
+    p.autoSaveOnEnd = true;
+    ASSERT_TRUE (rig.outputFolder.replaceWithText ("a file where the folder should be"));
     rig.play();
 
-    // Recorder 0 records its second take, the run's third.
-    ASSERT_TRUE (rig.runToBoundary (3));
-    auto& recorder = rig.processor.takeCycle.getRecorder (0);
-    ASSERT_EQ (recorder.getGeneration(), 2);
-
-    StopRecorder late (rig.processor, { 0, 1, true, false, 1, 120.0 });
-    EXPECT_EQ (late.runJob(), juce::ThreadPoolJob::jobHasFinished);
-
-    EXPECT_TRUE (recorder.isWriting());
-    EXPECT_TRUE (rig.savedNames().isEmpty());
-    EXPECT_TRUE (logged (logger, "take 1 of recorder 0 not saved: a newer take has replaced it"));
-
-    // The third take goes on to its full length.
-    ASSERT_TRUE (rig.runToBoundary (4));
+    ASSERT_TRUE (rig.runToBoundary (2));
     ASSERT_TRUE (rig.waitForJobs());
-    const auto take = rig.readTake (0);
-    ASSERT_TRUE (take.has_value());
-    ASSERT_EQ (take->getNumSamples(), oneBar);
-    expectInput (*take, 0, static_cast<int> (oneBar), 2 * oneBar);
+    const auto pending = p.getPendingOutputFile();
+
+    EXPECT_TRUE (logged (logger, "take 1 of recorder 0 not saved: it could not be written to"));
+    EXPECT_TRUE (p.getStatusText().contains ("take 1 of recorder 0 not saved")) << p.getStatusText();
+    EXPECT_FALSE (pending.getFileName().startsWith ("loop000")) << "no file reported as saved";
+
+    // The folder is fixed while the second take records: that take is saved.
+    ASSERT_TRUE (rig.outputFolder.deleteFile());
+    ASSERT_TRUE (rig.outputFolder.createDirectory());
+    ASSERT_TRUE (rig.runToBoundary (3));
+    ASSERT_TRUE (rig.waitForJobs());
+
+    const auto names = rig.savedNames();
+    ASSERT_EQ (names.size(), 1) << names.joinIntoString (", ");
+    const auto audio = rig.readSaved (names[0]);
+    ASSERT_TRUE (audio.has_value());
+    ASSERT_EQ (audio->getNumSamples(), oneBar);
+    expectInput (*audio, 0, static_cast<int> (oneBar), oneBar);
+    EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile (names[0]));
 }
 
 TEST (StopRecorder, savesClaimAFreeNameOrReplaceThePlainOneWithOverwrite)

@@ -324,14 +324,16 @@ TEST (TakeCycle, takesRecordTheInputAsRoutedScaledOrMuted)
                 << c.what << ": the outputs keep the input";
         }
 
+        const auto recorded = rig.driver.samplesRun;
         rig.stopHost();
         ASSERT_TRUE (rig.waitForRecorder (0));
         ASSERT_TRUE (rig.waitForJobs());
 
+        // A muted take never carries signal: nobody keeps it, so its silent rest is not written.
         const auto take = rig.readTake (0);
         ASSERT_TRUE (take.has_value()) << c.what;
         ASSERT_EQ (take->getNumChannels(), c.channels) << c.what;
-        ASSERT_EQ (take->getNumSamples(), oneBar) << c.what;
+        ASSERT_EQ (take->getNumSamples(), c.recMute ? recorded : oneBar) << c.what;
 
         for (int ch = 0; ch < c.channels; ++ch)
             for (int i = 0; i < oneBarInt / 2; i += 97)

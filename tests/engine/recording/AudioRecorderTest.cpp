@@ -199,26 +199,39 @@ TEST (AudioRecorder, consecutiveTakesOnTwoRecordersReproduceTheInput)
     }
 }
 
-TEST (AudioRecorder, reusedFileIsTruncatedByAShorterTake)
+TEST (AudioRecorder, aHeldTakeKeepsItsFileWhileLaterTakesRecordUntilItIsReleased)
 {
     AudioRecorder recorder;
     RecorderRig rig (recorder);
 
-    const auto longTake = rig.start (oneBar);
-    rig.feed (oneBar, 512);
-    ASSERT_EQ (rig.finish (longTake)->getNumSamples(), oneBar);
-
-    const auto shortTake = rig.start (1000);
-    const auto firstIndex = rig.position;
+    // Take 1 is held, as by a save job that has not run yet; take 2 is not.
+    const auto held = rig.start (4800);
+    recorder.hold (held);
+    rig.feed (4800, 512);
+    const auto unheld = rig.start (4800);
+    rig.feed (4800, 512);
+    ASSERT_EQ (recorder.waitUntilClosed (unheld, 10000), Outcome::complete);
+    const auto newest = rig.start (1000);
+    const auto newestStart = rig.position;
     rig.feed (1000, 512);
-    const auto take = rig.finish (shortTake);
+    ASSERT_EQ (recorder.waitUntilClosed (newest, 10000), Outcome::complete);
 
-    ASSERT_TRUE (take.has_value());
-    ASSERT_EQ (take->getNumSamples(), 1000);
-    expectInput (*take, 0, 1000, firstIndex);
+    // The held take is intact; the unheld one is gone once a later take began.
+    const auto first = readWav (recorder.getTakeFile (held));
+    ASSERT_TRUE (first.has_value());
+    ASSERT_EQ (first->getNumSamples(), 4800);
+    expectInput (*first, 0, 4800, 0);
+    EXPECT_FALSE (recorder.getTakeFile (unheld).exists());
 
-    // Nothing of the longer take is left behind the short one's data.
-    EXPECT_LT (rig.file.getSize(), 1000 * 2 * 4 + 512);
+    const auto last = readWav (recorder.getFile());
+    ASSERT_TRUE (last.has_value());
+    ASSERT_EQ (last->getNumSamples(), 1000);
+    expectInput (*last, 0, 1000, newestStart);
+
+    // Released, the held take goes too; the newest stays for the views and hand-overs.
+    recorder.release (held);
+    EXPECT_FALSE (recorder.getTakeFile (held).exists());
+    EXPECT_TRUE (recorder.getFile().existsAsFile());
 }
 
 TEST (AudioRecorder, oneChannelTake)
@@ -236,22 +249,30 @@ TEST (AudioRecorder, oneChannelTake)
     expectInput (*take, 0, 4800, 0);
 }
 
-TEST (AudioRecorder, destructionCompletesARunningTake)
+TEST (AudioRecorder, destructionCompletesARunningTakeThatIsHeldAndCutsOneThatIsNot)
 {
-    juce::File file;
-
+    for (const bool held : { true, false })
     {
-        AudioRecorder recorder;
-        RecorderRig rig (recorder);
-        file = rig.file;
-        rig.start (oneBar);
-        rig.feed (1000, 512);
-    }
+        juce::File file;
 
-    const auto take = readWav (file);
-    ASSERT_TRUE (take.has_value());
-    EXPECT_EQ (take->getNumSamples(), oneBar);
-    expectSilence (*take, 1000, static_cast<int> (oneBar));
+        {
+            AudioRecorder recorder;
+            RecorderRig rig (recorder);
+            const auto generation = rig.start (oneBar);
+            file = recorder.getTakeFile (generation);
+
+            if (held)
+                recorder.hold (generation);
+
+            rig.feed (1000, 512);
+        }
+
+        const auto take = readWav (file);
+        ASSERT_TRUE (take.has_value());
+        EXPECT_EQ (take->getNumSamples(), held ? oneBar : 1000) << "held " << held;
+        expectInput (*take, 0, 1000, 0);
+        expectSilence (*take, 1000, take->getNumSamples());
+    }
 }
 
 //==============================================================================
@@ -489,7 +510,7 @@ TEST (AudioRecorder, overrunsWriteSilenceAndKeepTheLength)
     EXPECT_GT (recorder.getOverrunCount(), 0);
 
     EXPECT_EQ (recorder.waitUntilClosed (generation, 10000), Outcome::complete);
-    const auto take = readWav (rig.file);
+    const auto take = readWav (recorder.getFile());
     ASSERT_TRUE (take.has_value());
     ASSERT_EQ (take->getNumSamples(), oneBar);
 
@@ -514,13 +535,14 @@ TEST (AudioRecorder, takeBegunWhileThePreviousClosesStartsAtItsSample)
 
     const auto first = rig.start (oneBar);
     rig.feed (oneBar / 2, 512);
+    recorder.hold (first);
 
     // No stop in between: beginning the next take ends the first one, completed with silence.
     const auto second = rig.start (4800);
     const auto secondStart = rig.position;
     rig.feed (4800, 512);
 
-    EXPECT_EQ (recorder.waitUntilClosed (first, 10000), Outcome::superseded);
+    EXPECT_EQ (recorder.waitUntilClosed (first, 10000), Outcome::complete);
     EXPECT_EQ (recorder.waitUntilClosed (second, 10000), Outcome::complete);
 
     const auto seen = observer.get();
@@ -529,7 +551,7 @@ TEST (AudioRecorder, takeBegunWhileThePreviousClosesStartsAtItsSample)
     EXPECT_EQ (seen.at (second).frames, 4800);
     EXPECT_EQ (seen.at (second).silentFrames, 0);
 
-    const auto take = readWav (rig.file);
+    const auto take = readWav (recorder.getFile());
     ASSERT_TRUE (take.has_value());
     ASSERT_EQ (take->getNumSamples(), 4800);
     expectInput (*take, 0, 4800, secondStart);
@@ -621,7 +643,7 @@ TEST (AudioRecorder, lateStopOfAnEarlierTakeIsIgnored)
     rig.feed (100, 100);
 
     EXPECT_FALSE (recorder.stop (first));
-    EXPECT_EQ (recorder.waitUntilClosed (first, 10000), Outcome::superseded);
+    EXPECT_NE (recorder.waitUntilClosed (first, 10000), Outcome::pending);
     EXPECT_TRUE (recorder.isWriting());
     EXPECT_EQ (recorder.getGeneration(), second);
     EXPECT_EQ (rig.feed (4700, 512), 4700);

@@ -18,7 +18,7 @@ TEST (TakeMaths, takeLengthsInSamples)
     };
 
     for (const auto& c : cases)
-        EXPECT_EQ (TakeMaths::takeLengthInSamples (TakeMaths::takeSeconds (c.bars, c.num, c.den, c.bpm), c.rate), c.samples)
+        EXPECT_EQ (TakeMaths::takeLengthInSamples ({ c.num, c.den, c.bpm, c.rate }, c.bars), c.samples)
             << c.bars << " bars of " << c.num << "/" << c.den << " at " << c.bpm;
 }
 

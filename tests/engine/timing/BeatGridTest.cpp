@@ -15,7 +15,7 @@ TEST (BeatGrid, aBeatAtABlocksFirstSampleCountsOnceWhateverRoundingTheHostPositi
     {
         const auto blockAt = [&] (double ppq)
         {
-            return HostBlock { ppq, 120.0, 4, 4, hostSamplePosition (ppq, 120.0, rate), n, rate };
+            return HostBlock { ppq, { 4, 4, 120.0, rate }, hostSamplePosition (ppq, 120.0, rate), n };
         };
 
         const auto before = findHostCrossing (blockAt (1.0 - n / 24000.0 + rounding), false);

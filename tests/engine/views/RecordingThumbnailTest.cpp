@@ -70,7 +70,7 @@ TEST (RecordingThumbnail, closedTakeGivesADragCopyNamedByTheHostWithTheTakeLengt
     EXPECT_EQ (host.lastViewIndex, 1);
     EXPECT_EQ (view.getDragFile(), FakeWaveformHost::dragAndDropRoot().getChildFile ("2024_05_01_12_00_00").getChildFile ("loop(1)-120.wav"));
     const auto copy = readWav (view.getDragFile());
-    const auto take = readWav (rig.file);
+    const auto take = readWav (recorder.getFile());
     ASSERT_TRUE (copy.has_value() && take.has_value());
     ASSERT_EQ (copy->getNumSamples(), oneBar);
     ASSERT_EQ (copy->getNumChannels(), 2);

@@ -38,7 +38,7 @@ TEST (RecordingWaveformFeed, takeOfTheOtherRecorderMovesTheRunningTakeToThePrevi
     rigA.feed (4800, 512);
     ASSERT_EQ (first.waitUntilClosed (a, 10000), AudioRecorder::Outcome::complete);
 
-    EXPECT_EQ (running.getTakeFile(), rigA.file);
+    EXPECT_EQ (running.getTakeFile(), first.getTakeFile (a));
     EXPECT_DOUBLE_EQ (running.getDisplayEnd(), 0.1);
     EXPECT_DOUBLE_EQ (running.getThumbnail().getTotalLength(), 0.1);
 
@@ -46,10 +46,10 @@ TEST (RecordingWaveformFeed, takeOfTheOtherRecorderMovesTheRunningTakeToThePrevi
     rigB.feed (9600, 512);
     ASSERT_EQ (second.waitUntilClosed (b, 10000), AudioRecorder::Outcome::complete);
 
-    EXPECT_EQ (previous.getTakeFile(), rigA.file);
+    EXPECT_EQ (previous.getTakeFile(), first.getTakeFile (a));
     EXPECT_DOUBLE_EQ (previous.getDisplayEnd(), 0.1);
     EXPECT_DOUBLE_EQ (previous.getThumbnail().getTotalLength(), 0.1);
-    EXPECT_EQ (running.getTakeFile(), rigB.file);
+    EXPECT_EQ (running.getTakeFile(), second.getTakeFile (b));
     EXPECT_DOUBLE_EQ (running.getDisplayEnd(), 0.2);
     EXPECT_DOUBLE_EQ (running.getThumbnail().getTotalLength(), 0.2);
 }
