@@ -15,6 +15,25 @@ juce::String tempoText (double bpm)
     return juce::String (text).paddedLeft ('0', 3);
 }
 
+juce::String truncatedToBytes (const juce::String& text, int maxBytes)
+{
+    auto end = text.getCharPointer();
+    int bytes = 0;
+
+    while (! end.isEmpty())
+    {
+        const auto next = static_cast<int> (juce::CharPointer_UTF8::getBytesRequiredFor (*end));
+
+        if (bytes + next > maxBytes)
+            return juce::String (text.getCharPointer(), end);
+
+        bytes += next;
+        ++end;
+    }
+
+    return text;
+}
+
 juce::String legalPathComponent (const juce::String& text)
 {
     auto name = juce::File::createLegalFileName (text.removeCharacters ("/\\")).trim();
@@ -42,7 +61,7 @@ juce::File NamingSettings::folderFor (double currentBpm, double bpm) const
     auto folder = outputFolder;
 
     if (contentFolderOn)
-        if (const auto tag = legalPathComponent (content); tag.isNotEmpty())
+        if (const auto tag = truncatedToBytes (legalPathComponent (content), maxNameBytes).trim(); tag.isNotEmpty())
             folder = folder.getChildFile (tag);
 
     if (bpmFolderOn && currentBpm != -1.0)
@@ -78,8 +97,9 @@ juce::String NamingSettings::suffix (int bars, double bpm) const
 //==============================================================================
 juce::File numberedFile (const juce::File& folder, const juce::String& prefix, const juce::String& suffix, int number)
 {
-    const auto numberText = number < 0 ? juce::String() : juce::String (number).paddedLeft ('0', 3);
-    return folder.getChildFile (prefix + numberText + suffix);
+    const auto tail = (number < 0 ? juce::String() : juce::String (number).paddedLeft ('0', 3)) + suffix;
+    const auto room = maxNameBytes - static_cast<int> (tail.getNumBytesAsUTF8());
+    return folder.getChildFile (truncatedToBytes (prefix, room) + tail);
 }
 
 namespace

@@ -49,7 +49,15 @@ struct NamingSettings
     juce::String suffix (int bars, double bpm) const;
 };
 
-/** The name prefix + number + suffix in folder for the given number (< 0: no number). */
+/** The longest name of one file or folder, in UTF-8 bytes, that the file systems the program
+    writes to accept. */
+constexpr int maxNameBytes = 255;
+
+/** text cut to at most maxBytes bytes of UTF-8, never inside a character. */
+juce::String truncatedToBytes (const juce::String& text, int maxBytes);
+
+/** The name prefix + number + suffix in folder for the given number (< 0: no number). The prefix
+    is shortened as far as the whole name must be to fit maxNameBytes; number and suffix stay. */
 juce::File numberedFile (const juce::File& folder, const juce::String& prefix, const juce::String& suffix, int number);
 
 /** The first name the numbering gives that no entry (file or folder) holds yet; with overwrite

@@ -27,6 +27,18 @@ namespace
         return grid.isValid() ? grid.nearestSamplesForBars (bars) : -1;
     }
 
+    /** Audio that was there to save could not be written: the log and the host's status say why. */
+    void reportNotSaved (P& p, const juce::File& target)
+    {
+        const auto folder = target.getParentDirectory();
+        const auto why = ! folder.isDirectory()   ? "its folder is missing and cannot be made"
+                         : ! folder.hasWriteAccess() ? "its folder cannot be written to"
+                                                     : "writing failed (the disk may be full)";
+        const auto message = "not saved to " + target.getFullPathName() + ": " + why;
+        juce::Logger::writeToLog ("Save: " + message);
+        p.setStatusText ("Audio " + message);
+    }
+
     /** Writes the first `length` samples of source (all of it for -1) under the output name for
         bars and bpm. Returns the file written, or none when there was nothing to write; a name
         claimed for nothing is given back. */
@@ -42,6 +54,9 @@ namespace
         const auto count = length < 0 ? available : juce::jmin (length, available);
         // Nothing to save makes no file: an empty WAV under an output name helps nobody.
         const bool written = count > 0 && copyAudioReplacing (*reader, target, count, saveQuality);
+
+        if (count > 0 && ! written)
+            reportNotSaved (p, target);
 
         if (! written && ! p.overwrite && target.existsAsFile() && target.getSize() == 0)
             target.deleteFile();

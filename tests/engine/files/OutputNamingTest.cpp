@@ -129,6 +129,48 @@ TEST (OutputNaming, claimingGivesEverySaverItsOwnName)
     EXPECT_EQ (take1.getFileName(), "loop001(4)-120.wav");
 }
 
+TEST (OutputNaming, aTagAndNameTooLongForTheFileSystemAreShortenedToFitAndStillClaimed)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String tag;
+    };
+
+    const auto cjk = juce::String::charToString (static_cast<juce::juce_wchar> (0x97F3)); // three bytes in UTF-8
+
+    for (const auto& c : { Case { "300 ASCII", juce::String::repeatedString ("a", 300) },
+                           Case { "200 CJK", juce::String::repeatedString (cjk, 200) } })
+    {
+        NamingSettings settings;
+        settings.outputFolder = outputRoot().getChildFile (c.what);
+        settings.content = c.tag;
+        settings.contentFolderOn = true;
+        settings.fileName = c.tag;
+
+        const auto folder = settings.folderFor (120.0, 120.0);
+        const auto file = claimOutputFile (folder, settings.prefix(), settings.suffix (4, 120.0), Numbering::alwaysFrom000, false);
+        const auto name = file.getFileName();
+
+        EXPECT_TRUE (file.existsAsFile()) << c.what;
+        EXPECT_LE (name.getNumBytesAsUTF8(), static_cast<size_t> (maxNameBytes)) << c.what;
+        EXPECT_LE (folder.getFileName().getNumBytesAsUTF8(), static_cast<size_t> (maxNameBytes)) << c.what;
+        EXPECT_TRUE (name.endsWith ("000(4)-120.wav")) << c.what << ": the number, bars and tempo stay";
+        EXPECT_TRUE (name.startsWith (c.tag.substring (0, 20))) << c.what;
+        EXPECT_EQ (juce::String::fromUTF8 (name.toRawUTF8()), name) << c.what << ": no character is cut in half";
+    }
+}
+
+TEST (OutputNaming, shorteningCountsBytesAndNeverCutsACharacter)
+{
+    const auto cjk = juce::String::charToString (static_cast<juce::juce_wchar> (0x97F3));
+    EXPECT_EQ (truncatedToBytes ("abcdef", 4), "abcd");
+    EXPECT_EQ (truncatedToBytes (cjk + cjk, 5), cjk);
+    EXPECT_EQ (truncatedToBytes (cjk + cjk, 6), cjk + cjk);
+    EXPECT_EQ (truncatedToBytes ("a" + cjk, 3), "a");
+    EXPECT_EQ (truncatedToBytes ("abc", 0), "");
+}
+
 TEST (OutputNaming, claimsRaceFreeAcrossThreads)
 {
     const auto folder = outputRoot();

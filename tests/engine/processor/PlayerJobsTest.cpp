@@ -92,6 +92,20 @@ TEST (PlayerJobs, playSaveOverAnExistingNameReplacesOrNumbers)
     }
 }
 
+TEST (PlayerJobs, aLoopThatCannotBeSavedSaysWhyInTheStatus)
+{
+    Saving s;
+    // A plain file where the output folder should be: nothing can be made inside it.
+    ASSERT_TRUE (documents ("out").replaceWithText ("not a folder"));
+    s.loadLoop (200000, 2);
+    trigger (s.processor, P::playSaveIndex);
+    ASSERT_TRUE (drainJobs (s.processor));
+
+    EXPECT_TRUE (s.processor.getStatusText().startsWith ("Audio not saved to ")) << s.processor.getStatusText();
+    EXPECT_TRUE (s.processor.getStatusText().contains ("its folder is missing and cannot be made"));
+    EXPECT_TRUE (documents ("out").existsAsFile());
+}
+
 TEST (PlayerJobs, playSaveWithAnEmptyPlayerWritesNothing)
 {
     Saving s;

@@ -127,6 +127,38 @@ TEST (TakeCycle, theEndOfATakeFadesIntoTheInputBeforeItsStart)
     }
 }
 
+TEST (TakeCycle, aTakeOneSampleLongerThanItsBarEndsOnTheInputThatFollowsNotOnSilence)
+{
+    // At 130 bpm a bar is 88615.38 samples: takes are 88616 long, while their boundaries fall on
+    // the nearest sample, so every other take has only 88615 samples before the next begins.
+    TakeRig rig (441);
+    rig.processor.autoSaveOnEnd = true;
+    rig.driver.head.play (0.0, 130.0);
+    constexpr int takeLength = 88616;
+
+    std::vector<juce::int64> starts;
+
+    for (int boundary = 1; boundary <= 4; ++boundary)
+    {
+        ASSERT_TRUE (rig.runToBoundary (boundary));
+        starts.push_back (rig.processor.takeCycle.getLastBoundarySample());
+    }
+
+    ASSERT_TRUE (rig.waitForJobs());
+    ASSERT_NE (starts[1] - starts[0], starts[2] - starts[1]) << "the boundaries fall a sample apart";
+
+    for (int take = 0; take < 3; ++take)
+    {
+        const auto name = "loop" + juce::String (take).paddedLeft ('0', 3) + "(1)-130.wav";
+        const auto audio = rig.readSaved (name);
+        ASSERT_TRUE (audio.has_value()) << name;
+        ASSERT_EQ (audio->getNumSamples(), takeLength) << name;
+
+        // The last sample is the input's, also where the next take has already begun.
+        expectInput (*audio, 0, takeLength, starts[static_cast<size_t> (take)]);
+    }
+}
+
 TEST (TakeCycle, aTakeThatNeverRisesAboveTheThresholdIsNeitherSavedNorHandedOn)
 {
     struct Case
