@@ -1,9 +1,11 @@
 #include "ScriptedPlayHead.h"
 
+#include <engine/processor/AudioThreadScope.h>
 #include <engine/processor/MyPluginProcessor.h>
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <thread>
 
 namespace tessaroon::test
@@ -75,7 +77,19 @@ juce::AudioBuffer<float>& BlockDriver::runBlock (int numSamples)
             buffer.setSample (ch, i, ch < processor.getTotalNumInputChannels() ? signal (samplesRun + i, ch) : 9.0f);
 
     midi.clear();
-    processor.processBlock (buffer, midi);
+
+    {
+        std::optional<AudioThreadScope> audioThread;
+
+        if (markAudioThread)
+            audioThread.emplace();
+
+        if (beforeBlock)
+            beforeBlock();
+
+        processor.processBlock (buffer, midi);
+    }
+
     head.advance (n, sampleRate);
     samplesRun += n;
     keepUpWithRecorders();

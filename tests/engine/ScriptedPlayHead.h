@@ -67,6 +67,11 @@ public:
     std::function<float (juce::int64, int)> signal = inputAt;
     /** Whether each block waits for the processor's job pool to run everything queued. */
     bool keepUpWithJobs = true;
+    /** Runs on the block's thread just before processBlock, where a host applies its automation. */
+    std::function<void()> beforeBlock;
+    /** Whether beforeBlock and processBlock run with the thread marked as the audio thread, as
+        they do in a host (AudioThreadScope); the waiting for writers and jobs runs unmarked. */
+    bool markAudioThread = false;
     double sampleRate;
     int blockSize;
     juce::int64 samplesRun = 0;

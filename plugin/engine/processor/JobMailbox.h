@@ -28,7 +28,8 @@ struct JobRequest
         copyTakeToPlayer,  ///< hand recorder `index`'s finished take to the player; `flag`: too short
         keepReplacedLoops, ///< move replaced loops into the undo history
         playStep,          ///< load the previous (`index` -1) or next (+1) file of the loop's folder
-        refreshOutputName  ///< work out the name shown for the next save
+        refreshOutputName, ///< work out the name shown for the next save
+        latchNaming        ///< take the naming settings over, then refreshOutputName
     };
 
     Kind kind = Kind::refreshOutputName;

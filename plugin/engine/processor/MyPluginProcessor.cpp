@@ -335,8 +335,8 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
 
         case overwriteIndex: case bpmFolderOnIndex: case contentFolderOnIndex: case bpmSuffixOnIndex:
         case contentPrefixOnIndex: case addBarsIndex: case outputFolderIndex: case contentIndex: case fileNameIndex:
-            latchNamingSettings();
-            refreshOutputFile();
+            // Resolving the folder builds paths: the job takes the settings over, then names.
+            requestJob (JobRequest::of (JobRequest::Kind::latchNaming));
             return;
 
         case recResetIndex:
@@ -638,7 +638,8 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::copyTakeToPlayer:  queueJob (new CopyFileUpdateThumb (*this, request.index, request.flag)); return;
         case Kind::keepReplacedLoops: queueJob (new DeleteFileToUndo (*this)); return;
         case Kind::playStep:          queueJob (new PlayStep (*this, request.index)); return;
-        case Kind::refreshOutputName: queueJob (new RefreshOutputName (*this)); return;
+        case Kind::refreshOutputName: queueJob (new RefreshOutputName (*this, false)); return;
+        case Kind::latchNaming:       queueJob (new RefreshOutputName (*this, true)); return;
     }
 }
 

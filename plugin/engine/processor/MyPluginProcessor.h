@@ -157,6 +157,9 @@ public:
         the output name shown is worked out separately (updateOutputFile), since that looks at
         the output folder. [message, or the thread of a bulk load] */
     void latchSettings();
+    /** Takes the naming settings over (output folder, folder switches, content tag); builds
+        paths. [message, job] */
+    void latchNamingSettings();
     /** Takes over timeSigNum/timeSigDen as the working time signature; true when it changed.
         Values that cannot be run on are never taken over. [audio at a take boundary, or any
         thread while stopped] */
@@ -537,7 +540,6 @@ private:
 
     //==============================================================================
     // Parameter reactions.
-    void latchNamingSettings();
     void setRecordingViewRange();
     void setPlayingViewRanges (double seconds);
     double takeSeconds() const noexcept;

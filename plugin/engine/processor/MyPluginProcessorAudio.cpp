@@ -18,6 +18,8 @@ namespace
     constexpr float minus3dB = 0.70710677f;
     constexpr signed char manualStart = 2;
     constexpr signed char beatStart = 0;
+    /** The most channels a take records. */
+    constexpr int maxRecordChannels = 2;
     /** How long an offline render waits for the loads it starts with. */
     constexpr int loadWaitMs = 60000;
 }
@@ -26,7 +28,7 @@ namespace
 int MyPluginProcessor::recordChannelCount() const noexcept
 {
     const int inputs = getTotalNumInputChannels();
-    return (latchedInputMode == 1 || latchedInputMode == 2) ? juce::jmin (inputs, 1) : juce::jmin (inputs, 2);
+    return (latchedInputMode == 1 || latchedInputMode == 2) ? juce::jmin (inputs, 1) : juce::jmin (inputs, maxRecordChannels);
 }
 
 void MyPluginProcessor::prepareBuffers (int samplesPerBlock, double rate)
@@ -41,6 +43,11 @@ void MyPluginProcessor::prepareBuffers (int samplesPerBlock, double rate)
 void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
 {
     const double previousRate = sampleRate;
+
+    // Room for two record channels first, so that a change of input mode taken over at a run's
+    // first block resizes within it and allocates nothing.
+    recordBuffer.setSize (maxRecordChannels, samplesPerBlock, false, true, true);
+    inputRing.prepare (maxRecordChannels, newRate);
     prepareBuffers (samplesPerBlock, newRate);
     sampleRate = newRate;
     blockSize = samplesPerBlock;
@@ -145,8 +152,8 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 
     if (! prepared)
     {
-        // A changed input mode resizes the record buffer, which loses this block's input: it is
-        // captured again.
+        // A changed input mode resizes the record buffer (within the room prepareToPlay made),
+        // which loses this block's input: it is captured again.
         prepareBuffers (blockSize, sampleRate);
         captureInput (buffer, inputIsClear);
 

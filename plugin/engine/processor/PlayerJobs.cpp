@@ -251,6 +251,9 @@ void PlayStep::run()
 
 void RefreshOutputName::run()
 {
+    if (latchNaming)
+        processor.latchNamingSettings();
+
     processor.updateOutputFile();
 }
 

@@ -172,14 +172,20 @@ private:
     int direction;
 };
 
-/** Works out the output name shown for the next save (it looks at the output folder). */
+/** Works out the output name shown for the next save (it looks at the output folder), after
+    taking the naming settings over when asked. */
 class RefreshOutputName : public PlayerJob
 {
 public:
-    explicit RefreshOutputName (MyPluginProcessor& owner) : PlayerJob ("RefreshOutputName", owner) {}
+    RefreshOutputName (MyPluginProcessor& owner, bool latchNamingFirst)
+        : PlayerJob ("RefreshOutputName", owner), latchNaming (latchNamingFirst)
+    {
+    }
 
 private:
     void run() override;
+
+    bool latchNaming;
 };
 
 /** The player reload of a bulk load (a state or the default settings). */

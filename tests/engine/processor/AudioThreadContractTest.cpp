@@ -1,0 +1,160 @@
+#include "AudioThreadAllocations.h"
+#include "ScriptedPlayHead.h"
+
+#include <engine/processor/MyPluginProcessor.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <map>
+#include <thread>
+#include <vector>
+
+using namespace tessaroon::test;
+
+namespace tessaroon
+{
+
+using P = MyPluginProcessor;
+
+namespace
+{
+    constexpr double sampleRate = 48000.0;
+    constexpr int blockSize = 512;
+
+    /**
+        A host automating every parameter it sees, one per block in turn from the last to the
+        first, each time between its starting value and another one. The other values keep the
+        engine recording takes that count: take and loop lengths of 2 bars (set after the
+        one-touch lengths), start with the next bar, both inputs, gains that are not 0 and the
+        lowest silence threshold, saves that never overwrite; startButton stays on (the runs stop with the transport).
+    */
+    class HostAutomation
+    {
+    public:
+        explicit HostAutomation (juce::AudioProcessor& processor) : parameters (processor.getParameters())
+        {
+            const std::map<juce::String, float> otherValues {
+                { "recBars", 2.0f / P::maxBarCount }, { "playBars", 2.0f / P::maxBarCount },
+                { "startMode", 1.0f / 20.0f },        { "inputMode", 0.0f },
+                { "startButton", 1.0f },              { "recGain", 0.7f },
+                { "playGain", 0.7f },                 { "silenceThreshold", 0.0f },
+                { "overwrite", 0.0f },
+            };
+
+            for (auto* parameter : parameters)
+            {
+                const float start = parameter->getValue();
+                const auto special = otherValues.find (parameter->getName (100));
+                values.push_back ({ start, special != otherValues.end() ? special->second : (start < 0.5f ? 1.0f : 0.0f) });
+            }
+        }
+
+        /** Sets the next parameter. [audio] */
+        void next()
+        {
+            const auto index = values.size() - 1 - step % values.size();
+            parameters[static_cast<int> (index)]->setValue (values[index][(step / values.size()) % 2]);
+            ++step;
+        }
+
+        size_t size() const noexcept { return values.size(); }
+
+    private:
+        const juce::Array<juce::AudioProcessorParameter*>& parameters;
+        std::vector<std::array<float, 2>> values;
+        size_t step = 0;
+    };
+
+    /** What the host's transport does at a time of the run: tempo, meter, and whether it plays. */
+    struct TransportScene
+    {
+        double fromSeconds;
+        double bpm;
+        int numerator;
+        bool playing;
+    };
+
+    const TransportScene scenes[] {
+        { 0.0, 120.0, 4, true },  { 15.0, 100.0, 4, true }, { 25.0, 100.0, 3, true }, { 30.0, 100.0, 3, false },
+        { 31.0, 100.0, 3, true }, { 40.0, 120.0, 4, true }, { 50.0, 120.0, 4, false }, { 50.5, 120.0, 4, true },
+    };
+
+    const TransportScene& sceneAt (double seconds)
+    {
+        const auto* current = &scenes[0];
+
+        for (const auto& scene : scenes)
+            if (scene.fromSeconds <= seconds)
+                current = &scene;
+
+        return *current;
+    }
+
+    void follow (ScriptedPlayHead& head, const TransportScene& scene)
+    {
+        head.bpm = scene.bpm;
+        head.numerator = scene.numerator;
+        head.playing = scene.playing;
+    }
+}
+
+TEST (AudioThreadContract, aMinuteOfTakesSwitchesStopsTempoChangesAndAutomationAllocatesNothingOnTheAudioThread)
+{
+    P processor (true);
+    processor.autoSaveOnEnd = true;
+    processor.autoLoad = true;
+    // One input at the start: automation asks for both at a run's first block.
+    processor.inputMode = 1;
+
+    std::int64_t allocations = -1;
+    int playerSwitches = 0;
+    size_t automatedParameters = 0;
+
+    // The whole run happens on one thread, as a host's audio thread: automation, then the block.
+    std::thread audioThread ([&]
+    {
+        BlockDriver driver (processor, sampleRate, blockSize);
+        HostAutomation automation (processor);
+        automatedParameters = automation.size();
+        int lastPlayer = processor.currentPlayer;
+
+        driver.markAudioThread = true;
+        driver.beforeBlock = [&]
+        {
+            automation.next();
+
+            if (processor.currentPlayer != lastPlayer)
+            {
+                lastPlayer = processor.currentPlayer;
+                ++playerSwitches;
+            }
+        };
+
+        driver.head.play (0.0);
+        const auto before = audioThreadAllocations();
+
+        while (driver.samplesRun < static_cast<juce::int64> (60.0 * sampleRate))
+        {
+            follow (driver.head, sceneAt (static_cast<double> (driver.samplesRun) / sampleRate));
+            driver.runBlock();
+        }
+
+        allocations = audioThreadAllocations() - before;
+    });
+
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0) << "the stacks of the first allocations are printed above";
+    EXPECT_EQ (processor.mailbox.getOverruns(), 0);
+
+    // The run did what it claims.
+    EXPECT_GT (automatedParameters, 50u);
+    EXPECT_GE (processor.takeCycle.getBoundaryCount(), 10);
+    EXPECT_GT (playerSwitches, 2);
+    const auto saved = P::defaultOutputFolder().findChildFiles (juce::File::findFiles, true, "*.wav");
+    EXPECT_GE (saved.size(), 3);
+}
+
+} // namespace tessaroon
+
