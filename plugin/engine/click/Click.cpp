@@ -1,5 +1,6 @@
 #include "engine/click/Click.h"
 
+#include "engine/files/AudioDecoding.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/dsp/Resampler.h"
 
@@ -187,73 +188,56 @@ void Click::mixTrigger (int& position, juce::AudioBuffer<float>& buffer)
 }
 
 //==============================================================================
-std::unique_ptr<juce::AudioFormatReader> Click::readerForBytes (juce::MemoryBlock bytes)
+std::optional<DecodedAudio> Click::decodeSource()
 {
-    return std::unique_ptr<juce::AudioFormatReader> (
-        formatManager->createReaderFor (std::make_unique<juce::MemoryInputStream> (std::move (bytes))));
-}
+    // The name and the carried bytes are copied under the lock: a state load on another thread
+    // may replace them while this runs.
+    juce::String name, content;
+    {
+        const juce::ScopedLock sl (contentLock);
+        name = fileName;
+        content = fileContent;
+    }
 
-std::unique_ptr<juce::AudioFormatReader> Click::openSource()
-{
-    const juce::File file (juce::File::isAbsolutePath (fileName) ? fileName : juce::String());
+    const juce::File file (juce::File::isAbsolutePath (name) ? name : juce::String());
 
     if (file.existsAsFile())
     {
-        if (std::unique_ptr<juce::AudioFormatReader> reader { formatManager->createReaderFor (file) })
+        if (auto audio = decodeAudioFile (*formatManager, file, maxChannels))
         {
             // The state carries the sound itself, so a project still plays it where the file is gone.
             juce::MemoryBlock bytes;
             const bool whole = file.getSize() <= static_cast<juce::int64> (maxContentBytes) && file.loadFileAsData (bytes);
-            const auto content = whole ? bytes.toBase64Encoding() : juce::String();
+            const auto carried = whole ? bytes.toBase64Encoding() : juce::String();
 
             const juce::ScopedLock sl (contentLock);
-            fileContent = content;
-            return reader;
+            fileContent = carried;
+            return audio;
         }
     }
 
-    juce::String content;
-    {
-        const juce::ScopedLock sl (contentLock);
-        content = fileContent;
-    }
+    juce::MemoryBlock bytes;
 
-    if (content.isNotEmpty())
-    {
-        juce::MemoryBlock bytes;
-        return decodeMemoryBlockText (content, bytes, maxContentBytes) ? readerForBytes (std::move (bytes)) : nullptr;
-    }
+    if (content.isEmpty())
+        bytes.replaceAll (builtInSample, static_cast<size_t> (builtInSize));
+    else if (! decodeMemoryBlockText (content, bytes, maxContentBytes))
+        return {};
 
-    return readerForBytes (juce::MemoryBlock (builtInSample, static_cast<size_t> (builtInSize)));
+    return decodeAudio (*formatManager, std::make_unique<juce::MemoryInputStream> (std::move (bytes)), maxChannels);
 }
 
 void Click::loadSample()
 {
     const double rate = sampleRate;
+    auto audio = rate > 0.0 ? decodeSource() : std::nullopt;
 
-    if (rate <= 0.0)
+    if (! audio || (audio->sampleRate != rate && dsp::resampleBuffer (audio->buffer, audio->sampleRate, rate) == 0))
     {
         finishLoad();
         return;
     }
 
-    const auto reader = openSource();
-
-    if (reader == nullptr || reader->lengthInSamples <= 0 || reader->lengthInSamples > std::numeric_limits<int>::max())
-    {
-        finishLoad();
-        return;
-    }
-
-    const int channels = juce::jlimit (1, 2, static_cast<int> (reader->numChannels));
-    auto fresh = std::make_unique<juce::AudioBuffer<float>> (channels, static_cast<int> (reader->lengthInSamples));
-    reader->read (fresh.get(), 0, fresh->getNumSamples(), 0, true, channels > 1);
-
-    if (reader->sampleRate != rate && dsp::resampleBuffer (*fresh, reader->sampleRate, rate) == 0)
-    {
-        finishLoad();
-        return;
-    }
+    auto fresh = std::make_unique<juce::AudioBuffer<float>> (std::move (audio->buffer));
 
     {
         const juce::ScopedLock sl (lock);

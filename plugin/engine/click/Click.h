@@ -2,11 +2,14 @@
 
 #include <ParamGroups.h>
 
+#include "engine/files/AudioDecoding.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace tessaroon
 {
@@ -22,7 +25,8 @@ namespace tessaroon
       then takes the lock only to hand it over.
     - [message/host] parameter changes and bulk loads queue a load; other threads ask for the
       pending clicks to be dropped through an atomic flag (requestTriggersCleared).
-    `fileContent` is written by the load job and read by state saving under `contentLock`.
+    `fileName` and `fileContent` are written by state loads and the load job and read by the load
+    job and state saving, always under `contentLock`.
 */
 class Click : public PluginParameters::ParamGroup
 {
@@ -34,6 +38,8 @@ public:
     static constexpr int maxTriggers = 32;
     /** The largest sound file whose bytes the state carries. */
     static constexpr size_t maxContentBytes = 32 * 1024 * 1024;
+    /** The channels of a sound that play: left, and right when it has one. */
+    static constexpr int maxChannels = 2;
 
     Click (juce::AudioFormatManager& formats, juce::ThreadPool& jobPool, const void* builtInSampleData, int builtInSampleSize);
     ~Click() override;
@@ -90,8 +96,9 @@ public:
 private:
     class LoadClick;
 
-    std::unique_ptr<juce::AudioFormatReader> openSource();
-    std::unique_ptr<juce::AudioFormatReader> readerForBytes (juce::MemoryBlock bytes);
+    /** The chosen file's audio (refreshing fileContent from it), else the carried bytes', else
+        the built-in click's; nothing when the source does not decode. [job] */
+    std::optional<DecodedAudio> decodeSource();
     void finishLoad();
     /** Swaps in a newly loaded sample, dropping the pending clicks of the old one. [audio] */
     void adoptLoadedSample();

@@ -4,6 +4,9 @@
 
 #include <soxr.h>
 
+#include <juce_core/juce_core.h>
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -17,6 +20,16 @@ namespace
 
 // Passband edge as a fraction of the lower rate's Nyquist frequency: a 2 % transition band.
 constexpr double passbandEnd = 0.98;
+// Input frames handed to the converter per call. soxr works through a large input far faster in
+// pieces of this size than in one call, with the same output.
+constexpr size_t pieceFrames = 16384;
+
+/** True when the thread or pool job running the conversion is asked to stop (a shutdown). */
+bool askedToStop()
+{
+    const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
+    return (job != nullptr && job->shouldExit()) || juce::Thread::currentThreadShouldExit();
+}
 
 using Converter = std::unique_ptr<std::remove_pointer_t<soxr_t>, decltype (&soxr_delete)>;
 
@@ -48,8 +61,9 @@ std::vector<Sample*> channelsFrom (Sample* const* channels, int numChannels, siz
     return pointers;
 }
 
-/** Runs all of input through the converter and fills output from its start; returns the number of
-    samples written, at most output's length, or -1 when the converter fails or stalls. */
+/** Runs all of input through the converter in pieces and fills output from its start; returns the
+    number of samples written, at most output's length, or -1 when the converter fails or stalls
+    or the thread is asked to stop. */
 std::int64_t convert (soxr_t converter, const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output)
 {
     const auto numChannels = input.getNumChannels();
@@ -60,14 +74,18 @@ std::int64_t convert (soxr_t converter, const juce::AudioBuffer<float>& input, j
 
     while (produced < outputLength)
     {
+        if (askedToStop())
+            return -1;
+
         // Once the input is used up a null input flushes the filter's tail.
         const auto finished = consumed == inputLength;
+        const auto offered = finished ? size_t { 0 } : std::min (pieceFrames, inputLength - consumed);
         const auto in = channelsFrom (input.getArrayOfReadPointers(), numChannels, consumed);
         auto out = channelsFrom (output.getArrayOfWritePointers(), numChannels, produced);
         size_t taken = 0;
         size_t given = 0;
 
-        if (soxr_process (converter, finished ? nullptr : in.data(), inputLength - consumed, &taken,
+        if (soxr_process (converter, finished ? nullptr : in.data(), offered, &taken,
                           out.data(), outputLength - produced, &given) != nullptr)
             return -1;
 

@@ -28,10 +28,11 @@ std::int64_t resampledLength (std::int64_t numSamples, double sourceRate, double
     samples. Equal rates leave the buffer as it is.
 
     Returns 0 and leaves the buffer untouched when the rates are not usable (a target rate of 0
-    included), when the result would not fit a buffer, or when the converter fails.
+    included), when the result would not fit a buffer, when the converter fails, or when the
+    thread or pool job running it is asked to stop (the conversion checks between pieces).
 
     [job] Not for the audio thread: allocates the converted buffer and the converter's working
-    memory, and works through the whole buffer at once. */
+    memory; peak memory is the input and the converted buffer. */
 int resampleBuffer (juce::AudioBuffer<float>& buffer, double sourceRate, double targetRate);
 
 } // namespace tessaroon::dsp

@@ -282,6 +282,53 @@ TEST_F (ClickFixture, loadsRacingTheAudioThreadAndStateSaves)
     EXPECT_EQ (click.getSampleLength(), 762) << "700 frames at 44.1 kHz become 762 at 48 kHz";
 }
 
+TEST_F (ClickFixture, loadsRacingStateLoadsOnAnotherThread)
+{
+    // A host sets states on its own thread while the pool loads the sound the last one named:
+    // the name and the carried bytes change under a running load.
+    prepareAndLoad (48000.0);
+    const auto shortSound = writeWav ("short.wav", 300, 0.5f);
+    const auto longSound = writeWav ("long.wav", 700, 0.25f);
+
+    std::vector<std::unique_ptr<juce::XmlElement>> states;
+
+    for (const auto& file : { shortSound, longSound })
+    {
+        click.fileName = file.getFullPathName();
+        click.loadSample();
+        juce::XmlElement state ("Tessaroon");
+        click.saveToXml (&state, true, true, XmlMode::state);
+        states.push_back (std::make_unique<juce::XmlElement> (*state.getChildByName ("Click")));
+    }
+
+    // The long sound is now known only by the bytes its state carries.
+    states.back()->setAttribute ("fileName", "");
+
+    std::atomic<bool> done { false };
+    std::thread host ([&]
+    {
+        for (int i = 0; i < 60; ++i)
+        {
+            click.loadFromXml (states[static_cast<size_t> (i % 2)].get(), true, XmlMode::state);
+            click.applyLoadedValuesSilently (true);
+        }
+        done = true;
+    });
+
+    while (! done)
+    {
+        click.trigger (0);
+        renderBlock (256);
+    }
+
+    host.join();
+    waitForLoad();
+    EXPECT_TRUE (test::pumpUntil ([&] { return pool.getNumJobs() == 0; }, 30000));
+    renderBlock (16);
+    EXPECT_EQ (click.fileName, juce::String()) << "the last state named no file";
+    EXPECT_EQ (click.getSampleLength(), 762) << "the last state's sound: 700 frames at 44.1 kHz become 762 at 48 kHz";
+}
+
 //==============================================================================
 TEST (MemoryBlockText, decodesOnlyConsistentTextWithinTheLimit)
 {
