@@ -640,6 +640,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::playStep:          queueJob (new PlayStep (*this, request.index)); return;
         case Kind::refreshOutputName: queueJob (new RefreshOutputName (*this, false)); return;
         case Kind::latchNaming:       queueJob (new RefreshOutputName (*this, true)); return;
+        case Kind::reportNoHostTempo: juce::Logger::writeToLog (noHostTempoMessage); return;
     }
 }
 

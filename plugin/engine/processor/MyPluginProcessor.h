@@ -485,8 +485,16 @@ public:
     /** The host's loop point falls inside the current block. [audio] */
     bool hostLoopEnd = false;
 
-    /** The host's transport as the block processing sees it. */
-    tessaroon::HostTransport hostTransport;
+    /** The host's transport as the block processing sees it; LV2 hosts count their tempo and
+        position in beats of the time signature. */
+    tessaroon::HostTransport hostTransport { wrapperType == wrapperType_LV2 ? tessaroon::HostBeatUnit::signature
+                                                                            : tessaroon::HostBeatUnit::quarterNote };
+    /** What the log says once when a host start mode waits for a tempo the host does not send. */
+    static constexpr const char* noHostTempoMessage =
+        "Tessaroon: the host sends no tempo, so \"Start with next host beat\" and \"Start with next host bar\" "
+        "wait for one; \"Manual\" runs on the plug-in's own tempo.";
+    /** That message was asked for since the host last sent a tempo. [audio] */
+    bool noHostTempoReported = false;
     /** The host position reported for the previous block (-1: none): the same position twice is a
         stalled host, not a block of music. */
     double previousPpq = -1.0;
@@ -512,6 +520,9 @@ private:
     void captureInput (const juce::AudioBuffer<float>& buffer, bool inputIsClear);
     void sendInputTo34 (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
     void syncTempoWithHost (const tessaroon::TransportState& transport);
+    /** Asks once (until the host sends a tempo) for the log line that says a host start mode
+        waits for the host's tempo. [audio] */
+    void reportMissingHostTempo (bool hostSendsTempo);
     void setLoopLengthFromPlayer();
     void handleStopped();
     void resetRunState();

@@ -136,15 +136,20 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
     if (! transport.valid)
         return;
 
-    if (bpmSync)
+    if (bpmSync && transport.hasGrid)
         syncTempoWithHost (transport);
 
     setLoopLengthFromPlayer();
     latchedStartMode = startMode;
     const bool manual = latchedStartMode == manualStart;
+    const bool hostPlaying = transport.playing && transport.hasGrid;
 
-    // No take starts while the working tempo or time signature cannot give a take length.
-    if (! startButton || (! manual && ! transport.playing) || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+    if (! manual && startButton && transport.playing)
+        reportMissingHostTempo (transport.hasGrid);
+
+    // No take starts while the working tempo or time signature cannot give a take length; a host
+    // start mode also needs the host's own grid.
+    if (! startButton || (! manual && ! hostPlaying) || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
     {
         handleStopped();
         return;
@@ -228,7 +233,7 @@ GridCrossing MyPluginProcessor::findManualCrossing (int numSamples)
 
 GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& transport, int numSamples)
 {
-    position = hostSamplePosition (transport.ppq, transport.bpm, sampleRate);
+    position = transport.samplePosition;
 
     if (resync || (expectedPpq != -1.0 && isRelocation (transport.ppq, expectedPpq, transport.bpm)))
     {
@@ -426,6 +431,14 @@ void MyPluginProcessor::syncTempoWithHost (const TransportState& transport)
         bpm = tempo;
         notifyParam (bpmIndex, true);
     }
+}
+
+void MyPluginProcessor::reportMissingHostTempo (bool hostSendsTempo)
+{
+    if (hostSendsTempo)
+        noHostTempoReported = false;
+    else if (! noHostTempoReported)
+        noHostTempoReported = requestJob (JobRequest::of (JobRequest::Kind::reportNoHostTempo));
 }
 
 void MyPluginProcessor::setLoopLengthFromPlayer()
