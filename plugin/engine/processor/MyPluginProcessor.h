@@ -15,6 +15,7 @@
 #include "engine/files/WorkingFolder.h"
 #include "engine/views/PlayingThumbnail.h"
 #include "engine/views/RecordingThumbnail.h"
+#include "engine/views/RecordingWaveformFeed.h"
 
 #include <ParamGroups.h>
 
@@ -44,7 +45,8 @@ namespace tessaroon
 */
 class MyPluginProcessor : public PluginParameters::PluginProcessor,
                           private WaveformHost,
-                          private JobMailbox::Courier
+                          private JobMailbox::Courier,
+                          private TakeCycleHost
 {
 public:
     /** The registry: the index under which each root parameter is registered. */
@@ -422,8 +424,10 @@ public:
     std::atomic<int> currentRecorder { 0 };
 
     std::array<RecordingThumbnail, 2> recordingThumbnails;
-    /** The two recorders and the take boundaries; feeds the recording views. */
-    TakeCycle takeCycle { *this, recordingThumbnails[0], recordingThumbnails[1] };
+    /** Shows every take in the recording views as it is written. */
+    RecordingWaveformFeed recordingFeed { recordingThumbnails[0], recordingThumbnails[1] };
+    /** The two recorders and the take boundaries. */
+    TakeCycle takeCycle { *this, recordingFeed };
     /** The slot last filled (-1: none): jobs and the audio thread write it, the editor reads it. */
     std::atomic<int> lastLoadedPlayer { -1 };
     std::atomic<bool> autoLoadChanged { false };
@@ -525,6 +529,20 @@ private:
     void setLoopLengthFromPlayer();
     void handleStopped();
     void resetRunState();
+    /** The settings the take cycle works with now. [audio] */
+    tessaroon::TakeOptions takeOptions() const noexcept;
+    /** A take boundary: the tempo and time signature are taken over, then the take cycle ends
+        the take and begins the next. [audio] */
+    void endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample);
+    /** A requested restart at a bar line of the running take. [audio] */
+    void restartTakeIfAsked (juce::int64 sample);
+
+    // TakeCycleHost.
+    void handTakeToPlayer (bool tooShort, int recorderIndex) override { loadTakeIntoPlayer (tooShort, recorderIndex); }
+    bool requestTakeJob (const StopRecorder::Request& request) override;
+    juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
+    void takeSaved (const juce::File& file) override { setPendingOutputFile (file); }
+    void takeNotSaved (const juce::String& message) override;
     void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
     tessaroon::GridCrossing findManualCrossing (int numSamples);
     tessaroon::GridCrossing findHostModeCrossing (const tessaroon::TransportState& transport, int numSamples);

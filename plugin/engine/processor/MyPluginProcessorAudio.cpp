@@ -284,7 +284,7 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
         playerChanged = loopPlayback.startLoopCycle (false);
 
     if (takeCycle.currentTakeComplete() || (beatsPerTake - 1 <= takeBeatCounter && nearBeat))
-        takeCycle.endTake (false, playerChanged, position);
+        endTakeAt (false, playerChanged, position);
 }
 
 void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBlock, juce::int64 blockStart,
@@ -294,7 +294,7 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
     {
         loopBeatCounter = takeBeatCounter = 0;
         const bool playerChanged = loopPlayback.startLoopCycle (true);
-        takeCycle.endTake (true, playerChanged, takeStart);
+        endTakeAt (true, playerChanged, takeStart);
         click->trigger (grid.offset); // after the take's tempo latch, which drops older clicks
         return;
     }
@@ -304,7 +304,7 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
 
     ++loopBeatCounter;
     ++takeBeatCounter;
-    takeCycle.beatCounted (blockStart + grid.offset);
+    restartTakeIfAsked (blockStart + grid.offset);
 
     bool playerChanged = false;
 
@@ -316,7 +316,7 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
 
     if (takeBeatCounter >= beatsPerTake)
     {
-        takeCycle.endTake (false, playerChanged, blockStart + grid.offset);
+        endTakeAt (false, playerChanged, blockStart + grid.offset);
         takeBeatCounter -= beatsPerTake;
     }
 
@@ -477,12 +477,65 @@ void MyPluginProcessor::handleStopped()
     inputRing.clear();
     prepared = false;
 
-    takeCycle.handleStopped();
+    takeCycle.handleStopped (takeRunning, autoSaveOnStop, overwrite);
     resetRunState();
 
     // Length changes that waited for the run to end are taken over now.
     notifyParam (playBarsIndex, true);
     notifyParam (recBarsIndex, true);
+}
+
+TakeOptions MyPluginProcessor::takeOptions() const noexcept
+{
+    TakeOptions options;
+    options.bars = takeBars;
+    options.timeSigNum = currentTimeSigNum;
+    options.timeSigDen = currentTimeSigDen;
+    options.bpm = currentBpm;
+    options.crossfadeSeconds = crossFadeOn ? crossFadeLengthInSec : 0.0;
+    options.bitsPerSample = effectiveBitDepth();
+    options.minTakeSeconds = minTakeSeconds;
+    options.overwrite = overwrite;
+    options.autoSaveOnEnd = autoSaveOnEnd;
+    options.ignore1AutoSave = ignore1AutoSave;
+    options.firstAutoSaveSkipped = firstAutoSaveSkipped;
+    options.saveEndingTake = rec1Save;
+    options.loadEndingTake = autoLoad || rec1LoadToPlay;
+    options.loadPreviousTake = rec2LoadToPlay;
+    return options;
+}
+
+void MyPluginProcessor::endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample)
+{
+    latchTimeSignature();
+    latchBpm();
+    latchedStartMode = startMode;
+    takeBars = recBars;
+
+    const auto outcome = takeCycle.endTake (takeOptions(), inputRing, firstStart, playerChanged, sample);
+    currentRecorder = outcome.recorder;
+    firstAutoSaveSkipped = outcome.firstAutoSaveSkipped;
+
+    // The save toggle saves one take; a dropped take changes the name shown for the next save.
+    if (outcome.endingTakeKept)
+        clearToggle (rec1Save, rec1SaveIndex);
+    else
+        outputFileChanged = true;
+}
+
+void MyPluginProcessor::restartTakeIfAsked (juce::int64 sample)
+{
+    if (! restartTakeAtNextBar || currentTimeSigNum <= 0 || takeBeatCounter % currentTimeSigNum != 0)
+        return;
+
+    takeBars = recBars;
+    latchTimeSignature();
+    latchBpm();
+    currentRecorder = takeCycle.restartTake (takeOptions(), inputRing, sample);
+
+    takeBeatCounter = 0;
+    clearToggle (recReset, recResetIndex);
+    restartTakeAtNextBar = false;
 }
 
 void MyPluginProcessor::resetRunState()
