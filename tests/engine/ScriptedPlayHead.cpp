@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <optional>
 #include <thread>
 
@@ -17,14 +18,18 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition(
         return {};
 
     PositionInfo info;
-    info.setBpm (bpm);
-    info.setTimeSignature (TimeSignature { numerator, denominator });
     info.setIsPlaying (playing);
     info.setIsLooping (looping);
     info.setTimeInSamples (timeInSamples);
 
+    if (reportsTempo)
+    {
+        info.setBpm (bpm);
+        info.setTimeSignature (TimeSignature { numerator, denominator });
+    }
+
     if (reportsPpq)
-        info.setPpqPosition (ppq);
+        info.setPpqPosition (ppqStep > 0.0 ? std::round (ppq / ppqStep) * ppqStep : ppq);
 
     return info;
 }

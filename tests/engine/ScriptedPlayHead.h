@@ -10,7 +10,8 @@ namespace tessaroon::test
 /**
     A play head whose answers a test scripts: a transport at a ppq position, tempo and time
     signature that plays or stands still, moved on by each block the test runs; it can also
-    report nothing, report no ppq (as JUCE's LV2 wrapper often does), repeat a position or jump.
+    report nothing, report no ppq (as JUCE's LV2 wrapper often does) or no tempo, round its ppq, repeat a
+    position or jump.
 */
 class ScriptedPlayHead : public juce::AudioPlayHead
 {
@@ -26,6 +27,11 @@ public:
 
     bool reportsPosition = true;
     bool reportsPpq = true;
+    /** Whether the report carries the tempo and time signature (a host without a timebase
+        master sends neither). */
+    bool reportsTempo = true;
+    /** The reported ppq is rounded to a multiple of this, as some hosts do (0: exact). */
+    double ppqStep = 0.0;
     double ppq = 0.0;
     double bpm = 120.0;
     int numerator = 4;

@@ -29,6 +29,7 @@ struct JobRequest
         keepReplacedLoops, ///< move replaced loops into the undo history
         playStep,          ///< load the previous (`index` -1) or next (+1) file of the loop's folder
         refreshOutputName, ///< work out the name shown for the next save
+        reportNoHostTempo, ///< log that a host start mode waits for a tempo the host does not send
         latchNaming        ///< take the naming settings over, then refreshOutputName
     };
 

@@ -585,6 +585,23 @@ bool MyPluginProcessor::queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinis
     return true;
 }
 
+bool MyPluginProcessor::requestTakeJob (const StopRecorder::Request& request)
+{
+    return requestJob (JobRequest::closeTake (request));
+}
+
+juce::File MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwriteExisting)
+{
+    return tessaroon::claimOutputFile (getOutputFolder (bpm), getFileNamePrefix(), getFileNameSuffix (bars, bpm),
+                                       tessaroon::Numbering::alwaysFrom000, overwriteExisting);
+}
+
+void MyPluginProcessor::takeNotSaved (const juce::String& message)
+{
+    juce::Logger::writeToLog ("StopRecorder: " + message);
+    setStatusText (message);
+}
+
 bool MyPluginProcessor::requestJob (const JobRequest& request) noexcept
 {
     return mailbox.post (request);
@@ -623,6 +640,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::playStep:          queueJob (new PlayStep (*this, request.index)); return;
         case Kind::refreshOutputName: queueJob (new RefreshOutputName (*this, false)); return;
         case Kind::latchNaming:       queueJob (new RefreshOutputName (*this, true)); return;
+        case Kind::reportNoHostTempo: juce::Logger::writeToLog (noHostTempoMessage); return;
     }
 }
 

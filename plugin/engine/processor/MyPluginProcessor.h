@@ -15,6 +15,7 @@
 #include "engine/files/WorkingFolder.h"
 #include "engine/views/PlayingThumbnail.h"
 #include "engine/views/RecordingThumbnail.h"
+#include "engine/views/RecordingWaveformFeed.h"
 
 #include <ParamGroups.h>
 
@@ -44,7 +45,8 @@ namespace tessaroon
 */
 class MyPluginProcessor : public PluginParameters::PluginProcessor,
                           private WaveformHost,
-                          private JobMailbox::Courier
+                          private JobMailbox::Courier,
+                          private TakeCycleHost
 {
 public:
     /** The registry: the index under which each root parameter is registered. */
@@ -422,8 +424,10 @@ public:
     std::atomic<int> currentRecorder { 0 };
 
     std::array<RecordingThumbnail, 2> recordingThumbnails;
-    /** The two recorders and the take boundaries; feeds the recording views. */
-    TakeCycle takeCycle { *this, recordingThumbnails[0], recordingThumbnails[1] };
+    /** Shows every take in the recording views as it is written. */
+    RecordingWaveformFeed recordingFeed { recordingThumbnails[0], recordingThumbnails[1] };
+    /** The two recorders and the take boundaries. */
+    TakeCycle takeCycle { *this, recordingFeed };
     /** The slot last filled (-1: none): jobs and the audio thread write it, the editor reads it. */
     std::atomic<int> lastLoadedPlayer { -1 };
     std::atomic<bool> autoLoadChanged { false };
@@ -481,8 +485,16 @@ public:
     /** The host's loop point falls inside the current block. [audio] */
     bool hostLoopEnd = false;
 
-    /** The host's transport as the block processing sees it. */
-    tessaroon::HostTransport hostTransport;
+    /** The host's transport as the block processing sees it; LV2 hosts count their tempo and
+        position in beats of the time signature. */
+    tessaroon::HostTransport hostTransport { wrapperType == wrapperType_LV2 ? tessaroon::HostBeatUnit::signature
+                                                                            : tessaroon::HostBeatUnit::quarterNote };
+    /** What the log says once when a host start mode waits for a tempo the host does not send. */
+    static constexpr const char* noHostTempoMessage =
+        "Tessaroon: the host sends no tempo, so \"Start with next host beat\" and \"Start with next host bar\" "
+        "wait for one; \"Manual\" runs on the plug-in's own tempo.";
+    /** That message was asked for since the host last sent a tempo. [audio] */
+    bool noHostTempoReported = false;
     /** The host position reported for the previous block (-1: none): the same position twice is a
         stalled host, not a block of music. */
     double previousPpq = -1.0;
@@ -508,9 +520,26 @@ private:
     void captureInput (const juce::AudioBuffer<float>& buffer, bool inputIsClear);
     void sendInputTo34 (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
     void syncTempoWithHost (const tessaroon::TransportState& transport);
+    /** Asks once (until the host sends a tempo) for the log line that says a host start mode
+        waits for the host's tempo. [audio] */
+    void reportMissingHostTempo (bool hostSendsTempo);
     void setLoopLengthFromPlayer();
     void handleStopped();
     void resetRunState();
+    /** The settings the take cycle works with now. [audio] */
+    tessaroon::TakeOptions takeOptions() const noexcept;
+    /** A take boundary: the tempo and time signature are taken over, then the take cycle ends
+        the take and begins the next. [audio] */
+    void endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample);
+    /** A requested restart at a bar line of the running take. [audio] */
+    void restartTakeIfAsked (juce::int64 sample);
+
+    // TakeCycleHost.
+    void handTakeToPlayer (bool tooShort, int recorderIndex) override { loadTakeIntoPlayer (tooShort, recorderIndex); }
+    bool requestTakeJob (const StopRecorder::Request& request) override;
+    juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
+    void takeSaved (const juce::File& file) override { setPendingOutputFile (file); }
+    void takeNotSaved (const juce::String& message) override;
     void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
     tessaroon::GridCrossing findManualCrossing (int numSamples);
     tessaroon::GridCrossing findHostModeCrossing (const tessaroon::TransportState& transport, int numSamples);

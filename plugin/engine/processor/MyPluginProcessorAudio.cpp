@@ -136,15 +136,20 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
     if (! transport.valid)
         return;
 
-    if (bpmSync)
+    if (bpmSync && transport.hasGrid)
         syncTempoWithHost (transport);
 
     setLoopLengthFromPlayer();
     latchedStartMode = startMode;
     const bool manual = latchedStartMode == manualStart;
+    const bool hostPlaying = transport.playing && transport.hasGrid;
 
-    // No take starts while the working tempo or time signature cannot give a take length.
-    if (! startButton || (! manual && ! transport.playing) || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
+    if (! manual && startButton && transport.playing)
+        reportMissingHostTempo (transport.hasGrid);
+
+    // No take starts while the working tempo or time signature cannot give a take length; a host
+    // start mode also needs the host's own grid.
+    if (! startButton || (! manual && ! hostPlaying) || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
     {
         handleStopped();
         return;
@@ -228,7 +233,7 @@ GridCrossing MyPluginProcessor::findManualCrossing (int numSamples)
 
 GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& transport, int numSamples)
 {
-    position = hostSamplePosition (transport.ppq, transport.bpm, sampleRate);
+    position = transport.samplePosition;
 
     if (resync || (expectedPpq != -1.0 && isRelocation (transport.ppq, expectedPpq, transport.bpm)))
     {
@@ -267,7 +272,7 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
         playerChanged = loopPlayback.startLoopCycle (false);
 
     if (takeCycle.currentTakeComplete() || (beatsPerTake - 1 <= takeBeatCounter && nearBeat))
-        takeCycle.endTake (false, playerChanged, position);
+        endTakeAt (false, playerChanged, position);
 }
 
 void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBlock, juce::int64 blockStart,
@@ -277,7 +282,7 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
     {
         loopBeatCounter = takeBeatCounter = 0;
         const bool playerChanged = loopPlayback.startLoopCycle (true);
-        takeCycle.endTake (true, playerChanged, takeStart);
+        endTakeAt (true, playerChanged, takeStart);
         click->trigger (grid.offset); // after the take's tempo latch, which drops older clicks
         return;
     }
@@ -287,7 +292,7 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
 
     ++loopBeatCounter;
     ++takeBeatCounter;
-    takeCycle.beatCounted (blockStart + grid.offset);
+    restartTakeIfAsked (blockStart + grid.offset);
 
     bool playerChanged = false;
 
@@ -299,7 +304,7 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
 
     if (takeBeatCounter >= beatsPerTake)
     {
-        takeCycle.endTake (false, playerChanged, blockStart + grid.offset);
+        endTakeAt (false, playerChanged, blockStart + grid.offset);
         takeBeatCounter -= beatsPerTake;
     }
 
@@ -428,6 +433,14 @@ void MyPluginProcessor::syncTempoWithHost (const TransportState& transport)
     }
 }
 
+void MyPluginProcessor::reportMissingHostTempo (bool hostSendsTempo)
+{
+    if (hostSendsTempo)
+        noHostTempoReported = false;
+    else if (! noHostTempoReported)
+        noHostTempoReported = requestJob (JobRequest::of (JobRequest::Kind::reportNoHostTempo));
+}
+
 void MyPluginProcessor::setLoopLengthFromPlayer()
 {
     if (! loopLengthNotSet || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
@@ -452,12 +465,65 @@ void MyPluginProcessor::handleStopped()
     inputRing.clear();
     prepared = false;
 
-    takeCycle.handleStopped();
+    takeCycle.handleStopped (takeRunning, autoSaveOnStop, overwrite);
     resetRunState();
 
     // Length changes that waited for the run to end are taken over now.
     notifyParam (playBarsIndex, true);
     notifyParam (recBarsIndex, true);
+}
+
+TakeOptions MyPluginProcessor::takeOptions() const noexcept
+{
+    TakeOptions options;
+    options.bars = takeBars;
+    options.timeSigNum = currentTimeSigNum;
+    options.timeSigDen = currentTimeSigDen;
+    options.bpm = currentBpm;
+    options.crossfadeSeconds = crossFadeOn ? crossFadeLengthInSec : 0.0;
+    options.bitsPerSample = effectiveBitDepth();
+    options.minTakeSeconds = minTakeSeconds;
+    options.overwrite = overwrite;
+    options.autoSaveOnEnd = autoSaveOnEnd;
+    options.ignore1AutoSave = ignore1AutoSave;
+    options.firstAutoSaveSkipped = firstAutoSaveSkipped;
+    options.saveEndingTake = rec1Save;
+    options.loadEndingTake = autoLoad || rec1LoadToPlay;
+    options.loadPreviousTake = rec2LoadToPlay;
+    return options;
+}
+
+void MyPluginProcessor::endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample)
+{
+    latchTimeSignature();
+    latchBpm();
+    latchedStartMode = startMode;
+    takeBars = recBars;
+
+    const auto outcome = takeCycle.endTake (takeOptions(), inputRing, firstStart, playerChanged, sample);
+    currentRecorder = outcome.recorder;
+    firstAutoSaveSkipped = outcome.firstAutoSaveSkipped;
+
+    // The save toggle saves one take; a dropped take changes the name shown for the next save.
+    if (outcome.endingTakeKept)
+        clearToggle (rec1Save, rec1SaveIndex);
+    else
+        outputFileChanged = true;
+}
+
+void MyPluginProcessor::restartTakeIfAsked (juce::int64 sample)
+{
+    if (! restartTakeAtNextBar || currentTimeSigNum <= 0 || takeBeatCounter % currentTimeSigNum != 0)
+        return;
+
+    takeBars = recBars;
+    latchTimeSignature();
+    latchBpm();
+    currentRecorder = takeCycle.restartTake (takeOptions(), inputRing, sample);
+
+    takeBeatCounter = 0;
+    clearToggle (recReset, recResetIndex);
+    restartTakeAtNextBar = false;
 }
 
 void MyPluginProcessor::resetRunState()

@@ -1,6 +1,5 @@
 #include "engine/processor/TakeCycle.h"
 
-#include "engine/processor/MyPluginProcessor.h"
 #include "engine/recording/TakeMaths.h"
 #include "engine/dsp/Rounding.h"
 
@@ -15,11 +14,11 @@ namespace
     constexpr int jobWaitMs = 60000;
 }
 
-TakeCycle::TakeCycle (MyPluginProcessor& owner, RecordingThumbnail& runningTakeView, RecordingThumbnail& previousTakeView)
-    : processor (owner), feed (runningTakeView, previousTakeView)
+TakeCycle::TakeCycle (TakeCycleHost& cycleHost, AudioRecorder::Observer& takeObserver)
+    : host (cycleHost), observer (takeObserver)
 {
     for (auto& recorder : recorders)
-        recorder.setObserver (&feed);
+        recorder.setObserver (&observer);
 }
 
 TakeCycle::~TakeCycle()
@@ -56,43 +55,33 @@ void TakeCycle::setWaiting (AudioRecorder::Waiting newWaiting) noexcept
         recorder.setWaiting (newWaiting);
 }
 
-int TakeCycle::currentIndex() const noexcept
-{
-    return processor.currentRecorder & 1;
-}
-
 //==============================================================================
-void TakeCycle::endTake (bool firstStart, bool playerChangedAtBoundary, juce::int64 boundarySample)
+BoundaryOutcome TakeCycle::endTake (const TakeOptions& options, const InputRing& ring, bool firstStart,
+                                    bool playerChangedAtBoundary, juce::int64 boundarySample)
 {
-    processor.latchTimeSignature();
-    processor.latchBpm();
-    processor.latchedStartMode = processor.startMode;
-
     closeTail();
     const int ending = currentIndex();
-    int next = 1 - ending;
+    BoundaryOutcome outcome { 1 - ending, endingTakeIsKept (firstStart), options.firstAutoSaveSkipped };
 
-    if (endingTakeIsKept (firstStart))
+    if (outcome.endingTakeKept)
     {
         // The take's StopRecorder goes into the pool before any job the player queues to read
         // the take, so that the take is closed first.
-        const bool tooShort = isTooShort();
-        queueStop (ending, decideSave (tooShort));
+        const bool tooShort = isTooShort (options.minTakeSeconds);
+        queueStop (ending, decideSave (options, tooShort, outcome.firstAutoSaveSkipped), options.overwrite);
         endKeptTake (ending);
-        processor.clearToggle (processor.rec1Save, MyPluginProcessor::rec1SaveIndex);
-        handOverToPlayer (tooShort, playerChangedAtBoundary);
+        handOverToPlayer (options, tooShort, playerChangedAtBoundary);
     }
     else
     {
         // Nothing of a take that never carried signal is kept, nor of one a new run replaces.
         current().stop (takes[static_cast<size_t> (ending)], AudioRecorder::Ending::cut);
-        processor.outputFileChanged = true;
-        next = recorderAfterDroppedTake();
+        outcome.recorder = recorderAfterDroppedTake();
     }
 
-    processor.currentRecorder = next;
-    processor.takeBars = processor.recBars;
-    beginTake (next, boundarySample);
+    currentRecorder = outcome.recorder;
+    beginTake (options, ring, outcome.recorder, boundarySample);
+    return outcome;
 }
 
 bool TakeCycle::endingTakeIsKept (bool firstStart) const noexcept
@@ -100,36 +89,36 @@ bool TakeCycle::endingTakeIsKept (bool firstStart) const noexcept
     return ! firstStart && takes[static_cast<size_t> (currentIndex())] != 0 && ! current().isWaitingForSignal();
 }
 
-bool TakeCycle::isTooShort() const noexcept
+bool TakeCycle::isTooShort (double minTakeSeconds) const noexcept
 {
     const auto signalSamples = current().getSamplesWritten() - current().getSamplesSkipped();
-    return signalSamples < tessaroon::dsp::nearest (processor.minTakeSeconds * sampleRate);
+    return signalSamples < tessaroon::dsp::nearest (minTakeSeconds * sampleRate);
 }
 
-bool TakeCycle::decideSave (bool tooShort) noexcept
+bool TakeCycle::decideSave (const TakeOptions& options, bool tooShort, bool& firstSkipped) noexcept
 {
-    if (tooShort || ! processor.autoSaveOnEnd)
-        return processor.rec1Save;
+    if (tooShort || ! options.autoSaveOnEnd)
+        return options.saveEndingTake;
 
     // The first take of a run is not saved automatically when asked so.
-    if (processor.ignore1AutoSave && ! processor.firstAutoSaveSkipped)
+    if (options.ignore1AutoSave && ! firstSkipped)
     {
-        processor.firstAutoSaveSkipped = true;
-        return processor.rec1Save;
+        firstSkipped = true;
+        return options.saveEndingTake;
     }
 
     return true;
 }
 
-void TakeCycle::handOverToPlayer (bool tooShort, bool playerChangedAtBoundary)
+void TakeCycle::handOverToPlayer (const TakeOptions& options, bool tooShort, bool playerChangedAtBoundary)
 {
     const int ending = currentIndex();
 
-    if ((processor.autoLoad || processor.rec1LoadToPlay) && ! playerChangedAtBoundary)
-        processor.loadTakeIntoPlayer (tooShort, ending);
+    if (options.loadEndingTake && ! playerChangedAtBoundary)
+        host.handTakeToPlayer (tooShort, ending);
 
-    if (processor.rec2LoadToPlay)
-        processor.loadTakeIntoPlayer (tooShort, 1 - ending);
+    if (options.loadPreviousTake)
+        host.handTakeToPlayer (tooShort, 1 - ending);
 }
 
 int TakeCycle::recorderAfterDroppedTake() const noexcept
@@ -145,21 +134,19 @@ int TakeCycle::recorderAfterDroppedTake() const noexcept
     return dropped;
 }
 
-void TakeCycle::beginTake (int index, juce::int64 boundarySample) noexcept
+void TakeCycle::beginTake (const TakeOptions& options, const InputRing& ring, int index, juce::int64 boundarySample) noexcept
 {
-    const int bars = juce::jmax (1, processor.takeBars);
+    const int bars = juce::jmax (1, options.bars);
 
     AudioRecorder::TakeSettings settings;
     settings.numChannels = numChannels;
-    const TempoGrid grid { processor.currentTimeSigNum, processor.currentTimeSigDen, processor.currentBpm, sampleRate };
+    const TempoGrid grid { options.timeSigNum, options.timeSigDen, options.bpm, sampleRate };
     settings.lengthInSamples = TakeMaths::takeLengthInSamples (grid, bars);
     settings.barLengthInSamples = grid.samplesForBars (1.0);
-    settings.crossfadeSamples = processor.crossFadeOn
-                                    ? TakeMaths::crossfadeLengthInSamples (processor.crossFadeLengthInSec, sampleRate)
-                                    : 0;
-    settings.bitsPerSample = processor.effectiveBitDepth();
+    settings.crossfadeSamples = TakeMaths::crossfadeLengthInSamples (options.crossfadeSeconds, sampleRate);
+    settings.bitsPerSample = options.bitsPerSample;
     settings.bars = bars;
-    settings.bpm = processor.currentBpm;
+    settings.bpm = options.bpm;
 
     // Offline, the take's recorder records again only once its previous take's job is done, so
     // that what the job reads (the recorder's newest take, for the player) is still that take.
@@ -167,7 +154,6 @@ void TakeCycle::beginTake (int index, juce::int64 boundarySample) noexcept
         waitForJob (index);
 
     // A recorder whose take is still open is closed by startTake first.
-    const auto& ring = processor.inputRing;
     takes[static_cast<size_t> (index)] = getRecorder (index).startTake (settings, ring.getBuffer(),
                                                                         static_cast<int> (ring.getPosition()), waiting);
 
@@ -176,39 +162,27 @@ void TakeCycle::beginTake (int index, juce::int64 boundarySample) noexcept
 }
 
 //==============================================================================
-void TakeCycle::beatCounted (juce::int64 beatSample)
+int TakeCycle::restartTake (const TakeOptions& options, const InputRing& ring, juce::int64 sample)
 {
-    auto& p = processor;
-
-    if (! p.restartTakeAtNextBar || p.currentTimeSigNum <= 0 || p.takeBeatCounter % p.currentTimeSigNum != 0)
-        return;
-
     // The interrupted take is closed and stays in its recorder only.
     closeTail();
     const int interrupted = currentIndex();
-    queueStop (interrupted, false);
+    queueStop (interrupted, false, options.overwrite);
     getRecorder (interrupted).stop (takes[static_cast<size_t> (interrupted)]);
 
-    const int next = 1 - interrupted;
-    p.currentRecorder = next;
-    p.takeBars = p.recBars;
-    p.latchTimeSignature();
-    p.latchBpm();
-    beginTake (next, beatSample);
-
-    p.takeBeatCounter = 0;
-    p.clearToggle (p.recReset, MyPluginProcessor::recResetIndex);
-    p.restartTakeAtNextBar = false;
+    currentRecorder = 1 - interrupted;
+    beginTake (options, ring, currentRecorder, sample);
+    return currentRecorder;
 }
 
-void TakeCycle::handleStopped()
+void TakeCycle::handleStopped (bool takeRunning, bool save, bool overwrite)
 {
     closeTail();
     const int running = currentIndex();
-    const bool keep = processor.takeRunning && takes[static_cast<size_t> (running)] != 0 && ! current().isWaitingForSignal();
+    const bool keep = takeRunning && takes[static_cast<size_t> (running)] != 0 && ! current().isWaitingForSignal();
 
     if (keep)
-        queueStop (running, processor.autoSaveOnStop);
+        queueStop (running, save, overwrite);
 
     // A take that nobody keeps is closed as it stands: its silent rest would only fill the disk.
     for (int i = 0; i < 2; ++i)
@@ -244,7 +218,7 @@ void TakeCycle::write (const juce::AudioBuffer<float>& input, const juce::AudioB
 }
 
 //==============================================================================
-void TakeCycle::queueStop (int index, bool save) noexcept
+void TakeCycle::queueStop (int index, bool save, bool overwrite) noexcept
 {
     const auto slot = static_cast<size_t> (index);
     const auto generation = takes[slot];
@@ -256,10 +230,10 @@ void TakeCycle::queueStop (int index, bool save) noexcept
     auto& recorder = getRecorder (index);
     recorder.hold (generation);
 
-    const StopRecorder::Request request { index, generation, save, processor.overwrite, recorder.getTakeBarCount(),
+    const StopRecorder::Request request { index, generation, save, overwrite, recorder.getTakeBarCount(),
                                           recorder.getTakeBpm() };
 
-    if (processor.requestJob (JobRequest::closeTake (request)))
+    if (host.requestTakeJob (request))
         queued[slot] = generation;
 }
 
@@ -309,20 +283,17 @@ void TakeCycle::takeSettled (int index, AudioRecorder::Generation generation)
 
 juce::File TakeCycle::claimTakeFile (int bars, double bpm, bool overwrite)
 {
-    return tessaroon::claimOutputFile (processor.getOutputFolder (bpm), processor.getFileNamePrefix(),
-                                       processor.getFileNameSuffix (bars, bpm), tessaroon::Numbering::alwaysFrom000,
-                                       overwrite);
+    return host.claimTakeFile (bars, bpm, overwrite);
 }
 
 void TakeCycle::takeSaved (const juce::File& file)
 {
-    processor.setPendingOutputFile (file);
+    host.takeSaved (file);
 }
 
 void TakeCycle::takeNotSaved (const juce::String& message)
 {
-    juce::Logger::writeToLog ("StopRecorder: " + message);
-    processor.setStatusText (message);
+    host.takeNotSaved (message);
 }
 
 //==============================================================================

@@ -2,8 +2,9 @@
 
 #include "engine/recording/AudioRecorder.h"
 #include "engine/processor/StopRecorder.h"
+#include "engine/processor/TakeCycleHost.h"
 #include "engine/processor/TakeJobHost.h"
-#include "engine/views/RecordingWaveformFeed.h"
+#include "engine/recording/InputRing.h"
 
 #include <array>
 #include <atomic>
@@ -11,7 +12,33 @@
 namespace tessaroon
 {
 
-class MyPluginProcessor;
+/** The settings a take boundary works with, as the engine holds them once it has taken over the
+    tempo and time signature for the next take. */
+struct TakeOptions
+{
+    int bars = 1;                       ///< the next take's bar count
+    int timeSigNum = 4;
+    int timeSigDen = 4;
+    double bpm = 120.0;
+    double crossfadeSeconds = 0.0;      ///< the closing fade; 0 for none
+    int bitsPerSample = 24;
+    double minTakeSeconds = 0.1;        ///< less signal than this is too short to save automatically
+    bool overwrite = false;
+    bool autoSaveOnEnd = false;
+    bool ignore1AutoSave = false;       ///< the first take of a run is not saved automatically
+    bool firstAutoSaveSkipped = false;  ///< ... and that take has passed in this run
+    bool saveEndingTake = false;        ///< the one-shot save toggle
+    bool loadEndingTake = false;        ///< the ending take goes into the player
+    bool loadPreviousTake = false;      ///< the take before it goes into the player
+};
+
+/** What a take boundary did. */
+struct BoundaryOutcome
+{
+    int recorder = 0;                   ///< the recorder of the take that begins
+    bool endingTakeKept = false;        ///< the ending take went to its job: the one-shot save is used up
+    bool firstAutoSaveSkipped = false;  ///< TakeOptions::firstAutoSaveSkipped as it now stands
+};
 
 /**
     The chain of takes: two recorders take turns, so that the input is recorded without a gap into
@@ -29,9 +56,9 @@ class MyPluginProcessor;
     which also opens the next take, so that it loops without a click.
 
     The block processing calls in at every place where it hands audio to the running take or
-    reaches a take boundary; the cycle reads and writes the processor's run state and parameters.
-    A StopRecorder is asked for through the processor's job mailbox, so ending a take allocates
-    nothing and takes no lock.
+    reaches a take boundary, with the settings in force as arguments; the cycle answers with what
+    it did, and reaches the engine only through its TakeCycleHost. A StopRecorder is asked for
+    without allocating or locking (the host's job mailbox).
 
     Threads: everything on the audio thread, which never touches the disk here and never waits
     unless the host renders offline (setWaiting), except:
@@ -43,9 +70,9 @@ class MyPluginProcessor;
 class TakeCycle : private TakeJobHost
 {
 public:
-    /** Feeds the two recording views (running take, previous take), which must outlive the cycle's
-        use: shutdown detaches them. [message] */
-    TakeCycle (MyPluginProcessor& owner, RecordingThumbnail& runningTakeView, RecordingThumbnail& previousTakeView);
+    /** Every take is shown to observer (the recording views' feed), which must outlive the
+        cycle's use: shutdown detaches it. [message] */
+    TakeCycle (TakeCycleHost& host, AudioRecorder::Observer& observer);
     ~TakeCycle();
 
     /** The file each recorder writes its takes to. [message] */
@@ -66,16 +93,19 @@ public:
 
     /** A take boundary at engine sample boundarySample: the first take of a run (firstStart), a
         completed take, or a take closed by a host loop wrap. playerChangedAtBoundary: the loop
-        boundary of the same block switched or cleared the player, so no take goes into it. [audio] */
-    void endTake (bool firstStart, bool playerChangedAtBoundary, juce::int64 boundarySample);
+        boundary of the same block switched or cleared the player, so no take goes into it. The
+        next take's pre-roll comes from ring. [audio] */
+    BoundaryOutcome endTake (const TakeOptions& options, const InputRing& ring, bool firstStart,
+                             bool playerChangedAtBoundary, juce::int64 boundarySample);
 
-    /** A beat of the running take was counted at engine sample beatSample: a requested restart
-        happens here when the beat is a bar line of the take. [audio] */
-    void beatCounted (juce::int64 beatSample);
+    /** A fresh take at engine sample sample on the other recorder; the interrupted take is closed
+        and kept only in its recorder. Returns the new take's recorder. [audio] */
+    int restartTake (const TakeOptions& options, const InputRing& ring, juce::int64 sample);
 
-    /** The run stopped: both recorders complete their takes with silence; the running take is
-        closed, and saved when autoSaveOnStop asks for it. [audio] */
-    void handleStopped();
+    /** The run stopped. The running take (takeRunning) is completed with silence and closed,
+        and saved with save, when it carried signal; nobody keeps any other, so it is closed as
+        it stands. [audio] */
+    void handleStopped (bool takeRunning, bool save, bool overwrite);
 
     /** Whether the current recorder has written its whole take. [audio] */
     bool currentTakeComplete() const noexcept;
@@ -110,16 +140,17 @@ public:
 private:
     AudioRecorder& current() noexcept { return getRecorder (currentIndex()); }
     const AudioRecorder& current() const noexcept { return getRecorder (currentIndex()); }
-    int currentIndex() const noexcept;
+    int currentIndex() const noexcept { return currentRecorder; }
 
     bool endingTakeIsKept (bool firstStart) const noexcept;
-    bool isTooShort() const noexcept;
-    bool decideSave (bool tooShort) noexcept;
-    void handOverToPlayer (bool tooShort, bool playerChangedAtBoundary);
+    bool isTooShort (double minTakeSeconds) const noexcept;
+    /** Whether the ending take is saved; firstSkipped follows ignore1AutoSave. */
+    static bool decideSave (const TakeOptions& options, bool tooShort, bool& firstSkipped) noexcept;
+    void handOverToPlayer (const TakeOptions& options, bool tooShort, bool playerChangedAtBoundary);
     /** The recorder to reuse for the take after one that was dropped. */
     int recorderAfterDroppedTake() const noexcept;
-    void beginTake (int index, juce::int64 boundarySample) noexcept;
-    void queueStop (int index, bool save) noexcept;
+    void beginTake (const TakeOptions& options, const InputRing& ring, int index, juce::int64 boundarySample) noexcept;
+    void queueStop (int index, bool save, bool overwrite) noexcept;
     bool awaitsJob (int index) const noexcept;
     void waitForJob (int index) noexcept;
     /** Ends a take that is kept: it gets the input after its boundary first when it lacks samples. */
@@ -134,13 +165,15 @@ private:
     void takeNotSaved (const juce::String& message) override;
     void takeSettled (int index, AudioRecorder::Generation generation) override;
 
-    MyPluginProcessor& processor;
-    RecordingWaveformFeed feed;
+    TakeCycleHost& host;
+    AudioRecorder::Observer& observer;
     std::array<AudioRecorder, 2> recorders;
 
     int numChannels = 0;
     double sampleRate = 0.0;
     AudioRecorder::Waiting waiting = AudioRecorder::Waiting::never;
+    /** The recorder of the running take. [audio] */
+    int currentRecorder = 0;
 
     /** A kept take that lacks the samples after its boundary, fed by the next write. [audio] */
     struct Tail

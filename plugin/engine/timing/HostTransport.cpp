@@ -13,7 +13,8 @@ const TransportState& HostTransport::update (const juce::Optional<juce::AudioPla
     else if (everReported)
         advance (sampleRate);
 
-    state.valid = everReported && state.bpm > 0.0 && state.numerator > 0 && state.denominator > 0;
+    state.valid = everReported;
+    state.hasGrid = state.bpm > 0.0 && state.numerator > 0 && state.denominator > 0;
     lastBlockSamples = numSamples;
     return state;
 }
@@ -22,7 +23,8 @@ void HostTransport::reset() noexcept
 {
     state = {};
     everReported = false;
-    lastBlockSamples = 0.0;
+    lastBlockSamples = 0;
+    lastHostPpq.reset();
 }
 
 void HostTransport::take (const juce::AudioPlayHead::PositionInfo& info, double sampleRate)
@@ -31,9 +33,32 @@ void HostTransport::take (const juce::AudioPlayHead::PositionInfo& info, double 
     const bool hadState = everReported;
     everReported = true;
 
-    if (const auto bpm = info.getBpm(); bpm.hasValue() && *bpm > 0.0)
-        state.bpm = *bpm;
+    takeTempoAndSignature (info);
+    state.playing = info.getIsPlaying();
+    state.looping = info.getIsLooping();
 
+    if (const auto loop = info.getLoopPoints(); loop.hasValue())
+    {
+        state.loopStart = toQuarterNotes (loop->ppqStart);
+        state.loopEnd = toQuarterNotes (loop->ppqEnd);
+    }
+
+    if (const auto hostPpq = reportedPpq (info, sampleRate))
+    {
+        placeAt (*hostPpq, hadState ? previous : TransportState {}, sampleRate);
+        lastHostPpq = hostPpq;
+    }
+    else if (hadState && previous.playing && previous.bpm > 0.0 && sampleRate > 0.0)
+    {
+        state.ppq = advancePpq (previous.ppq, lastBlockSamples, previous.bpm, sampleRate);
+        state.samplePosition = state.bpm == previous.bpm ? previous.samplePosition + lastBlockSamples
+                                                         : samplePositionOf (state.ppq, sampleRate);
+    }
+}
+
+void HostTransport::takeTempoAndSignature (const juce::AudioPlayHead::PositionInfo& info)
+{
+    // The signature first: an LV2 tempo counts beats of this report's beat unit.
     if (const auto signature = info.getTimeSignature();
         signature.hasValue() && signature->numerator > 0 && signature->denominator > 0)
     {
@@ -41,27 +66,71 @@ void HostTransport::take (const juce::AudioPlayHead::PositionInfo& info, double 
         state.denominator = signature->denominator;
     }
 
-    state.playing = info.getIsPlaying();
-    state.looping = info.getIsLooping();
+    if (const auto bpm = info.getBpm(); bpm.hasValue() && *bpm > 0.0)
+        state.bpm = toQuarterNotes (*bpm);
+}
 
-    if (const auto loop = info.getLoopPoints(); loop.hasValue())
+std::optional<double> HostTransport::reportedPpq (const juce::AudioPlayHead::PositionInfo& info, double sampleRate) const
+{
+    if (const auto ppq = info.getPpqPosition(); ppq.hasValue())
+        return toQuarterNotes (*ppq);
+
+    if (const auto samples = info.getTimeInSamples(); samples.hasValue() && state.bpm > 0.0 && sampleRate > 0.0)
+        return static_cast<double> (*samples) * state.bpm / (60.0 * sampleRate);
+
+    return {};
+}
+
+void HostTransport::placeAt (double hostPpq, const TransportState& previous, double sampleRate)
+{
+    const bool steady = previous.playing && state.playing && previous.bpm == state.bpm
+                        && previous.numerator == state.numerator && previous.denominator == state.denominator
+                        && state.bpm > 0.0 && sampleRate > 0.0;
+
+    if (steady)
     {
-        state.loopStart = loop->ppqStart;
-        state.loopEnd = loop->ppqEnd;
+        // A host that reports the same place again has not moved: neither has the followed position.
+        if (lastHostPpq == hostPpq)
+        {
+            state.ppq = previous.ppq;
+            state.samplePosition = previous.samplePosition;
+            return;
+        }
+
+        const double followedPpq = advancePpq (previous.ppq, lastBlockSamples, state.bpm, sampleRate);
+
+        if (std::abs (hostPpq - followedPpq) <= followTolerance * state.bpm / 60.0)
+        {
+            state.ppq = followedPpq;
+            state.samplePosition = previous.samplePosition + lastBlockSamples;
+            return;
+        }
     }
 
-    if (const auto ppq = info.getPpqPosition(); ppq.hasValue())
-        state.ppq = *ppq;
-    else if (const auto samples = info.getTimeInSamples(); samples.hasValue() && state.bpm > 0.0 && sampleRate > 0.0)
-        state.ppq = static_cast<double> (*samples) * state.bpm / (60.0 * sampleRate);
-    else if (hadState && previous.playing)
-        state.ppq = advancePpq (previous.ppq, static_cast<int> (lastBlockSamples), previous.bpm, sampleRate);
+    state.ppq = hostPpq;
+    state.samplePosition = samplePositionOf (hostPpq, sampleRate);
+}
+
+juce::int64 HostTransport::samplePositionOf (double ppq, double sampleRate) const noexcept
+{
+    return state.bpm > 0.0 && sampleRate > 0.0 ? hostSamplePosition (ppq, state.bpm, sampleRate) : 0;
 }
 
 void HostTransport::advance (double sampleRate) noexcept
 {
     if (state.playing && state.bpm > 0.0 && sampleRate > 0.0)
-        state.ppq = advancePpq (state.ppq, static_cast<int> (lastBlockSamples), state.bpm, sampleRate);
+    {
+        state.ppq = advancePpq (state.ppq, lastBlockSamples, state.bpm, sampleRate);
+        state.samplePosition += lastBlockSamples;
+    }
+}
+
+double HostTransport::toQuarterNotes (double value) const noexcept
+{
+    if (beatUnit == HostBeatUnit::signature && state.denominator > 0)
+        return value * 4.0 / state.denominator;
+
+    return value;
 }
 
 TransportState advancedBy (const TransportState& state, int numSamples, double sampleRate) noexcept
@@ -69,7 +138,10 @@ TransportState advancedBy (const TransportState& state, int numSamples, double s
     auto later = state;
 
     if (state.playing && state.bpm > 0.0 && sampleRate > 0.0)
+    {
         later.ppq = advancePpq (state.ppq, numSamples, state.bpm, sampleRate);
+        later.samplePosition += numSamples;
+    }
 
     return later;
 }

@@ -10,9 +10,13 @@ namespace tessaroon
 /** What the block processing needs from the host's transport for one block. */
 struct TransportState
 {
-    bool valid = false;   ///< a position is known, with a tempo and a time signature above 0
+    bool valid = false;   ///< the play head has answered: the host is there, with or without a tempo
+    bool hasGrid = false; ///< a tempo and a time signature above 0 are known
     double ppq = 0.0;     ///< position at the block's start in quarter notes
-    double bpm = 0.0;
+    /** The block's first sample on the host's grid: nearest (ppq · rate · 60 / bpm) where the
+        position was last taken from the host, counted on by whole blocks since. */
+    juce::int64 samplePosition = 0;
+    double bpm = 0.0;     ///< quarter notes per minute
     int numerator = 0;
     int denominator = 0;
     bool playing = false;
@@ -24,20 +28,35 @@ struct TransportState
     TempoGrid grid (double sampleRate) const noexcept { return { numerator, denominator, bpm, sampleRate }; }
 };
 
+/** How a host counts its tempo and position. */
+enum class HostBeatUnit
+{
+    quarterNote, ///< quarter notes (VST3, JUCE's other wrappers)
+    signature    ///< notes of the time signature's denominator (LV2 and JACK: time:beatUnit)
+};
+
 /**
     Turns what a play head reports into one TransportState per block.
 
-    Hosts differ in what they send: VST3 hosts give a full position every block; JUCE's LV2
-    wrapper gives a position only in blocks where the host sent one (typically when the transport
-    changes), and often without a quarter-note position. So the state is kept between reports and
-    advanced by each block while playing, a missing tempo or time signature keeps the last known
-    one, and a missing ppq is derived from the sample position and the tempo.
+    Hosts differ in what they send: VST3 hosts give a full position every block, some rounded
+    (to 1/1920 of a quarter note, say); JUCE's LV2 wrapper gives a position only in blocks where
+    the host sent one, often without a quarter-note position and, without a timebase master,
+    without a tempo; LV2 counts tempo and position in beats of the time signature. So:
+    - positions and tempos are converted to quarter notes;
+    - the state is kept between reports and advanced by each block while playing, a missing tempo
+      or time signature keeps the last known one, a missing ppq comes from the sample position;
+    - while the host plays on at a steady tempo, the position follows the samples (the last
+      block's position plus its length) and the host's position only counts when it differs by
+      more than its rounding: a relocation, a nudge, or a host that stands still. Bars then fall
+      on the same samples whatever rounding the host's position carries.
 
     Audio thread only (reset also from prepareToPlay, while no block runs).
 */
 class HostTransport
 {
 public:
+    explicit HostTransport (HostBeatUnit unit = HostBeatUnit::quarterNote) noexcept : beatUnit (unit) {}
+
     /** The state for a block of numSamples at sampleRate, from what the play head reports now
         (nothing: no report this block). */
     const TransportState& update (const juce::Optional<juce::AudioPlayHead::PositionInfo>& report, int numSamples,
@@ -48,13 +67,26 @@ public:
 
     const TransportState& current() const noexcept { return state; }
 
+    /** How far (in seconds of music) a reported position may lie from the followed one and still
+        count as the same place: well above any host's rounding, well below a musical nudge. */
+    static constexpr double followTolerance = 0.002;
+
 private:
     void take (const juce::AudioPlayHead::PositionInfo& info, double sampleRate);
+    void takeTempoAndSignature (const juce::AudioPlayHead::PositionInfo& info);
+    /** The report's position in quarter notes, when it gives one. */
+    std::optional<double> reportedPpq (const juce::AudioPlayHead::PositionInfo& info, double sampleRate) const;
+    void placeAt (double hostPpq, const TransportState& previous, double sampleRate);
     void advance (double sampleRate) noexcept;
+    juce::int64 samplePositionOf (double ppq, double sampleRate) const noexcept;
+    double toQuarterNotes (double value) const noexcept;
 
+    const HostBeatUnit beatUnit;
     TransportState state;
     bool everReported = false;
-    double lastBlockSamples = 0.0;
+    int lastBlockSamples = 0;
+    /** The host's own position at its last report, to see a host that stands still. */
+    std::optional<double> lastHostPpq;
 };
 
 /** The state as seen numSamples later, for a piece of a block that is processed in parts. */

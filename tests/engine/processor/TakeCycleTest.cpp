@@ -1,6 +1,7 @@
 #include "TakeRig.h"
 
 #include <TestSupport.h>
+#include <engine/files/OutputNaming.h>
 
 #include <gtest/gtest.h>
 
@@ -411,6 +412,116 @@ TEST (TakeCycle, aClosedTakeInTheSecondViewGivesANamedDragCopyOfItsLength)
     p.autoLoad = true;
     previous.prepareDragCopy();
     EXPECT_EQ (previous.getDragFile(), juce::File());
+}
+
+} // namespace tessaroon
+
+namespace tessaroon
+{
+
+namespace
+{
+    /** The engine's side of a take cycle run without a processor: requests and reports are kept. */
+    class CollectingCycleHost : public TakeCycleHost
+    {
+    public:
+        void handTakeToPlayer (bool, int recorderIndex) override { handedOver.push_back (recorderIndex); }
+        bool requestTakeJob (const StopRecorder::Request& request) override
+        {
+            requests.push_back (request);
+            return true;
+        }
+
+        juce::File claimTakeFile (int bars, double, bool overwrite) override
+        {
+            return claimOutputFile (folder, "take", "(" + juce::String (bars) + ").wav", Numbering::alwaysFrom000, overwrite);
+        }
+
+        void takeSaved (const juce::File& file) override { saved.push_back (file); }
+        void takeNotSaved (const juce::String& message) override { notSaved.add (message); }
+
+        juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("saved");
+        std::vector<StopRecorder::Request> requests;
+        std::vector<int> handedOver;
+        std::vector<juce::File> saved;
+        juce::StringArray notSaved;
+    };
+
+    struct SilentObserver : public AudioRecorder::Observer
+    {
+        void takeOpened (const AudioRecorder&, const AudioRecorder::OpenedTake&) override {}
+        void framesWritten (const AudioRecorder&, AudioRecorder::Generation, juce::int64, const juce::AudioBuffer<float>&, int) override {}
+    };
+}
+
+TEST (TakeCycle, runsOnItsArgumentsAloneAndAsksItsHostForTheJobsAndHandOvers)
+{
+    CollectingCycleHost host;
+    SilentObserver observer;
+    TakeCycle cycle (host, observer);
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("takes");
+    ASSERT_TRUE (folder.getChildFile ("0").createDirectory() && folder.getChildFile ("1").createDirectory());
+    cycle.setTakeFiles (folder.getChildFile ("0/recording.wav"), folder.getChildFile ("1/recording.wav"));
+    cycle.prepare (2, 480, 48000.0);
+    cycle.setSilenceThreshold (0.0031);
+    InputRing ring;
+    ring.prepare (2, 48000.0);
+
+    // One bar of 4/4 at 1200 bpm: 9600 samples. The first take of the run is not saved automatically.
+    TakeOptions options;
+    options.bpm = 1200.0;
+    options.bitsPerSample = 32;
+    options.autoSaveOnEnd = true;
+    options.ignore1AutoSave = true;
+    options.loadEndingTake = true;
+
+    juce::AudioBuffer<float> block (2, 480), loop (2, 480);
+    loop.clear();
+    juce::int64 position = 0;
+
+    const auto runBar = [&]
+    {
+        for (int done = 0; done < 9600; done += 480, position += 480)
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 480; ++i)
+                    block.setSample (c, i, BlockDriver::inputAt (position + i, c));
+
+            cycle.scanForSignal (block, 0, 480);
+            ring.write (block, 0, 480);
+            cycle.write (block, loop, false, 0, 480);
+        }
+    };
+
+    EXPECT_EQ (cycle.endTake (options, ring, true, false, 0).recorder, 0);
+    runBar();
+    const auto first = cycle.endTake (options, ring, false, false, 9600);
+    EXPECT_EQ (first.recorder, 1);
+    EXPECT_TRUE (first.endingTakeKept);
+    EXPECT_TRUE (first.firstAutoSaveSkipped);
+
+    options.firstAutoSaveSkipped = first.firstAutoSaveSkipped;
+    runBar();
+    const auto second = cycle.endTake (options, ring, false, true, 19200);
+    EXPECT_EQ (second.recorder, 0);
+
+    ASSERT_EQ (host.requests.size(), 2u);
+    EXPECT_FALSE (host.requests[0].save);
+    EXPECT_TRUE (host.requests[1].save);
+    EXPECT_EQ (host.handedOver, std::vector<int> { 0 }) << "no hand-over where the player changed at the boundary";
+
+    for (const auto& request : host.requests)
+    {
+        StopRecorder job (cycle.jobHost(), request);
+        job.runJob();
+    }
+
+    ASSERT_EQ (host.saved.size(), 1u);
+    const auto audio = readWav (host.saved[0]);
+    ASSERT_TRUE (audio.has_value());
+    ASSERT_EQ (audio->getNumSamples(), 9600);
+    expectInput (*audio, 0, 9600, 9600);
+    cycle.shutdown();
 }
 
 } // namespace tessaroon

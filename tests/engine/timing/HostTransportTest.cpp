@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace tessaroon
 {
 
@@ -69,16 +71,108 @@ TEST (HostTransport, standsStillWhileStopped)
     EXPECT_EQ (transport.update ({}, 512, 48000.0).ppq, 4.0);
 }
 
-TEST (HostTransport, neverTakesATempoOrSignatureThatCannotRun)
+TEST (HostTransport, aReportWithoutTempoIsPresentButHasNoGrid)
 {
     HostTransport transport;
-    auto info = playingAt (0.0, 0.0);
-    info.setTimeSignature (juce::AudioPlayHead::TimeSignature { 0, 4 });
-    EXPECT_FALSE (transport.update (info, 512, 48000.0).valid);
+    PositionInfo bare;
+    bare.setIsPlaying (true);
+    bare.setTimeInSamples (48000);
 
-    transport.update (playingAt (0.0), 512, 48000.0);
-    EXPECT_EQ (transport.update (info, 512, 48000.0).bpm, 120.0);
+    const auto& state = transport.update (bare, 512, 48000.0);
+    EXPECT_TRUE (state.valid);
+    EXPECT_FALSE (state.hasGrid);
+    EXPECT_TRUE (state.playing);
+
+    // A tempo of 0 or a signature of 0 is never taken; one sent later gives the grid.
+    auto unusable = playingAt (0.0, 0.0);
+    unusable.setTimeSignature (juce::AudioPlayHead::TimeSignature { 0, 4 });
+    EXPECT_FALSE (transport.update (unusable, 512, 48000.0).hasGrid);
+    EXPECT_TRUE (transport.update (playingAt (0.0), 512, 48000.0).hasGrid);
+    EXPECT_EQ (transport.update (unusable, 512, 48000.0).bpm, 120.0);
     EXPECT_EQ (transport.current().numerator, 3);
+}
+
+TEST (HostTransport, convertsBeatUnitTempoAndPositionToQuarterNotes)
+{
+    struct Case
+    {
+        HostBeatUnit unit;
+        int num, den;
+        double reportedBpm, reportedPosition;
+        double bpm, ppq;
+    };
+
+    const Case cases[] {
+        { HostBeatUnit::signature, 7, 8, 140.0, 14.0, 70.0, 7.0 },    // 140 eighths a minute
+        { HostBeatUnit::signature, 6, 8, 180.0, 12.0, 90.0, 6.0 },
+        { HostBeatUnit::signature, 4, 4, 120.0, 8.0, 120.0, 8.0 },
+        { HostBeatUnit::signature, 3, 2, 60.0, 3.0, 120.0, 6.0 },     // half notes
+        { HostBeatUnit::quarterNote, 7, 8, 70.0, 7.0, 70.0, 7.0 },    // VST3 reports quarter notes already
+    };
+
+    for (const auto& c : cases)
+    {
+        HostTransport transport (c.unit);
+        PositionInfo info;
+        info.setIsPlaying (true);
+        info.setBpm (c.reportedBpm);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { c.num, c.den });
+        info.setPpqPosition (c.reportedPosition);
+
+        const auto& state = transport.update (info, 512, 48000.0);
+        EXPECT_DOUBLE_EQ (state.bpm, c.bpm) << c.num << "/" << c.den;
+        EXPECT_DOUBLE_EQ (state.ppq, c.ppq) << c.num << "/" << c.den;
+
+        // Without a ppq the position comes from the samples at the converted tempo.
+        info.setPpqPosition ({});
+        info.setTimeInSamples (96000);
+        EXPECT_DOUBLE_EQ (transport.update (info, 512, 48000.0).ppq, 2.0 * c.bpm / 60.0) << c.num << "/" << c.den;
+    }
+}
+
+TEST (HostTransport, followsTheSamplesWhileTheHostPlaysOnAtASteadyTempo)
+{
+    // 97.5 bpm at 48 kHz; the host rounds its ppq to 1/1920 of a quarter note.
+    constexpr double rate = 48000.0, bpm = 97.5, step = 1.0 / 1920.0;
+    constexpr int n = 1024;
+    const auto rounded = [] (double ppq) { return std::round (ppq / step) * step; };
+
+    HostTransport transport;
+    double hostPpq = 1.0;
+    auto info = playingAt (rounded (hostPpq), bpm);
+    const auto first = transport.update (info, n, rate).samplePosition;
+
+    for (int block = 1; block < 500; ++block)
+    {
+        hostPpq += n * bpm / (60.0 * rate);
+        info.setPpqPosition (rounded (hostPpq));
+        const auto& state = transport.update (info, n, rate);
+        ASSERT_EQ (state.samplePosition, first + block * n) << block;
+        ASSERT_NEAR (state.ppq, hostPpq, 1.0e-9) << block;
+    }
+}
+
+TEST (HostTransport, takesTheHostsPositionWhenItJumpsStandsStillOrChangesTempo)
+{
+    constexpr double rate = 48000.0;
+    constexpr int n = 480; // 0.02 quarter notes at 120 bpm
+    HostTransport transport;
+    transport.update (playingAt (1.0), n, rate);
+    ASSERT_DOUBLE_EQ (transport.update (playingAt (1.02), n, rate).ppq, 1.02);
+
+    // A nudge well beyond any rounding, though within 0.15 s: the host's place counts.
+    EXPECT_DOUBLE_EQ (transport.update (playingAt (1.1), n, rate).ppq, 1.1);
+    EXPECT_EQ (transport.current().samplePosition, 26400);
+
+    // The same place reported again: the followed position stands still too.
+    EXPECT_DOUBLE_EQ (transport.update (playingAt (1.1), n, rate).ppq, 1.1);
+    EXPECT_EQ (transport.current().samplePosition, 26400);
+    EXPECT_DOUBLE_EQ (transport.update (playingAt (1.12), n, rate).ppq, 1.12);
+    EXPECT_EQ (transport.current().samplePosition, 26880);
+
+    // A new tempo: the grid is taken from the host anew.
+    EXPECT_DOUBLE_EQ (transport.update (playingAt (1.14, 90.0), n, rate).ppq, 1.14);
+    EXPECT_EQ (transport.current().samplePosition, 36480);
 }
 
 } // namespace tessaroon

@@ -1,0 +1,104 @@
+#include "ScriptedPlayHead.h"
+
+#include <engine/processor/MyPluginProcessor.h>
+#include <TestSupport.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace tessaroon::test;
+
+namespace tessaroon
+{
+
+using P = MyPluginProcessor;
+
+namespace
+{
+    /** The take boundaries seen while running blocks up to `samples`, counted in samples of the
+        run (the processor counts them on the host's grid, which a rounding host shifts). */
+    juce::Array<juce::int64> boundariesUpTo (P& processor, BlockDriver& driver, juce::int64 samples)
+    {
+        juce::Array<juce::int64> boundaries;
+
+        while (driver.samplesRun < samples)
+        {
+            const int before = processor.takeCycle.getBoundaryCount();
+            driver.runBlock();
+
+            if (processor.takeCycle.getBoundaryCount() != before)
+                boundaries.add (driver.samplesRun + processor.takeCycle.getLastBoundarySample() - processor.position);
+        }
+
+        return boundaries;
+    }
+
+    int countContaining (const juce::StringArray& messages, const juce::String& text)
+    {
+        int count = 0;
+
+        for (const auto& message : messages)
+            count += message.contains (text) ? 1 : 0;
+
+        return count;
+    }
+}
+
+TEST (HostTempo, barsFallOnTheirSampleUnderAHostThatRoundsItsPosition)
+{
+    // 97.5 bpm in 3/4 at 48 kHz: a bar every 88615.38 samples. The host rounds its ppq to 1/1920
+    // of a quarter note at every 1024-sample block, which is up to 7 samples off.
+    P processor (true);
+    processor.startMode = 1;
+    BlockDriver driver (processor, 48000.0, 1024);
+    driver.head.play (0.0, 97.5, 3, 4);
+    driver.head.ppqStep = 1.0 / 1920.0;
+
+    const double barLength = 3 * 240.0 * 48000.0 / (4 * 97.5);
+    const auto boundaries = boundariesUpTo (processor, driver, 40 * 88616);
+    ASSERT_GE (boundaries.size(), 39);
+
+    for (int bar = 0; bar < boundaries.size(); ++bar)
+        EXPECT_LE (std::abs (static_cast<double> (boundaries[bar]) - bar * barLength), 1.0) << "bar " << bar;
+
+    // Every sample from the first bar line on went to a take.
+    EXPECT_EQ (processor.takeCycle.getSamplesRecorded(), driver.samplesRun);
+}
+
+TEST (HostTempo, aHostWithoutTempoRunsTheManualModeOnTheEnginesTempo)
+{
+    P processor (true);
+    processor.startMode = 2;
+    BlockDriver driver (processor, 44100.0, 512);
+    driver.head.play (0.0);
+    driver.head.reportsTempo = false;
+    driver.head.reportsPpq = false;
+
+    // 120 bpm in 4/4, the engine's own: a bar every 88200 samples from the first sample.
+    EXPECT_EQ (boundariesUpTo (processor, driver, 2 * 88200 + 512), juce::Array<juce::int64> ({ 0, 88200, 176400 }));
+    EXPECT_EQ (processor.bpm, 120.0);
+}
+
+TEST (HostTempo, hostStartModesWaitForATempoAndSaySoOnce)
+{
+    CapturingLogger logger;
+    P processor (true);
+    processor.startMode = 1;
+    BlockDriver driver (processor, 44100.0, 512);
+    driver.head.play (0.0);
+    driver.head.reportsTempo = false;
+
+    EXPECT_TRUE (boundariesUpTo (processor, driver, 3 * 88200).isEmpty());
+    EXPECT_FALSE (processor.playing);
+    EXPECT_EQ (countContaining (logger.messages, "sends no tempo"), 1);
+
+    // Once the host sends a tempo the run starts at its next bar.
+    driver.head.reportsTempo = true;
+    driver.head.ppq = 2.0;
+    const auto boundaries = boundariesUpTo (processor, driver, driver.samplesRun + 88200);
+    ASSERT_EQ (boundaries.size(), 1);
+    EXPECT_EQ (countContaining (logger.messages, "sends no tempo"), 1);
+}
+
+} // namespace tessaroon
