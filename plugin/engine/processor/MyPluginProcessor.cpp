@@ -261,6 +261,7 @@ bool MyPluginProcessor::isMetaParameterAt (int hostIndex) const
 //==============================================================================
 void MyPluginProcessor::loadDefaultSettings()
 {
+    jassert (! AudioThreadScope::isActive());
     const auto file = presets.getFolder().getChildFile (defaultSettingsName);
 
     if (file.existsAsFile())
@@ -495,6 +496,7 @@ void MyPluginProcessor::setPlayingViewRanges (double seconds)
 //==============================================================================
 void MyPluginProcessor::latchNamingSettings()
 {
+    jassert (! AudioThreadScope::isActive());
     effectiveBpmFolderOn = bpmFolderOn;
     effectiveContentFolderOn = contentFolderOn;
     effectiveContent = content;
@@ -539,6 +541,7 @@ juce::File MyPluginProcessor::getOutputFile (const juce::File& folder, int bars,
 
 juce::File MyPluginProcessor::claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const
 {
+    jassert (! AudioThreadScope::isActive());
     const auto settings = namingSettings();
     return tessaroon::claimOutputFile (folder, settings.prefix(), settings.suffix (bars, tempo),
                                        Numbering::plainThenFrom002, overwriteExisting);
@@ -546,6 +549,7 @@ juce::File MyPluginProcessor::claimOutputFile (const juce::File& folder, int bar
 
 void MyPluginProcessor::updateOutputFile()
 {
+    jassert (! AudioThreadScope::isActive());
     setPendingOutputFile (getOutputFile (getOutputFolder (currentBpm), takeBars, overwrite, currentBpm));
 }
 
@@ -573,6 +577,7 @@ juce::File MyPluginProcessor::getDragAndDropFolder()
 
 bool MyPluginProcessor::queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished)
 {
+    jassert (! AudioThreadScope::isActive());
     if (! acceptingJobs)
     {
         if (deleteWhenFinished)

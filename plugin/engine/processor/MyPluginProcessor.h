@@ -33,15 +33,24 @@ namespace tessaroon
     slots, the metronome group, the engine's job pool, the block buffers, the waveform views, the
     dialog and settings page an editor borrows, and the look-and-feels.
 
-    Threads:
-    - construction, destruction, prepareToPlay, releaseResources and the naming routines' callers
-      on the message thread (or the host's thread that creates the plug-in);
-    - processBlock on the host's audio thread;
-    - parameterChanged on the thread of the change (host threads, message thread, audio thread
-      for the engine's own notifications and MIDI);
-    - jobs on jobPool's one thread.
+    Threads, and who calls what:
+    - the host's (or the program's) message thread: construction, destruction, prepareToPlay,
+      releaseResources (while no block runs), createEditor, the editor's and the views' calls,
+      loadDefaultSettings and saveDefaultSettings;
+    - the host's audio thread: processBlock, and host automation, which arrives on the audio
+      thread before processBlock (JUCE's VST3 and LV2 wrappers apply it just before the block,
+      outside the block's AudioThreadScope); MIDI-learned changes and the engine's own
+      notifications inside processBlock;
+    - parameterChanged: on the thread of the change, which may be the audio thread without this
+      processor knowing it. It therefore never allocates, locks or touches a file: file work goes
+      as a plain request through requestJob, whatever the thread;
+    - setStateInformation, getStateInformation, afterBulkChange: a host thread that is not the
+      audio thread;
+    - the mailbox's courier thread: deliver, which builds the requested jobs and queues them;
+    - jobPool's one thread: the jobs (file work, loads, saves, StopRecorder, LoadClick).
     Parameter values and working values are plain variables read without locks; the flags an
     editor polls are atomics that it reads and clears; the pending output name has its own lock.
+    Functions tagged [message] or [job] assert that they are not on the audio thread.
 */
 class MyPluginProcessor : public PluginParameters::PluginProcessor,
                           private WaveformHost,
@@ -349,6 +358,7 @@ public:
         an offline render's audio thread reads it. */
     std::atomic<int> pendingLoads { 0 };
 
+    /** A load or conversion runs: jobs write it, the editor reads it. */
     std::atomic<bool> busy { false };
 
     PluginParameters::Presets presets;
@@ -430,6 +440,7 @@ public:
     TakeCycle takeCycle { *this, recordingFeed };
     /** The slot last filled (-1: none): jobs and the audio thread write it, the editor reads it. */
     std::atomic<int> lastLoadedPlayer { -1 };
+    /** autoLoad changed: reactions and latchSettings raise it, the editor reads and clears it. */
     std::atomic<bool> autoLoadChanged { false };
     juce::AudioFormatManager formatManager;
     /** The idle slot waits to become current: written under `lock` by jobs and the audio thread. */
@@ -439,6 +450,8 @@ public:
     std::array<std::unique_ptr<PlayingThumbnail>, 2> playingThumbnails;
     LoopPlayback loopPlayback { *this };
     std::array<juce::File, 2> playerSourceFiles;
+    /** The player's file or the pending output name changed: jobs, reactions and the audio thread
+        raise them, the editor reads and clears them. */
     std::atomic<bool> playerFileChanged { true };
     std::atomic<bool> outputFileChanged { true };
 
@@ -447,6 +460,9 @@ public:
     int currentTimeSigDen = 4;
     double sampleRate = 0.0;
     int blockSize = 0;
+    /** The run plays, and its change for the editor: the audio thread (and a conversion job while
+        no block runs) writes them; reactions, jobs and the editor read them, the editor clears
+        playingChanged. */
     std::atomic<bool> playingChanged { false };
     std::atomic<bool> playing { false };
     bool running = false;
@@ -467,6 +483,7 @@ public:
     bool effectiveBpmFolderOn = false;
     bool effectiveContentFolderOn = false;
     juce::String effectiveContent;
+    /** prepareToPlay writes it, the audio thread and the editor read it. */
     std::atomic<bool> outputs34Available { false };
     /** The instance's working folder (its path; the folder itself belongs to `working`). */
     juce::File workingFolder;
@@ -567,6 +584,7 @@ private:
     std::unique_ptr<tessaroon::WorkingFolder> working;
     mutable juce::SpinLock pendingOutputLock;
     juce::File pendingOutputFile;
+    /** Cleared by the destructor before the pool drains; read by queueJob on the courier and jobs. */
     std::atomic<bool> acceptingJobs { true };
 
     //==============================================================================

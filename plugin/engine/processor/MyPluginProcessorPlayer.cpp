@@ -120,6 +120,7 @@ bool MyPluginProcessor::isLoadPrepared() const noexcept
 
 void MyPluginProcessor::enterLockForSlotChange()
 {
+    jassert (! AudioThreadScope::isActive());
     // The audio thread takes a prepared take over only while it holds the lock, so the wait
     // happens without it.
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + reopenWaitMs;
@@ -148,6 +149,7 @@ void MyPluginProcessor::enterLockForSlotChange()
 
 void MyPluginProcessor::keepReplacedLoops()
 {
+    jassert (! AudioThreadScope::isActive());
     const juce::ScopedLock sl (lock);
     undoHistory.performQueued ({ playerFile (0), playerFile (1) }, undoFolder());
 }
@@ -155,6 +157,7 @@ void MyPluginProcessor::keepReplacedLoops()
 //==============================================================================
 void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double tempo)
 {
+    jassert (! AudioThreadScope::isActive());
     std::unique_ptr<juce::InputStream> ownedStream (stream);
 
     if (! isLoadPrepared())
@@ -304,6 +307,7 @@ void MyPluginProcessor::detectTempoAndBars (const juce::File& source, juce::int6
 //==============================================================================
 void MyPluginProcessor::resamplePlayers()
 {
+    jassert (! AudioThreadScope::isActive());
     // The wrappers hold the callback lock around every block: suspend first, then lock, the
     // order in which the audio thread meets the two.
     suspendProcessing (true);
@@ -367,6 +371,7 @@ juce::File MyPluginProcessor::emptyIdleSlot (int idle)
 
 void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShort)
 {
+    jassert (! AudioThreadScope::isActive());
     const SlotChangeLock slotChange (*this);
     loopPlayback.releaseRetired();
     keepReplacedLoops();
@@ -437,6 +442,7 @@ void MyPluginProcessor::playStep (int direction)
 
 void MyPluginProcessor::playStepNow (int direction)
 {
+    jassert (! AudioThreadScope::isActive());
     const auto name = getPlayerFileName();
     const juce::File named (juce::File::isAbsolutePath (name) ? name : juce::String());
     const juce::File defaultFolder (juce::File::isAbsolutePath (addFileDefaultFolder) ? addFileDefaultFolder : juce::String());
@@ -619,6 +625,7 @@ void MyPluginProcessor::saveToXml (juce::XmlElement* parentElement, bool ownElem
 
 bool MyPluginProcessor::saveDefaultSettings()
 {
+    jassert (! AudioThreadScope::isActive());
     // The defaults describe a fresh instance: no loop comes with them.
     const std::array<Param*, 2> playerFields { getParam (playerFileNameIndex).get(), getParam (playerFileContentIndex).get() };
 
@@ -645,6 +652,7 @@ void MyPluginProcessor::requestPlayerReload()
 
 void MyPluginProcessor::reloadPlayerFromState()
 {
+    jassert (! AudioThreadScope::isActive());
     // A state restored before the first prepareToPlay (VST3 hosts do that) loads once the rate
     // is known; of several queued reloads the first does the work.
     if (! isLoadPrepared() || ! stateReloadPending.exchange (false))

@@ -42,13 +42,14 @@ void PlayingThumbnail::setFile (const juce::File& file, double lengthSeconds)
 
 void PlayingThumbnail::setDisplayRange (double start, double end) noexcept
 {
-    displayStart = start;
-    displayEnd = end;
+    displayStart.store (start, std::memory_order_relaxed);
+    displayEnd.store (end, std::memory_order_relaxed);
 }
 
 void PlayingThumbnail::updateCursor()
 {
-    const auto bounds = WaveformLayout::cursorBounds (getPlayPosition(), displayStart, displayEnd, getWidth(), getHeight());
+    const auto bounds = WaveformLayout::cursorBounds (getPlayPosition(), getDisplayStart(), getDisplayEnd(), getWidth(),
+                                                      getHeight());
     cursor.setRectangle (juce::Parallelogram<float> (bounds));
     repaint();
 }
@@ -76,7 +77,7 @@ void PlayingThumbnail::paint (juce::Graphics& g)
     g.setColour (colour);
 
     if (thumbnail.getTotalLength() > 0.0)
-        thumbnail.drawChannels (g, WaveformLayout::waveformArea (getLocalBounds()), displayStart, displayEnd, 1.0f);
+        thumbnail.drawChannels (g, WaveformLayout::waveformArea (getLocalBounds()), getDisplayStart(), getDisplayEnd(), 1.0f);
 }
 
 bool PlayingThumbnail::isInterestedInFileDrag (const juce::StringArray& files)

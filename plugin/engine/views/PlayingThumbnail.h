@@ -15,8 +15,9 @@ namespace tessaroon
     Pressing the view makes a WAV copy of the loop through the host, which dragging the view hands
     to another program; an audio file dropped onto the view is handed to the host to load.
 
-    Threads: everything runs on the message thread except the play position, which the audio
-    thread writes and the editor's timer reads.
+    Threads: everything runs on the message thread except the play position and the shown range:
+    the audio thread writes them (the loop's position, and the range when a length change reaches
+    it), paint and the editor's timer read them.
 */
 class PlayingThumbnail : public juce::Component,
                          public juce::FileDragAndDropTarget
@@ -44,10 +45,10 @@ public:
     /** The file whose waveform is shown. [message] */
     juce::File getShownFile() const { return shownFile; }
 
-    /** Sets the shown range in seconds. [message] */
+    /** Sets the shown range in seconds. [any, real-time safe] */
     void setDisplayRange (double start, double end) noexcept;
-    double getDisplayStart() const noexcept { return displayStart; }
-    double getDisplayEnd() const noexcept { return displayEnd; }
+    double getDisplayStart() const noexcept { return displayStart.load (std::memory_order_relaxed); }
+    double getDisplayEnd() const noexcept { return displayEnd.load (std::memory_order_relaxed); }
 
     /** Places the position mark for the current play position and repaints. [message] */
     void updateCursor();
@@ -85,8 +86,9 @@ private:
     juce::File shownFile;
     juce::AudioThumbnailCache cache { 2 };
     juce::AudioThumbnail thumbnail { 64, formatManager, cache };
-    double displayStart = 0.0;
-    double displayEnd = 0.0;
+    /** The shown range: written by any thread (the audio thread among them), read by paint. */
+    std::atomic<double> displayStart { 0.0 };
+    std::atomic<double> displayEnd { 0.0 };
     juce::String droppedPath;
     juce::DrawableRectangle cursor;
 

@@ -20,27 +20,23 @@ void RecordingThumbnail::setHost (WaveformHost* newHost, int index) noexcept
 
 void RecordingThumbnail::setTake (const juce::File& file, double lengthSeconds)
 {
-    const std::lock_guard<std::mutex> guard (takeLock);
-    takeFile = file;
-    displayEnd = lengthSeconds;
+    {
+        const std::lock_guard<std::mutex> guard (takeLock);
+        takeFile = file;
+    }
+
+    setDisplayEnd (lengthSeconds);
 }
 
-void RecordingThumbnail::setDisplayEnd (double lengthSeconds)
+void RecordingThumbnail::setDisplayEnd (double lengthSeconds) noexcept
 {
-    const std::lock_guard<std::mutex> guard (takeLock);
-    displayEnd = lengthSeconds;
+    displayEnd.store (lengthSeconds, std::memory_order_relaxed);
 }
 
 juce::File RecordingThumbnail::getTakeFile() const
 {
     const std::lock_guard<std::mutex> guard (takeLock);
     return takeFile;
-}
-
-double RecordingThumbnail::getDisplayEnd() const
-{
-    const std::lock_guard<std::mutex> guard (takeLock);
-    return displayEnd;
 }
 
 void RecordingThumbnail::copyFrom (const RecordingThumbnail& other)

@@ -4,6 +4,7 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <atomic>
 #include <mutex>
 
 namespace tessaroon
@@ -17,7 +18,8 @@ namespace tessaroon
 
     Threads: drawing, mouse handling and the host calls run on the message thread. The waveform
     data, the take file and its length are written by the recorders' writer threads (see
-    RecordingWaveformFeed): AudioThumbnail guards its own data, a small lock guards the take.
+    RecordingWaveformFeed): AudioThumbnail guards its own data, a small lock guards the take file.
+    The shown length is an atomic: the audio thread sets it when a take length change reaches it.
 */
 class RecordingThumbnail : public juce::Component
 {
@@ -35,14 +37,14 @@ public:
     /** Sets the take the view shows: its file and its length, which is the shown range from 0. [any] */
     void setTake (const juce::File& file, double lengthSeconds);
 
-    /** Sets the end of the shown range in seconds, keeping the take. [any] */
-    void setDisplayEnd (double lengthSeconds);
+    /** Sets the end of the shown range in seconds, keeping the take. [any, real-time safe] */
+    void setDisplayEnd (double lengthSeconds) noexcept;
 
     /** The file of the take shown. [any] */
     juce::File getTakeFile() const;
 
     /** The end of the shown range in seconds (10 until a take is set). [any] */
-    double getDisplayEnd() const;
+    double getDisplayEnd() const noexcept { return displayEnd.load (std::memory_order_relaxed); }
 
     /** Takes over the other view's waveform data, take file and range. [any but the audio thread] */
     void copyFrom (const RecordingThumbnail& other);
@@ -63,8 +65,9 @@ public:
 
 private:
     mutable std::mutex takeLock;
-    juce::File takeFile;       // guarded by takeLock
-    double displayEnd = 10.0;  // guarded by takeLock
+    juce::File takeFile; // guarded by takeLock
+    /** Written by any thread (the audio thread among them), read by paint and the host. */
+    std::atomic<double> displayEnd { 10.0 };
 
     juce::Colour colour { juce::Colours::transparentBlack };
     WaveformHost* host = nullptr;
