@@ -537,6 +537,9 @@ private:
     void captureInput (const juce::AudioBuffer<float>& buffer, bool inputIsClear);
     void sendInputTo34 (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
     void syncTempoWithHost (const tessaroon::TransportState& transport);
+    /** Tells the host every automatable parameter whose value is not its declared default.
+        [message, from prepareToPlay] */
+    void announceSettingsToHost();
     /** Asks once (until the host sends a tempo) for the log line that says a host start mode
         waits for the host's tempo. [audio] */
     void reportMissingHostTempo (bool hostSendsTempo);

@@ -59,11 +59,23 @@ void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
     hostTransport.reset();
     previousPpq = -1.0;
 
+    if (wrapperType == wrapperType_LV2)
+        announceSettingsToHost();
+
     if (previousRate > 0.0 && newRate != previousRate)
         queueJob (new ResamplePlayers (*this));
 
     if (stateReloadPending)
         queueJob (new ReloadPlayerFromState (*this));
+}
+
+void MyPluginProcessor::announceSettingsToHost()
+{
+    // An LV2 host starts from the defaults the bundle declares and never asks for values; the
+    // ones "DefaultSettings.xml" (or a state) set otherwise are told to it.
+    for (auto* parameter : getParameters())
+        if (parameter->getValue() != parameter->getDefaultValue())
+            sendParamChangeMessageToListeners (parameter->getParameterIndex(), parameter->getValue());
 }
 
 void MyPluginProcessor::releaseResources()

@@ -1,6 +1,8 @@
 #include "AudioThreadAllocations.h"
+#include "AudioThreadFileAccess.h"
 #include "ScriptedPlayHead.h"
 
+#include <engine/processor/AudioThreadScope.h>
 #include <engine/processor/MyPluginProcessor.h>
 
 #include <gtest/gtest.h>
@@ -156,5 +158,33 @@ TEST (AudioThreadContract, aMinuteOfTakesSwitchesStopsTempoChangesAndAutomationA
     EXPECT_GE (saved.size(), 3);
 }
 
-} // namespace tessaroon
+TEST (AudioThreadContract, hostAutomationOfPlayNextAndRecBarsOnTheAudioThreadTouchesNoFile)
+{
+    P processor (true);
+    auto& hostParameters = processor.getParameters();
+    std::int64_t automationCalls = -1, spyCalls = -1;
+    const auto outputFolder = P::defaultOutputFolder();
 
+    std::thread audioThread ([&]
+    {
+        const AudioThreadScope marked;
+        const auto before = audioThreadFileCalls();
+
+        for (const auto index : { P::playNextIndex, P::playPrevIndex, P::recBarsIndex, P::recBars4Index })
+            hostParameters[processor.getParam (index)->index]->setValue (index == P::recBarsIndex ? 3.0f / P::maxBarCount : 1.0f);
+
+        automationCalls = audioThreadFileCalls() - before;
+
+        // The spy sees a file being looked at.
+        [[maybe_unused]] const bool exists = outputFolder.exists();
+        spyCalls = audioThreadFileCalls() - before - automationCalls;
+    });
+
+    audioThread.join();
+
+    EXPECT_EQ (automationCalls, 0);
+    EXPECT_GE (spyCalls, 1);
+    EXPECT_EQ (processor.recBars, 4);
+}
+
+} // namespace tessaroon
