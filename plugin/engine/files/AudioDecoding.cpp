@@ -152,7 +152,13 @@ std::optional<DecodedAudio> decodeAudio (juce::AudioFormatManager& formats, std:
             destinations.push_back (target.getWritePointer (channel, offset));
 
         if (! reader->read (destinations.data(), channels, total, asked))
+        {
+            // Nothing of this piece counts: it must not be joined.
+            if (! direct)
+                pieces.pop_back();
+
             break;
+        }
 
         const int present = framesPresent (*reader, *counter, bytesBefore, asked);
         total += present;

@@ -15,16 +15,16 @@ namespace
 {
     constexpr int frames = 3000;
 
-    juce::MemoryBlock encode (juce::AudioFormat& format, double rate, int bits, int channels = 2)
+    juce::MemoryBlock encode (juce::AudioFormat& format, double rate, int bits, int channels = 2, int length = frames)
     {
-        const auto audio = makeAudio (channels, frames, [] (int i) { return static_cast<float> (i % 200) / 256.0f; });
+        const auto audio = makeAudio (channels, length, [] (int i) { return static_cast<float> (i % 200) / 256.0f; });
         juce::MemoryBlock bytes;
         {
             auto stream = std::make_unique<juce::MemoryOutputStream> (bytes, false);
             std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (stream.get(), rate,
                                                                                      static_cast<unsigned> (channels), bits, {}, 0));
             stream.release();
-            writer->writeFromAudioSampleBuffer (audio, 0, frames);
+            writer->writeFromAudioSampleBuffer (audio, 0, length);
         }
         return bytes;
     }
@@ -109,6 +109,32 @@ TEST (AudioDecoding, aLengthFieldClaimingMoreThanTheBytesHoldDecodesOnlyTheFrame
         EXPECT_EQ (audio->buffer.getNumSamples(), c.expectedFrames) << c.what;
         EXPECT_NEAR (audio->buffer.getSample (0, c.expectedFrames - 1),
                      static_cast<float> ((c.expectedFrames - 1) % 200) / 256.0f, 1.0e-4) << c.what;
+    }
+}
+
+TEST (AudioDecoding, bitsFlippedAnywhereNeverDecodeBeyondWhatWasRead)
+{
+    // A damaged magic word can hand the bytes to a compressed format's reader, which gives up
+    // part-way: what it did not read must not be joined into the result.
+    juce::WavAudioFormat wav;
+    const auto good = encode (wav, 48000.0, 24, 2, 35520);
+    juce::Random random (2026);
+
+    for (int run = 0; run < 300; ++run)
+    {
+        auto bytes = good;
+
+        for (int flip = 0; flip < 4; ++flip)
+        {
+            const auto at = static_cast<size_t> (random.nextInt (flip == 0 ? 64 : static_cast<int> (bytes.getSize())));
+            bytes[at] = static_cast<char> (bytes[at] ^ (1 << random.nextInt (8)));
+        }
+
+        if (const auto audio = decode (bytes))
+        {
+            ASSERT_GT (audio->buffer.getNumSamples(), 0) << run;
+            ASSERT_LE (audio->buffer.getNumChannels(), 2) << run;
+        }
     }
 }
 
