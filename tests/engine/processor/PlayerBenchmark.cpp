@@ -6,6 +6,7 @@
 //    worst in wall time and in the thread's CPU time (preemption on a busy machine is not work),
 //    and the blocks in which the thread gave up the processor itself, i.e. waited for a lock.
 
+#include "BenchmarkSandbox.h"
 #include "ScriptedPlayHead.h"
 
 #include <engine/processor/MyPluginProcessor.h>
@@ -98,13 +99,8 @@ using namespace tessaroon;
 
 int main()
 {
-    // A private home and temporary folder, as the tests have.
-    const auto root = juce::File::createTempFile ("player-benchmark");
-    root.createDirectory();
-    setenv ("HOME", root.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
-    setenv ("TMPDIR", root.getChildFile ("tmp").getFullPathName().toRawUTF8(), 1);
-    root.getChildFile ("home").createDirectory();
-    root.getChildFile ("tmp").createDirectory();
+    const test::BenchmarkSandbox sandbox ("player-benchmark");
+    const auto& root = sandbox.getFolder();
 
     const juce::ScopedJuceInitialiser_GUI juce;
     constexpr double seconds = 60.0;

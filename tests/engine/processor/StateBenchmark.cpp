@@ -7,6 +7,8 @@
 //    reload on the job pool.
 // HOME and TMPDIR point to a fresh folder that is removed at the end.
 
+#include "BenchmarkSandbox.h"
+
 #include <engine/processor/MyPluginProcessor.h>
 
 #include <algorithm>
@@ -154,19 +156,9 @@ int main (int argc, char* argv[])
         if (std::strcmp (argv[i], "--loop-mb") == 0)
             loopMegabytes = std::atof (argv[i + 1]);
 
-    const auto root = juce::File::createTempFile ("state-benchmark");
-    root.createDirectory();
-    setenv ("HOME", root.getChildFile ("home").getFullPathName().toRawUTF8(), 1);
-    setenv ("TMPDIR", root.getChildFile ("tmp").getFullPathName().toRawUTF8(), 1);
-    root.getChildFile ("home").createDirectory();
-    root.getChildFile ("tmp").createDirectory();
-
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        benchmarkDamagedStates (root);
-        benchmarkLargeState (root, loopMegabytes);
-    }
-
-    root.deleteRecursively();
+    const tessaroon::test::BenchmarkSandbox sandbox ("state-benchmark");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    benchmarkDamagedStates (sandbox.getFolder());
+    benchmarkLargeState (sandbox.getFolder(), loopMegabytes);
     return 0;
 }

@@ -7,6 +7,7 @@
 // the recorders' writers and the save jobs see the load of a real run. HOME and TMPDIR point to a
 // fresh folder that is removed at the end.
 
+#include "BenchmarkSandbox.h"
 #include "ScriptedPlayHead.h"
 
 #include <engine/processor/MyPluginProcessor.h>
@@ -235,22 +236,9 @@ int main (int argc, char** argv)
 {
     const auto options = parse (argc, argv);
 
-    // A private HOME and TMPDIR: the saves and the working folder stay out of the user's folders.
-    char pattern[] = "/tmp/tessaroon-benchmark-XXXXXX";
-    const auto* sandbox = mkdtemp (pattern);
-
-    if (sandbox == nullptr)
-        return 1;
-
-    setenv ("HOME", sandbox, 1);
-    setenv ("TMPDIR", sandbox, 1);
-
-    {
-        const juce::ScopedJuceInitialiser_GUI juce;
-        print ("Idle job pool", run (options, false));
-        print ("Job pool kept busy by slow file jobs", run (options, true));
-    }
-
-    juce::File (sandbox).deleteRecursively();
+    const test::BenchmarkSandbox sandbox ("take-cycle-benchmark");
+    const juce::ScopedJuceInitialiser_GUI juce;
+    print ("Idle job pool", run (options, false));
+    print ("Job pool kept busy by slow file jobs", run (options, true));
     return 0;
 }
