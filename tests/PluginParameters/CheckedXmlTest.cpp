@@ -117,3 +117,25 @@ TEST (CheckedXml, settingsFilesWithBrokenUtf8StageNothing)
     p.applyLoadedValuesSilently (true);
     EXPECT_EQ (p.recBars, 9);
 }
+
+TEST (CheckedXml, theStateBlockIsWrittenByteForByteAsJuceWrapsIt)
+{
+    juce::XmlElement root ("Tessaroon");
+    root.setAttribute ("file", juce::String::fromUTF8 ("Gr\xC3\xBC\xC3\x9F \"&<take>'\n\t"));
+    root.setAttribute ("content", juce::String::repeatedString ("AbC+/9", 400000));
+    root.createNewChildElement ("Click")->setAttribute ("mute", "1");
+    root.createNewChildElement ("MidiControls");
+    root.addTextElement ("between");
+
+    juce::MemoryBlock ours, theirs;
+    CheckedXml::writeStateBlock (root, ours);
+    juce::AudioProcessor::copyXmlToBinary (root, theirs);
+    EXPECT_EQ (ours, theirs);
+
+    // Escapes beyond the estimate only make the block grow.
+    juce::XmlElement escapes ("Tessaroon");
+    escapes.setAttribute ("text", juce::String::repeatedString ("<&>\"", 1000));
+    CheckedXml::writeStateBlock (escapes, ours);
+    juce::AudioProcessor::copyXmlToBinary (escapes, theirs);
+    EXPECT_EQ (ours, theirs);
+}

@@ -1,5 +1,6 @@
 #include "CheckedXml.h"
 
+#include <cstring>
 #include <limits>
 
 namespace PluginParameters::CheckedXml
@@ -10,6 +11,23 @@ namespace
     /** The tag juce::AudioProcessor::copyXmlToBinary puts in front of the text, and its header size. */
     constexpr juce::uint32 stateBlockMagic = 0x21324356;
     constexpr int stateHeaderBytes = 8;
+
+    /** About the bytes of the element's single-line text: names, values and markup. */
+    size_t estimatedTextBytes (const juce::XmlElement& element)
+    {
+        if (element.isTextElement())
+            return element.getText().getNumBytesAsUTF8();
+
+        size_t bytes = 2 * element.getTagName().getNumBytesAsUTF8() + 8;
+
+        for (int i = 0; i < element.getNumAttributes(); ++i)
+            bytes += element.getAttributeName (i).getNumBytesAsUTF8() + element.getAttributeValue (i).getNumBytesAsUTF8() + 4;
+
+        for (const auto* child : element.getChildIterator())
+            bytes += estimatedTextBytes (*child);
+
+        return bytes;
+    }
 }
 
 bool isValidUtf8 (const void* data, size_t numBytes) noexcept
@@ -51,6 +69,23 @@ std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInB
 
     return parseUtf8 (juce::addBytesToPointer (data, stateHeaderBytes),
                       static_cast<size_t> (juce::jmin (declared, sizeInBytes - stateHeaderBytes)));
+}
+
+void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& destData)
+{
+    {
+        juce::MemoryOutputStream out (destData, false);
+        // Escaped characters may still need more; the stream then grows as usual.
+        out.preallocate (stateHeaderBytes + estimatedTextBytes (xml) + 64);
+        out.writeInt (static_cast<int> (stateBlockMagic));
+        out.writeInt (0);
+        xml.writeTo (out, juce::XmlElement::TextFormat().singleLine());
+        out.writeByte (0);
+    }
+
+    // The text's length without its terminating zero, where copyXmlToBinary puts it.
+    const auto length = juce::ByteOrder::swapIfBigEndian (static_cast<juce::uint32> (destData.getSize() - stateHeaderBytes - 1));
+    std::memcpy (juce::addBytesToPointer (destData.getData(), 4), &length, sizeof (length));
 }
 
 } // namespace PluginParameters::CheckedXml

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-/** Parsing of XML that comes from outside (the host's state, settings and preset files, skins)
+/** The state block's wrapping, and parsing of XML that comes from outside (the host's state, settings and preset files, skins)
     with its bytes checked first: JUCE's parser must only ever see valid UTF-8, because on a
     broken multi-byte sequence it reads past the end of its text. */
 namespace PluginParameters::CheckedXml
@@ -25,5 +25,10 @@ std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file);
 /** Unwraps a block made by juce::AudioProcessor::copyXmlToBinary (a magic number, the text's
     length, the UTF-8 text) and parses it; null for any other block. [any thread] */
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes);
+
+/** Writes xml into destData in the layout of juce::AudioProcessor::copyXmlToBinary, byte for
+    byte, with the block sized from the tree first: growing it as the text is written would copy
+    a state carrying megabytes of attribute text over and over. [any thread] */
+void writeStateBlock (const juce::XmlElement& xml, juce::MemoryBlock& destData);
 
 } // namespace PluginParameters::CheckedXml

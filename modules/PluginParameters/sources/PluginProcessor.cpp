@@ -242,7 +242,7 @@ void PluginProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement element (getName());
     saveToXml (&element, false, true, XmlMode::state);
-    copyXmlToBinary (element, destData);
+    CheckedXml::writeStateBlock (element, destData);
 }
 
 void PluginProcessor::setStateInformation (const void* data, int sizeInBytes)

@@ -51,14 +51,40 @@ namespace
         return reader.getFormatName().startsWithIgnoreCase ("WAV") || reader.getFormatName().startsWithIgnoreCase ("AIFF");
     }
 
-    /** The most frames the reader is asked for: its claimed length, and for compressed formats
-        no more than their bytes can carry. */
+    juce::int64 bytesPerFrame (const juce::AudioFormatReader& reader)
+    {
+        return static_cast<juce::int64> (reader.numChannels) * reader.bitsPerSample / 8;
+    }
+
+    /** The most frames the reader is asked for: its claimed length, and no more than the bytes can
+        hold (uncompressed) or plausibly carry (compressed). */
     juce::int64 frameLimit (const juce::AudioFormatReader& reader, juce::int64 totalBytes)
     {
-        if (isUncompressed (reader) || totalBytes < 0)
+        if (totalBytes < 0)
             return reader.lengthInSamples;
 
+        if (isUncompressed (reader))
+            return bytesPerFrame (reader) > 0 ? juce::jmin (reader.lengthInSamples, totalBytes / bytesPerFrame (reader)) : 0;
+
         return juce::jmin (reader.lengthInSamples, totalBytes * samplesPerCompressedByte / reader.numChannels);
+    }
+
+    /** The pieces one after another in one buffer; each piece is released once copied. */
+    juce::AudioBuffer<float> join (std::vector<juce::AudioBuffer<float>>& pieces, int channels, int total)
+    {
+        juce::AudioBuffer<float> joined (channels, total);
+        int position = 0;
+
+        for (auto& part : pieces)
+        {
+            for (int channel = 0; channel < channels; ++channel)
+                joined.copyFrom (channel, position, part, channel, 0, part.getNumSamples());
+
+            position += part.getNumSamples();
+            part = {};
+        }
+
+        return joined;
     }
 
     /** Frames of this piece that the stream's bytes really held. */
@@ -67,12 +93,10 @@ namespace
         if (! counter.ranDry || ! isUncompressed (reader))
             return asked;
 
-        const auto bytesPerFrame = static_cast<juce::int64> (reader.numChannels) * reader.bitsPerSample / 8;
-
-        if (bytesPerFrame <= 0)
+        if (bytesPerFrame (reader) <= 0)
             return 0;
 
-        return static_cast<int> (juce::jlimit<juce::int64> (0, asked, (counter.delivered - bytesBefore) / bytesPerFrame));
+        return static_cast<int> (juce::jlimit<juce::int64> (0, asked, (counter.delivered - bytesBefore) / bytesPerFrame (reader)));
     }
 }
 
@@ -101,47 +125,52 @@ std::optional<DecodedAudio> decodeAudio (juce::AudioFormatManager& formats, std:
     const auto limit = frameLimit (*reader, counter->getTotalLength());
     const int channels = maxChannels > 0 ? juce::jmin (maxChannels, static_cast<int> (reader->numChannels))
                                          : static_cast<int> (reader->numChannels);
-    // The pieces end where the bytes do, whatever the header claims.
-    std::vector<juce::AudioBuffer<float>> pieces;
-    juce::int64 total = 0;
+    if (limit < 1 || limit > std::numeric_limits<int>::max())
+        return {};
 
-    while (total < limit && ! (counter->ranDry && isUncompressed (*reader)))
+    // Uncompressed audio goes straight into one buffer of the frames its bytes can hold; for
+    // compressed audio that bound is loose, so it is gathered in pieces and joined at the end.
+    const bool direct = isUncompressed (*reader);
+    DecodedAudio audio;
+    audio.buffer.setSize (channels, direct ? static_cast<int> (limit) : 0);
+    std::vector<juce::AudioBuffer<float>> pieces;
+    int total = 0;
+
+    while (total < limit && ! (counter->ranDry && direct))
     {
         const auto asked = static_cast<int> (juce::jmin<juce::int64> (piece, limit - total));
         const auto bytesBefore = counter->delivered;
-        juce::AudioBuffer<float> next (channels, asked);
 
-        if (! reader->read (next.getArrayOfWritePointers(), channels, total, asked))
+        if (! direct)
+            pieces.emplace_back (channels, asked);
+
+        auto& target = direct ? audio.buffer : pieces.back();
+        const int offset = direct ? total : 0;
+        std::vector<float*> destinations;
+
+        for (int channel = 0; channel < channels; ++channel)
+            destinations.push_back (target.getWritePointer (channel, offset));
+
+        if (! reader->read (destinations.data(), channels, total, asked))
             break;
 
         const int present = framesPresent (*reader, *counter, bytesBefore, asked);
-
-        if (present <= 0)
-            break;
-
-        next.setSize (channels, present, true);
         total += present;
-        pieces.push_back (std::move (next));
 
-        if (total > std::numeric_limits<int>::max())
-            return {};
+        if (! direct)
+            pieces.back().setSize (channels, present, true, false, true);
+
+        if (present < asked)
+            break;
     }
 
     if (total < 1)
         return {};
 
-    DecodedAudio audio;
-    audio.buffer.setSize (channels, static_cast<int> (total));
-    int position = 0;
-
-    for (auto& part : pieces)
-    {
-        for (int channel = 0; channel < channels; ++channel)
-            audio.buffer.copyFrom (channel, position, part, channel, 0, part.getNumSamples());
-
-        position += part.getNumSamples();
-        part = {};
-    }
+    if (direct)
+        audio.buffer.setSize (channels, total, true, false, true);
+    else
+        audio.buffer = join (pieces, channels, total);
 
     audio.sampleRate = reader->sampleRate;
     audio.bitsPerSample = static_cast<int> (reader->bitsPerSample);

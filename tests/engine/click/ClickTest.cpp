@@ -241,9 +241,13 @@ TEST_F (ClickFixture, aFailedLoadKeepsTheSoundAndPlaysNoQueuedClicks)
 
     for (const auto* content : { "12.not*base64", "2000000000.AAAA", "garbage" })
     {
+        // The pool is held until the beat is in, so the beat surely falls while the load runs.
+        juce::WaitableEvent gate;
+        pool.addJob ([&gate] { gate.wait (30000); });
         click.fileContent = content;
         click.queueLoad();
         click.trigger (0); // while loading: dropped
+        gate.signal();
         waitForLoad();
 
         EXPECT_EQ (click.getSampleLength(), 1845) << content;

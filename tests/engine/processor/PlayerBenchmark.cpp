@@ -1,8 +1,10 @@
 // Times the loop player's file work and what it costs the audio thread.
 //   build/tests/engine/PlayerBenchmark
 // 1. Loading and converting 60 s of stereo 44.1 kHz WAV into a processor prepared at 48 kHz.
-// 2. Block times of a thread that runs the block processing while loads and a conversion of the
-//    players to a new rate hold the processor's lock: worst and median.
+// 2. processBlock alone (not the driver's waits) on a thread that runs the block processing while
+//    loads and a conversion of the players to a new rate hold the processor's lock: median and
+//    worst in wall time and in the thread's CPU time (preemption on a busy machine is not work),
+//    and the blocks in which the thread gave up the processor itself, i.e. waited for a lock.
 
 #include "ScriptedPlayHead.h"
 
@@ -17,6 +19,9 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <time.h>
+
 namespace tessaroon
 {
 
@@ -27,6 +32,45 @@ namespace
     double secondsSince (Clock::time_point start)
     {
         return std::chrono::duration<double> (Clock::now() - start).count();
+    }
+
+    double threadCpuSeconds()
+    {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
+    }
+
+    /** Times the calling thread's blocks: wall time, CPU time and the blocks that waited. */
+    struct BlockTimes
+    {
+        template <typename Block>
+        void time (Block&& block)
+        {
+            rusage before {}, after {};
+            getrusage (RUSAGE_THREAD, &before);
+            const auto cpuStart = threadCpuSeconds();
+            const auto start = Clock::now();
+            block();
+            wallMs.push_back (secondsSince (start) * 1000.0);
+            cpuMs.push_back ((threadCpuSeconds() - cpuStart) * 1000.0);
+            getrusage (RUSAGE_THREAD, &after);
+            waited += after.ru_nvcsw > before.ru_nvcsw ? 1 : 0;
+        }
+
+        static double median (std::vector<double> v) { std::sort (v.begin(), v.end()); return v[v.size() / 2]; }
+        static double worst (const std::vector<double>& v) { return *std::max_element (v.begin(), v.end()); }
+
+        std::vector<double> wallMs, cpuMs;
+        int waited = 0;
+    };
+
+    /** Peak resident memory of the process so far, in MB. */
+    double peakResidentMb()
+    {
+        rusage usage {};
+        getrusage (RUSAGE_SELF, &usage);
+        return static_cast<double> (usage.ru_maxrss) / 1024.0;
     }
 
     juce::File writeTestFile (const juce::File& file, double rate, double seconds)
@@ -69,17 +113,21 @@ int main()
     {
         MyPluginProcessor processor (true);
         processor.prepareToPlay (48000.0, 512);
+        const auto residentBefore = peakResidentMb();
         const auto start = Clock::now();
         processor.loadFile (source, nullptr, 1, -1, -1.0);
         const auto elapsed = secondsSince (start);
-        std::cout << "load + convert 60 s stereo 44.1 -> 48 kHz: " << elapsed << " s, " << elapsed / seconds
-                  << " s per second of audio\n";
+        const auto decodedMb = seconds * 44100.0 * 2 * sizeof (float) / (1024.0 * 1024.0);
+        std::cout << "load + convert 60 s stereo 44.1 -> 48 kHz: " << elapsed << " s, " << seconds / elapsed
+                  << " x real time; peak resident memory grew by " << peakResidentMb() - residentBefore
+                  << " MB for " << decodedMb << " MB of decoded audio\n";
     }
 
     MyPluginProcessor processor (true);
     tessaroon::test::BlockDriver driver (processor, 48000.0, 512);
     processor.loadFile (source, nullptr, 1, 4, 0.0);
     driver.head.play (0.0);
+    driver.runBlock(); // fills the input once; the timed blocks below call processBlock alone
 
     std::atomic<bool> working { true };
     std::thread loader ([&]
@@ -97,9 +145,11 @@ int main()
         working = false;
     });
 
-    std::vector<double> blockMs;
+    BlockTimes times;
 
-    // As a plug-in wrapper does: each block under the callback lock, none while suspended.
+    // As a plug-in wrapper does: each block under the callback lock, none while suspended. Only
+    // processBlock is timed: the driver's wait for the job pool would hold the callback lock that
+    // the pool's own rate conversion needs, and time that deadlock's timeout instead.
     while (working)
     {
         const juce::ScopedLock callback (processor.getCallbackLock());
@@ -107,17 +157,18 @@ int main()
         if (processor.isSuspended())
             continue;
 
-        const auto start = Clock::now();
-        driver.runBlock();
-        blockMs.push_back (secondsSince (start) * 1000.0);
+        times.time ([&] { processor.processBlock (driver.buffer, driver.midi); });
+        driver.head.advance (512, driver.sampleRate);
     }
 
     loader.join();
-    std::sort (blockMs.begin(), blockMs.end());
-    std::cout << "blocks of 512 during two loads and a conversion of the players: " << blockMs.size() << ", median "
-              << blockMs[blockMs.size() / 2] << " ms, worst " << blockMs.back() << " ms (" << 512.0 / 48.0
-              << " ms of audio each); above 1 ms: "
-              << std::count_if (blockMs.begin(), blockMs.end(), [] (double ms) { return ms > 1.0; }) << "\n";
+    const auto count = times.wallMs.size();
+    std::cout << "processBlock of 512 during two loads and a conversion of the players: " << count << " blocks ("
+              << 512.0 / 48.0 << " ms of audio each)\n"
+              << "  wall time: median " << BlockTimes::median (times.wallMs) << " ms, worst " << BlockTimes::worst (times.wallMs)
+              << " ms\n  thread CPU time: median " << BlockTimes::median (times.cpuMs) << " ms, worst "
+              << BlockTimes::worst (times.cpuMs) << " ms\n  blocks that waited (gave up the processor): " << times.waited
+              << "\n";
 
     root.deleteRecursively();
     return 0;
