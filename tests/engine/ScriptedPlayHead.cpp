@@ -114,7 +114,7 @@ bool BlockDriver::runUntil (const std::function<bool()>& condition, juce::int64 
     return false;
 }
 
-void BlockDriver::keepUpWithRecorders() const
+void BlockDriver::keepUpWithRecorders()
 {
     auto* engine = dynamic_cast<MyPluginProcessor*> (&processor);
 
@@ -123,8 +123,9 @@ void BlockDriver::keepUpWithRecorders() const
 
     constexpr int timeoutMs = 10000;
     auto& cycle = engine->takeCycle;
-    const auto& running = cycle.getRecorder (engine->currentRecorder);
-    auto& other = cycle.getRecorder (1 - engine->currentRecorder);
+    const int runningIndex = engine->currentRecorder;
+    const auto& running = cycle.getRecorder (runningIndex);
+    auto& other = cycle.getRecorder (1 - runningIndex);
     const int halfFifo = static_cast<int> (2.0 * sampleRate);
 
     // The other take closes by itself once its writer has written it.
@@ -134,11 +135,30 @@ void BlockDriver::keepUpWithRecorders() const
     }
 
     const auto deadline = juce::Time::getMillisecondCounter() + timeoutMs;
+    const auto beforeDeadline = [deadline] { return juce::Time::getMillisecondCounter() < deadline; };
 
-    while (running.getQueuedFrames() > halfFifo && juce::Time::getMillisecondCounter() < deadline)
+    // The writer announces a take (to the waveform views) as it opens the take's file, before it
+    // takes any of its frames: once the take is open and the FIFO empty, the announcement is done.
+    // Waiting for that once per take keeps the announcements in the order of the takes, as real
+    // time does; a writer late by a whole take would otherwise announce it after the next one.
+    auto& announced = announcedTakes[(size_t) runningIndex];
+    const auto generation = running.getGeneration();
+
+    if (generation > announced)
+    {
+        const auto announcing = [&] { return running.getState() == AudioRecorder::State::open || running.getQueuedFrames() > 0; };
+
+        while (announcing() && beforeDeadline())
+            std::this_thread::yield();
+
+        EXPECT_FALSE (announcing()) << "the writer did not open take " << generation << " in time";
+        announced = generation;
+    }
+
+    while (running.getQueuedFrames() > halfFifo && beforeDeadline())
         std::this_thread::yield();
 
-    while (keepUpWithJobs && ! engine->jobsIdle() && juce::Time::getMillisecondCounter() < deadline)
+    while (keepUpWithJobs && ! engine->jobsIdle() && beforeDeadline())
         std::this_thread::yield();
 }
 

@@ -2,6 +2,7 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+#include <array>
 #include <functional>
 
 namespace tessaroon::test
@@ -48,8 +49,9 @@ public:
 
     A test runs blocks far faster than real time. For a MyPluginProcessor the driver therefore
     waits after each block until the recorders' writers have caught up as they would in real time:
-    the other recorder's take closed, the running take's FIFO less than half full; and unless
-    keepUpWithJobs is cleared, until the job pool is idle.
+    the other recorder's take closed, the running take opened and announced by its writer (which
+    in real time happens within milliseconds, long before a take ends), its FIFO less than half
+    full; and unless keepUpWithJobs is cleared, until the job pool is idle.
 */
 class BlockDriver
 {
@@ -85,7 +87,10 @@ public:
     juce::MidiBuffer midi;
 
 private:
-    void keepUpWithRecorders() const;
+    void keepUpWithRecorders();
+
+    /** Per recorder, the newest take whose writer is known to have opened and announced it. */
+    std::array<juce::int64, 2> announcedTakes {};
 };
 
 } // namespace tessaroon::test

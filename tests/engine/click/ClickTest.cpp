@@ -73,7 +73,14 @@ namespace
             return file;
         }
 
+        /** Keeps the pool's one thread busy until poolReleased is signalled: jobs queued meanwhile wait. */
+        void holdPool()
+        {
+            pool.addJob ([this] { poolReleased.wait (10000); });
+        }
+
         juce::AudioFormatManager formats;
+        juce::WaitableEvent poolReleased;
         juce::ThreadPool pool { 1, 0, juce::Thread::Priority::low };
         Click click { formats, pool, EngineData::WoodBlockClick_wav, EngineData::WoodBlockClick_wavSize };
     };
@@ -109,8 +116,7 @@ TEST_F (ClickFixture, loadsFollowRateChangesOnlyOnceTheHostHasARate)
     EXPECT_EQ (click.getSampleLength(), 0);
 
     // Keep the pool busy so that queued loads can be counted.
-    juce::WaitableEvent release;
-    pool.addJob ([&] { release.wait (10000); });
+    holdPool();
 
     click.prepare (44100.0, 512);
     EXPECT_EQ (pool.getNumJobs(), 2) << "a new rate queues a load";
@@ -118,7 +124,7 @@ TEST_F (ClickFixture, loadsFollowRateChangesOnlyOnceTheHostHasARate)
     EXPECT_EQ (pool.getNumJobs(), 2) << "the same rate queues none";
     EXPECT_EQ (click.blockSize, 256);
 
-    release.signal();
+    poolReleased.signal();
     waitForLoad();
     EXPECT_EQ (click.getSampleLength(), 1845);
 }
@@ -241,13 +247,12 @@ TEST_F (ClickFixture, aFailedLoadKeepsTheSoundAndPlaysNoQueuedClicks)
 
     for (const auto* content : { "12.not*base64", "2000000000.AAAA", "garbage" })
     {
-        // The pool is held until the beat is in, so the beat surely falls while the load runs.
-        juce::WaitableEvent gate;
-        pool.addJob ([&gate] { gate.wait (30000); });
+        // The load waits behind a held pool, so the trigger surely comes while it is in progress.
+        holdPool();
         click.fileContent = content;
         click.queueLoad();
         click.trigger (0); // while loading: dropped
-        gate.signal();
+        poolReleased.signal();
         waitForLoad();
 
         EXPECT_EQ (click.getSampleLength(), 1845) << content;

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
+
 namespace tessaroon
 {
 
@@ -20,6 +24,89 @@ namespace
         juce::AudioBuffer<float> out (1, 64);
         const int n = fifo.pop (out, 64);
         return { out.getReadPointer (0), out.getReadPointer (0) + n };
+    }
+
+    /** How the producer of a two-thread run behaves. */
+    struct StreamCase
+    {
+        const char* name;
+        int pushRegardlessEvery; // 0: it waits for room before every push and never overruns; n: every nth
+                                 // block is pushed without waiting, as the audio thread does when the writer lags
+        int capacity;
+        int largestBlock;
+    };
+
+    /** What the consumer received: frame i of the stream carries i + 1 on channel 0 and its
+        negation on channel 1, so a silent frame reads 0 and a misplaced frame reads another number. */
+    struct Received
+    {
+        std::vector<float> left, right;
+        juce::int64 overruns = 0;
+        bool finishedInTime = false;
+    };
+
+    constexpr int streamLength = 300000;
+
+    // The producer pushes the numbered stream in blocks of 1 to largestBlock frames, then keeps
+    // pushing empty blocks so that the silence it still owes goes in; the consumer pops until the
+    // whole length arrived. Both give up at the deadline, so a broken FIFO fails instead of hanging.
+    Received runProducerAndConsumer (const StreamCase& c)
+    {
+        FrameFifo fifo;
+        fifo.prepare (2, c.capacity);
+
+        juce::AudioBuffer<float> stream (2, streamLength);
+        for (int i = 0; i < streamLength; ++i)
+        {
+            stream.setSample (0, i, static_cast<float> (i + 1));
+            stream.setSample (1, i, -static_cast<float> (i + 1));
+        }
+
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds (60);
+        const auto beforeDeadline = [&] { return std::chrono::steady_clock::now() < deadline; };
+        std::atomic<bool> consumerDone { false }; // written by the consumer, read by the producer
+
+        Received received;
+        received.left.reserve (streamLength);
+        received.right.reserve (streamLength);
+
+        std::thread producer ([&] {
+            juce::Random sizes (1234);
+            for (int start = 0, block = 1; start < streamLength && beforeDeadline(); ++block)
+            {
+                const int size = std::min (1 + sizes.nextInt (c.largestBlock), streamLength - start);
+                const bool waits = c.pushRegardlessEvery == 0 || block % c.pushRegardlessEvery != 0;
+                while (waits && fifo.getCapacity() - fifo.getNumReady() < size && beforeDeadline())
+                    std::this_thread::yield();
+                fifo.push (stream, start, size);
+                start += size;
+            }
+
+            while (! consumerDone && beforeDeadline())
+            {
+                fifo.push (stream, 0, 0);
+                std::this_thread::yield();
+            }
+        });
+
+        std::thread consumer ([&] {
+            juce::AudioBuffer<float> block (2, 700);
+            while (received.left.size() < (size_t) streamLength && beforeDeadline())
+            {
+                const int n = fifo.pop (block, 700);
+                received.left.insert (received.left.end(), block.getReadPointer (0), block.getReadPointer (0) + n);
+                received.right.insert (received.right.end(), block.getReadPointer (1), block.getReadPointer (1) + n);
+                if (n == 0)
+                    std::this_thread::yield();
+            }
+            consumerDone = true;
+        });
+
+        producer.join();
+        consumer.join();
+        received.overruns = fifo.getOverrunCount();
+        received.finishedInTime = beforeDeadline();
+        return received;
     }
 }
 
@@ -64,6 +151,41 @@ TEST (FrameFifo, forgottenSilenceIsNotEntered)
     fifo.forgetOwed();
     EXPECT_EQ (fifo.push (numbered (9, 1), 0, 1), 1);
     EXPECT_EQ (popAll (fifo), (std::vector<float> { 9 }));
+}
+
+// The audio thread and a writer thread at once: every frame arrives once, in its place, on its
+// channel; a frame may be replaced by silence only where the producer overran.
+TEST (FrameFifo, aProducerAndAConsumerOnTwoThreadsKeepTheStreamInOrder)
+{
+    const StreamCase cases[] = {
+        { "producer waits for room, small FIFO", 0, 64, 48 },
+        { "producer waits for room, blocks larger than half the FIFO", 0, 1000, 700 },
+        { "every 5th block pushed regardless, overruns become silence", 5, 256, 200 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto received = runProducerAndConsumer (c);
+        ASSERT_TRUE (received.finishedInTime) << "the threads did not finish before the deadline";
+        ASSERT_EQ (received.left.size(), (size_t) streamLength);
+
+        int silent = 0;
+        for (int i = 0; i < streamLength; ++i)
+        {
+            const float expected = static_cast<float> (i + 1);
+            const bool inPlace = received.left[(size_t) i] == expected && received.right[(size_t) i] == -expected;
+            const bool silenced = received.left[(size_t) i] == 0.0f && received.right[(size_t) i] == 0.0f;
+            ASSERT_TRUE (inPlace || silenced) << "frame " << i << " reads " << received.left[(size_t) i];
+            silent += silenced ? 1 : 0;
+        }
+
+        if (c.pushRegardlessEvery == 0)
+        {
+            EXPECT_EQ (received.overruns, 0);
+        }
+        EXPECT_EQ (silent > 0, received.overruns > 0) << silent << " silent frames, " << received.overruns << " overruns";
+    }
 }
 
 } // namespace tessaroon
