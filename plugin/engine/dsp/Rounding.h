@@ -21,4 +21,11 @@ inline std::int64_t nearest (double value) noexcept
     return result;
 }
 
+/** The remainder of value / modulus in [0, modulus), also for negative values. modulus > 0. */
+inline std::int64_t floorMod (std::int64_t value, std::int64_t modulus) noexcept
+{
+    const auto remainder = value % modulus;
+    return remainder < 0 ? remainder + modulus : remainder;
+}
+
 } // namespace tessaroon::dsp

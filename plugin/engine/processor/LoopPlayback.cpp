@@ -1,6 +1,5 @@
 #include "engine/processor/LoopPlayback.h"
 
-#include "engine/processor/MyPluginProcessor.h"
 #include "engine/timing/TempoLatch.h"
 #include "engine/dsp/Rounding.h"
 
@@ -8,23 +7,16 @@ namespace tessaroon
 {
 
 using tessaroon::canRun;
+using tessaroon::dsp::floorMod;
 using tessaroon::dsp::nearest;
 
 namespace
 {
     /** Players the audio thread can put aside without allocating. */
     constexpr size_t retiredCapacity = 8;
-
-    /** The remainder of value / modulus in [0, modulus), also for negative values: shifts add up
-        without bound. */
-    juce::int64 floorMod (juce::int64 value, juce::int64 modulus) noexcept
-    {
-        const auto remainder = value % modulus;
-        return remainder < 0 ? remainder + modulus : remainder;
-    }
 }
 
-LoopPlayback::LoopPlayback (MyPluginProcessor& owner) : processor (owner)
+LoopPlayback::LoopPlayback (LoopPlaybackHost& owner) : host (owner)
 {
     retired.reserve (retiredCapacity);
 }
@@ -45,17 +37,17 @@ LoopPlayback::PieceAccess::~PieceAccess()
 void LoopPlayback::startPiece()
 {
     insidePiece = true;
-    locked = processor.lock.tryEnter();
+    locked = host.slotLock().tryEnter();
 
     if (! locked)
         return;
 
     pin();
 
-    const int reopen = processor.pendingPlayerIndex;
+    const int reopen = host.takeReloadRequested();
 
     if (reopen >= 0 && reloadPlayer (reopen))
-        processor.pendingPlayerIndex = -2;
+        host.takeReloadDone();
 
     applyLeftoverChanges();
 }
@@ -63,7 +55,7 @@ void LoopPlayback::startPiece()
 void LoopPlayback::endPiece()
 {
     if (locked)
-        processor.lock.exit();
+        host.slotLock().exit();
 
     locked = false;
     insidePiece = false;
@@ -76,7 +68,7 @@ void LoopPlayback::queueJobsAskedFor()
     for (int i = 0; i < numTakeRequests; ++i)
     {
         const auto& request = takeRequests[static_cast<size_t> (i)];
-        processor.requestJob (JobRequest::of (JobRequest::Kind::copyTakeToPlayer, request.recorder, request.tooShort));
+        host.askForJob (JobRequest::of (JobRequest::Kind::copyTakeToPlayer, request.recorder, request.tooShort));
     }
 
     numTakeRequests = 0;
@@ -84,19 +76,19 @@ void LoopPlayback::queueJobsAskedFor()
     if (keepJobWanted)
     {
         keepJobWanted = false;
-        processor.requestJob (JobRequest::of (JobRequest::Kind::keepReplacedLoops));
+        host.askForJob (JobRequest::of (JobRequest::Kind::keepReplacedLoops));
     }
 }
 
 void LoopPlayback::pin()
 {
-    auto* current = players[static_cast<size_t> (processor.currentPlayer.load())].get();
+    auto* current = players[static_cast<size_t> (host.currentSlot())].get();
 
     if (current == pinned)
         return;
 
     // A job switched slots while a run was starting: the new loop takes over in place.
-    if (current != nullptr && pinned != nullptr && processor.playing)
+    if (current != nullptr && pinned != nullptr && host.isRunning())
     {
         current->setNextReadPosition (pinned->getNextReadPosition());
         current->restartFade();
@@ -107,22 +99,24 @@ void LoopPlayback::pin()
 
 void LoopPlayback::applyLeftoverChanges()
 {
-    const bool clear = processor.clearPlayerPending;
+    const bool clear = host.clearRequested();
 
-    if (! clear && ! processor.playerSwitchPending)
+    if (! clear && ! host.switchRequested())
     {
         owed = false;
         return;
     }
 
     // Stopped, a change waits for nothing; running, only one that a busy boundary put off.
-    if (processor.playing && ! owed)
+    const bool running = host.isRunning();
+
+    if (running && ! owed)
         return;
 
-    const int previousBars = processor.playing ? owedPreviousBars : processor.loopBars;
+    const int previousBars = running ? owedPreviousBars : host.currentLoopBars();
     const bool done = clear ? clearPlayerNow (previousBars) : applyPendingSwitch (previousBars);
 
-    if (done && processor.playing)
+    if (done && running)
         startNewCurrent (owedSamples);
 
     if (done)
@@ -153,55 +147,46 @@ void LoopPlayback::restartFadeIn() noexcept
         pinned->restartFade();
 }
 
-juce::int64 LoopPlayback::loopLengthInSamples() const noexcept
+juce::int64 LoopPlayback::loopLengthInSamples (int bars) const noexcept
 {
-    const auto& p = processor;
+    const auto grid = host.loopGrid();
 
-    const auto grid = p.workingGrid();
-
-    if (! grid.isValid() || p.loopBars < 1)
+    if (! grid.isValid() || bars < 1)
         return 0;
 
-    return grid.nearestSamplesForBars (p.loopBars);
+    return grid.nearestSamplesForBars (bars);
 }
 
 void LoopPlayback::followLoopBars()
 {
-    const juce::ScopedTryLock sl (processor.lock);
-    const auto length = loopLengthInSamples();
+    const juce::ScopedTryLock sl (host.slotLock());
+    const auto length = loopLengthInSamples (host.currentLoopBars());
 
     if (sl.isLocked() && length > 0)
-        if (auto& current = players[static_cast<size_t> (processor.currentPlayer.load())])
+        if (auto& current = players[static_cast<size_t> (host.currentSlot())])
             current->loopLength = length;
 }
 
 bool LoopPlayback::startLoopCycle (bool force)
 {
-    auto& p = processor;
-    const int previousBars = p.loopBars;
+    const int previousBars = host.currentLoopBars();
+    const int bars = host.nextLoopBars();
 
-    if (force || p.loopBars != p.playBars)
+    if (force || previousBars != bars)
     {
-        p.loopBars = p.playBars;
-        const auto length = loopLengthInSamples();
+        const auto length = loopLengthInSamples (bars);
 
         if (pinned != nullptr && length > 0)
             pinned->loopLength = length;
 
-        if (p.playerLoaded.exchange (false))
-        {
-            p.recBars = p.takeBars = p.loopBars;
-            p.notifyParam (MyPluginProcessor::recBarsIndex, false);
-            p.takeBeatCounter = p.loopBeatCounter;
-            p.refreshOutputFile();
-        }
-
-        p.setPlayingViewRanges (p.loopSeconds());
+        host.loopBarsTakenOver (bars);
     }
 
-    if (p.clearPlayerPending || p.playerSwitchPending)
+    const bool clear = host.clearRequested();
+
+    if (clear || host.switchRequested())
     {
-        if (p.clearPlayerPending ? clearPlayerNow (previousBars) : applyPendingSwitch (previousBars))
+        if (clear ? clearPlayerNow (previousBars) : applyPendingSwitch (previousBars))
             return true;
 
         owe (previousBars);
@@ -219,62 +204,48 @@ void LoopPlayback::stopped (int loopBars)
     handOverElapsed = -1;
 
     // With the lock busy the change stays pending; the next stopped block carries it out.
-    if (processor.clearPlayerPending)
+    if (host.clearRequested())
         clearPlayerNow (loopBars);
-    else if (processor.playerSwitchPending)
+    else if (host.switchRequested())
         applyPendingSwitch (loopBars);
 }
 
 bool LoopPlayback::render (juce::AudioBuffer<float>& destination, int start, int numSamples)
 {
-    auto& p = processor;
-
     if (owed)
         owedSamples += numSamples;
 
     if (handOverElapsed >= 0)
         handOverElapsed += numSamples;
 
-    const auto length = loopLengthInSamples();
+    const auto length = loopLengthInSamples (host.currentLoopBars());
 
     if (pinned == nullptr || length <= 0)
         return false;
 
     auto position = pinned->getNextReadPosition();
-    const int requested = p.requestedShift;
-    const int shift = requested - p.appliedShift;
+    const int requested = host.requestedShiftBeats();
+    const int shift = requested - host.appliedShiftBeats();
 
     if (shift != 0)
     {
         pinned->restartFade();
-        position += nearest (p.workingGrid().samplesForBeats (shift));
-
-        // The loop's beats move with its audio, so it still restarts where its first beat now falls.
-        const int beatsPerLoop = p.loopBars * p.currentTimeSigNum;
-
-        if (beatsPerLoop >= 1)
-            p.loopBeatCounter = static_cast<int> (floorMod (p.loopBeatCounter + shift, beatsPerLoop));
-
-        p.appliedShift = requested;
+        position += nearest (host.loopGrid().samplesForBeats (shift));
+        host.shiftApplied (requested, shift);
     }
 
+    // Shifts add up without bound.
     position = floorMod (position, length);
     pinned->setNextReadPosition (position);
-    showPlayPosition (position);
-    pinned->renderBlock (destination, start, numSamples, p.hostLoopEnd, locked);
+    host.playPositionShown (position);
+    pinned->renderBlock (destination, start, numSamples, host.hostLoopsInBlock(), locked);
     return true;
-}
-
-void LoopPlayback::showPlayPosition (juce::int64 position) const noexcept
-{
-    if (auto& view = processor.playingThumbnails[static_cast<size_t> (processor.currentPlayer.load())])
-        view->setPlayPosition (static_cast<double> (position) / processor.sampleRate);
 }
 
 //==============================================================================
 bool LoopPlayback::keepReplaced (int slot, int previousBars, double bpm, bool applyPendingUndo)
 {
-    auto& history = processor.undoHistory;
+    auto& history = host.replacedLoops();
     const auto& outgoing = players[static_cast<size_t> (slot)];
     auto& written = slotFileWritten[static_cast<size_t> (slot)];
 
@@ -310,16 +281,12 @@ void LoopPlayback::askForKeepJob()
 
 bool LoopPlayback::applyPendingSwitch (int previousBars)
 {
-    auto& p = processor;
-    const juce::ScopedTryLock sl (p.lock);
+    const juce::ScopedTryLock sl (host.slotLock());
 
-    if (! sl.isLocked() || ! p.playerSwitchPending || ! p.undoHistory.hasRoom())
+    if (! sl.isLocked() || ! host.switchRequested() || ! host.replacedLoops().hasRoom())
         return false;
 
-    p.requestedShift = 0;
-    p.appliedShift = 0;
-
-    const int old = p.currentPlayer;
+    const int old = host.currentSlot();
     const int now = 1 - old;
     auto* outgoing = players[static_cast<size_t> (old)].get();
     const bool crossfaded = outgoing != nullptr && outgoing->tailStarted;
@@ -327,14 +294,10 @@ bool LoopPlayback::applyPendingSwitch (int previousBars)
     if (outgoing != nullptr)
         outgoing->tailPending = outgoing->tailStarted = false;
 
-    if (keepReplaced (old, previousBars, p.currentBpm, true))
+    if (keepReplaced (old, previousBars, host.loopBpm(), true))
         askForKeepJob();
 
-    p.currentPlayer = now;
-    p.playerSwitchPending = false;
-    p.fileNameFromSlot = now;
-    p.playerFileChanged = true;
-
+    host.switchedTo (now);
     pinned = players[static_cast<size_t> (now)].get();
 
     if (pinned != nullptr)
@@ -353,49 +316,33 @@ bool LoopPlayback::applyPendingSwitch (int previousBars)
 
 bool LoopPlayback::clearPlayerNow (int previousBars)
 {
-    auto& p = processor;
-    const juce::ScopedTryLock sl (p.lock);
+    const juce::ScopedTryLock sl (host.slotLock());
 
-    if (! sl.isLocked() || ! p.clearPlayerPending || ! p.undoHistory.hasRoom() || retired.size() >= retired.capacity())
+    if (! sl.isLocked() || ! host.clearRequested() || ! host.replacedLoops().hasRoom() || retired.size() >= retired.capacity())
         return false;
 
-    const int old = p.currentPlayer;
+    const int old = host.currentSlot();
     const int idle = 1 - old;
-    p.lastLoadedPlayer = -1;
     retire (players[static_cast<size_t> (idle)]);
     slotFileWritten[static_cast<size_t> (idle)] = false;
-    p.contentClearRequested = true;
 
-    p.playBars = 1;
-    p.loopBars = 1;
-    p.notifyParam (MyPluginProcessor::playBarsIndex, false);
-
-    p.playerSwitchPending = false;
-    p.currentPlayer = idle;
-
-    if (keepReplaced (old, previousBars, p.currentBpm, true))
+    if (keepReplaced (old, previousBars, host.loopBpm(), true))
         askForKeepJob();
 
-    p.fileNameFromSlot = -1;
-    p.playerFileChanged = true;
     pinned = nullptr;
-    p.clearPlayerPending = false;
+    host.clearedTo (idle);
     return true;
 }
 
 void LoopPlayback::requestTakeHandOver (bool tooShort, int recorderIndex)
 {
-    auto& p = processor;
-
-    // The new loop counts its beats, and its samples, from the take's end.
-    p.loopBeatCounter = 0;
+    // The new loop counts its samples from the take's end.
     handOverElapsed = 0;
 
     if (numTakeRequests < static_cast<int> (takeRequests.size()))
         takeRequests[static_cast<size_t> (numTakeRequests++)] = { tooShort, recorderIndex };
 
-    p.clearToggle (p.rec1LoadToPlay, MyPluginProcessor::rec1LoadToPlayIndex);
-    p.clearToggle (p.rec2LoadToPlay, MyPluginProcessor::rec2LoadToPlayIndex);
+    host.takeHandOverRequested();
 
     if (! insidePiece)
         queueJobsAskedFor();
@@ -409,39 +356,21 @@ void LoopPlayback::prepareTakeHandOver (int slot, int bars)
 
 bool LoopPlayback::reloadPlayer (int slot)
 {
-    auto& p = processor;
-
     if (handOverSlot != slot || players[static_cast<size_t> (slot)] == nullptr)
     {
         handOverSlot = -1;
         return true;
     }
 
-    if (! p.undoHistory.hasRoom())
+    if (! host.replacedLoops().hasRoom())
         return false;
 
     handOverSlot = -1;
-    const int previousBars = p.loopBars;
 
-    if (handOverBars > 0)
-    {
-        p.playBars = p.loopBars = handOverBars;
-        p.loopLengthNotSet = false;
-        p.notifyParam (MyPluginProcessor::playBarsIndex, false);
-    }
-    else
-    {
-        p.loopLengthNotSet = true;
-    }
-
-    const int old = p.currentPlayer;
-    p.playerSwitchPending = false;
-    if (keepReplaced (old, previousBars, p.currentBpm, false))
+    if (keepReplaced (host.currentSlot(), host.currentLoopBars(), host.loopBpm(), false))
         askForKeepJob();
 
-    p.currentPlayer = slot;
-    p.fileNameFromSlot = -1;
-    p.playerFileChanged = true;
+    host.takeLoadedTo (slot, juce::jmax (0, handOverBars));
 
     pinned = players[static_cast<size_t> (slot)].get();
     startNewCurrent (juce::jmax<juce::int64> (0, handOverElapsed));
@@ -493,7 +422,7 @@ bool LoopPlayback::retire (std::unique_ptr<AudioPlayer>& player)
 void LoopPlayback::prepare (int blockSize, double sampleRate)
 {
     // A job converting the players holds the lock; the players it builds take the new rate.
-    const juce::ScopedTryLock sl (processor.lock);
+    const juce::ScopedTryLock sl (host.slotLock());
 
     if (! sl.isLocked())
         return;
@@ -507,7 +436,7 @@ void LoopPlayback::prepare (int blockSize, double sampleRate)
 
 void LoopPlayback::release()
 {
-    const juce::ScopedLock sl (processor.lock);
+    const juce::ScopedLock sl (host.slotLock());
     pinned = nullptr;
     retired.clear();
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/player/AudioPlayer.h"
+#include "engine/processor/LoopPlaybackHost.h"
 
 #include <array>
 #include <memory>
@@ -9,14 +10,12 @@
 namespace tessaroon
 {
 
-class MyPluginProcessor;
-
 /**
     The loop player's two slots and everything the audio thread does with them: the positioning
     and rendering of the current slot's player, the loop boundary (startLoopCycle), the switch to
     a loaded slot, the deferred clear and the hand-over of a finished take.
 
-    Real-time rule. Jobs hold the processor's `lock` while they load or convert audio, which can
+    Real-time rule. Jobs hold the host's slot lock while they load or convert audio, which can
     take seconds. The audio thread never waits for it: each piece of a block tries to take it
     (PieceAccess) and, when it is busy, plays on with the player it already uses and leaves every
     pending change (switch, clear, take hand-over) for a later block. The player the audio thread
@@ -26,7 +25,7 @@ class MyPluginProcessor;
 
     Threads:
     - [audio] the block processing's call points and the hand-over entry points;
-    - [job] the slot accessors, under the processor's lock;
+    - [job] the slot accessors, under the slot lock;
     - [message] prepare and release, while no block runs.
 */
 class LoopPlayback
@@ -34,10 +33,10 @@ class LoopPlayback
 public:
     static constexpr int numSlots = 2;
 
-    explicit LoopPlayback (MyPluginProcessor& owner);
+    explicit LoopPlayback (LoopPlaybackHost& owner);
     ~LoopPlayback();
 
-    /** Holds the processor's lock, when it was free, for one piece of a block, and carries out at
+    /** Holds the slot lock, when it was free, for one piece of a block, and carries out at
         its start what waited for it: a prepared take hand-over, a switch or clear left over from
         a busy boundary or a stop. Jobs asked for during the piece are queued when it ends. */
     class PieceAccess
@@ -93,7 +92,7 @@ public:
     bool reloadPlayer (int slot);
 
     //==============================================================================
-    // Slots (jobs, under the processor's lock).
+    // Slots (jobs, under the slot lock).
 
     AudioPlayer* getPlayer (int slot) const noexcept { return players[static_cast<size_t> (slot)].get(); }
     /** Replaces a slot's player; the old one is deleted, or kept aside while the audio thread
@@ -141,10 +140,9 @@ private:
     void queueJobsAskedFor();
     void startNewCurrent (juce::int64 elapsed);
     bool retire (std::unique_ptr<AudioPlayer>& player);
-    void showPlayPosition (juce::int64 position) const noexcept;
-    juce::int64 loopLengthInSamples() const noexcept;
+    juce::int64 loopLengthInSamples (int bars) const noexcept;
 
-    MyPluginProcessor& processor;
+    LoopPlaybackHost& host;
     std::array<std::unique_ptr<AudioPlayer>, numSlots> players;
     /** The player the audio thread renders; written by the audio thread under the lock. */
     AudioPlayer* pinned = nullptr;

@@ -7,6 +7,7 @@
 #include "engine/recording/InputRing.h"
 #include "engine/processor/JobMailbox.h"
 #include "engine/processor/LoopPlayback.h"
+#include "engine/processor/LoopPlaybackHost.h"
 #include "engine/files/OutputNaming.h"
 #include "engine/processor/Placeholders.h"
 #include "engine/processor/TakeCycle.h"
@@ -55,7 +56,8 @@ namespace tessaroon
 class MyPluginProcessor : public PluginParameters::PluginProcessor,
                           private WaveformHost,
                           private JobMailbox::Courier,
-                          private TakeCycleHost
+                          private TakeCycleHost,
+                          private LoopPlaybackHost
 {
 public:
     /** The registry: the index under which each root parameter is registered. */
@@ -517,8 +519,6 @@ public:
     double previousPpq = -1.0;
 
 private:
-    friend class LoopPlayback;
-
     //==============================================================================
     // Construction steps.
     /** Stereo in, stereo out, and outputs 3 and 4 as a second stereo bus, off by default. */
@@ -560,6 +560,31 @@ private:
     juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
     void takeSaved (const juce::File& file) override { setPendingOutputFile (file); }
     void takeNotSaved (const juce::String& message) override;
+
+    // LoopPlaybackHost (MyPluginProcessorPlayer.cpp).
+    juce::CriticalSection& slotLock() noexcept override { return lock; }
+    UndoHistory& replacedLoops() noexcept override { return undoHistory; }
+    void askForJob (const JobRequest& request) noexcept override { requestJob (request); }
+    bool isRunning() const noexcept override { return playing; }
+    int currentSlot() const noexcept override { return currentPlayer; }
+    tessaroon::TempoGrid loopGrid() const noexcept override { return workingGrid(); }
+    double loopBpm() const noexcept override { return currentBpm; }
+    int currentLoopBars() const noexcept override { return loopBars; }
+    int nextLoopBars() const noexcept override { return playBars; }
+    bool hostLoopsInBlock() const noexcept override { return hostLoopEnd; }
+    int requestedShiftBeats() const noexcept override { return requestedShift; }
+    int appliedShiftBeats() const noexcept override { return appliedShift; }
+    bool switchRequested() const noexcept override { return playerSwitchPending; }
+    bool clearRequested() const noexcept override { return clearPlayerPending; }
+    int takeReloadRequested() const noexcept override { return pendingPlayerIndex; }
+    void takeReloadDone() noexcept override { pendingPlayerIndex = -2; }
+    void loopBarsTakenOver (int bars) override;
+    void shiftApplied (int requested, int beats) noexcept override;
+    void playPositionShown (juce::int64 samples) noexcept override;
+    void switchedTo (int slot) noexcept override;
+    void clearedTo (int slot) override;
+    void takeLoadedTo (int slot, int bars) override;
+    void takeHandOverRequested() override;
     void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
     tessaroon::GridCrossing findManualCrossing (int numSamples);
     tessaroon::GridCrossing findHostModeCrossing (const tessaroon::TransportState& transport, int numSamples);

@@ -5,6 +5,7 @@
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
+#include "engine/dsp/Rounding.h"
 
 #include <cmath>
 
@@ -551,6 +552,92 @@ void MyPluginProcessor::resetRunState()
     expectedPpq = takeBeatPosition = -1.0;
     previousPpq = -1.0;
     takeStart = 0;
+}
+
+//==============================================================================
+// What the loop player did (LoopPlaybackHost). [audio, or while no block runs]
+
+void MyPluginProcessor::loopBarsTakenOver (int bars)
+{
+    loopBars = bars;
+
+    if (playerLoaded.exchange (false))
+    {
+        recBars = takeBars = loopBars;
+        notifyParam (recBarsIndex, false);
+        takeBeatCounter = loopBeatCounter;
+        refreshOutputFile();
+    }
+
+    setPlayingViewRanges (loopSeconds());
+}
+
+void MyPluginProcessor::shiftApplied (int requested, int beats) noexcept
+{
+    // The loop's beats move with its audio, so it still restarts where its first beat now falls.
+    const int beatsPerLoop = loopBars * currentTimeSigNum;
+
+    if (beatsPerLoop >= 1)
+        loopBeatCounter = static_cast<int> (tessaroon::dsp::floorMod (loopBeatCounter + beats, beatsPerLoop));
+
+    appliedShift = requested;
+}
+
+void MyPluginProcessor::playPositionShown (juce::int64 samples) noexcept
+{
+    if (auto& view = playingThumbnails[static_cast<size_t> (currentPlayer.load())])
+        view->setPlayPosition (static_cast<double> (samples) / sampleRate);
+}
+
+void MyPluginProcessor::switchedTo (int slot) noexcept
+{
+    requestedShift = 0;
+    appliedShift = 0;
+    currentPlayer = slot;
+    playerSwitchPending = false;
+    fileNameFromSlot = slot;
+    playerFileChanged = true;
+}
+
+void MyPluginProcessor::clearedTo (int slot)
+{
+    lastLoadedPlayer = -1;
+    contentClearRequested = true;
+    playBars = 1;
+    loopBars = 1;
+    notifyParam (playBarsIndex, false);
+    playerSwitchPending = false;
+    currentPlayer = slot;
+    fileNameFromSlot = -1;
+    playerFileChanged = true;
+    clearPlayerPending = false;
+}
+
+void MyPluginProcessor::takeLoadedTo (int slot, int bars)
+{
+    if (bars > 0)
+    {
+        playBars = loopBars = bars;
+        loopLengthNotSet = false;
+        notifyParam (playBarsIndex, false);
+    }
+    else
+    {
+        loopLengthNotSet = true;
+    }
+
+    playerSwitchPending = false;
+    currentPlayer = slot;
+    fileNameFromSlot = -1;
+    playerFileChanged = true;
+}
+
+void MyPluginProcessor::takeHandOverRequested()
+{
+    // The new loop counts its beats from the take's end.
+    loopBeatCounter = 0;
+    clearToggle (rec1LoadToPlay, rec1LoadToPlayIndex);
+    clearToggle (rec2LoadToPlay, rec2LoadToPlayIndex);
 }
 
 } // namespace tessaroon
