@@ -8,6 +8,7 @@
 
 #include "BenchmarkSandbox.h"
 #include "ScriptedPlayHead.h"
+#include "ThreadCpuTime.h"
 
 #include <engine/processor/MyPluginProcessor.h>
 
@@ -21,7 +22,6 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <time.h>
 
 namespace tessaroon
 {
@@ -35,13 +35,6 @@ namespace
         return std::chrono::duration<double> (Clock::now() - start).count();
     }
 
-    double threadCpuSeconds()
-    {
-        timespec now {};
-        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
-        return static_cast<double> (now.tv_sec) + static_cast<double> (now.tv_nsec) * 1.0e-9;
-    }
-
     /** Times the calling thread's blocks: wall time, CPU time and the blocks that waited. */
     struct BlockTimes
     {
@@ -50,11 +43,11 @@ namespace
         {
             rusage before {}, after {};
             getrusage (RUSAGE_THREAD, &before);
-            const auto cpuStart = threadCpuSeconds();
+            const auto cpuStart = test::threadCpuSeconds();
             const auto start = Clock::now();
             block();
             wallMs.push_back (secondsSince (start) * 1000.0);
-            cpuMs.push_back ((threadCpuSeconds() - cpuStart) * 1000.0);
+            cpuMs.push_back ((test::threadCpuSeconds() - cpuStart) * 1000.0);
             getrusage (RUSAGE_THREAD, &after);
             waited += after.ru_nvcsw > before.ru_nvcsw ? 1 : 0;
         }

@@ -9,6 +9,7 @@
 
 #include "BenchmarkSandbox.h"
 #include "ScriptedPlayHead.h"
+#include "ThreadCpuTime.h"
 
 #include <engine/processor/MyPluginProcessor.h>
 
@@ -42,6 +43,7 @@ namespace
         double audioSeconds = 0.0;
         double busySeconds = 0.0;
         double worstBlockSeconds = 0.0;
+        double worstBlockCpuSeconds = 0.0; ///< the same in the thread's CPU time, preemption left out
         double worstBoundarySeconds = 0.0; ///< the worst block in which a take ended and the next began
         int blocksThatWaited = 0;    ///< blocks in which the thread gave up the processor itself
         int blocksPreempted = 0;     ///< blocks in which the system took the processor away
@@ -160,9 +162,11 @@ namespace
 
             const int boundaries = processor.takeCycle.getBoundaryCount();
             const auto switchesBefore = contextSwitches();
+            const auto cpuBefore = test::threadCpuSeconds();
             const auto before = Clock::now();
             processor.processBlock (buffer, midi);
             const std::chrono::duration<double> took = Clock::now() - before;
+            const auto cpuTook = test::threadCpuSeconds() - cpuBefore;
             const auto switchesAfter = contextSwitches();
 
             result.blocksThatWaited += switchesAfter.first != switchesBefore.first ? 1 : 0;
@@ -170,6 +174,7 @@ namespace
 
             result.busySeconds += took.count();
             result.worstBlockSeconds = std::max (result.worstBlockSeconds, took.count());
+            result.worstBlockCpuSeconds = std::max (result.worstBlockCpuSeconds, cpuTook);
 
             if (processor.takeCycle.getBoundaryCount() != boundaries)
                 result.worstBoundarySeconds = std::max (result.worstBoundarySeconds, took.count());
@@ -200,11 +205,11 @@ namespace
     {
         std::printf ("%s, %.1f s of audio in %d-sample blocks (budget %.0f us each):\n"
                      "  %.3f ms per second of audio (%.4f %% of real time)\n"
-                     "  worst block %.1f us, worst block with a take boundary %.1f us\n"
+                     "  worst block %.1f us (thread CPU time %.1f us), worst block with a take boundary %.1f us\n"
                      "  blocks in which processBlock waited: %d; in which it was preempted: %d\n"
                      "  %d takes begun, %d saved, %lld FIFO overruns\n",
                      what, r.audioSeconds, blockSize, 1.0e6 * blockSize / sampleRate, 1000.0 * r.busySeconds / r.audioSeconds,
-                     100.0 * r.busySeconds / r.audioSeconds, 1.0e6 * r.worstBlockSeconds, 1.0e6 * r.worstBoundarySeconds,
+                     100.0 * r.busySeconds / r.audioSeconds, 1.0e6 * r.worstBlockSeconds, 1.0e6 * r.worstBlockCpuSeconds, 1.0e6 * r.worstBoundarySeconds,
                      r.blocksThatWaited, r.blocksPreempted, r.takes, r.saved, static_cast<long long> (r.overruns));
         std::fflush (stdout);
     }
