@@ -18,6 +18,12 @@ namespace tessaroon::test
 /** A buffer of `channels` channels whose sample i is value (i) in every channel. */
 juce::AudioBuffer<float> makeAudio (int channels, int length, const std::function<float (int)>& value);
 
+/** A file or folder at path below the test's own documents folder. */
+inline juce::File documents (const juce::String& path)
+{
+    return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (path);
+}
+
 /** A ramp from 0 (silent first sample), different at every sample of a test. */
 inline float ramp (int i) { return static_cast<float> (i) * 1.0e-6f; }
 

@@ -11,11 +11,6 @@ using P = MyPluginProcessor;
 
 namespace
 {
-    juce::File documents (const juce::String& path)
-    {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (path);
-    }
-
     /** A processor prepared at 44.1 kHz whose output goes to <Documents>/out/new (not there yet),
         in tempo folders. */
     struct Saving

@@ -11,11 +11,6 @@ using P = MyPluginProcessor;
 
 namespace
 {
-    juce::File documents (const juce::String& path)
-    {
-        return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile (path);
-    }
-
     juce::MemoryBlock stateOf (P& processor)
     {
         juce::MemoryBlock state;
