@@ -210,8 +210,12 @@ std::optional<DecodedAudio> Click::decodeSource()
             const bool whole = file.getSize() <= static_cast<juce::int64> (maxContentBytes) && file.loadFileAsData (bytes);
             const auto carried = whole ? bytes.toBase64Encoding() : juce::String();
 
+            // Only while nothing newer arrived: a state applied meanwhile keeps its own sound.
             const juce::ScopedLock sl (contentLock);
-            fileContent = carried;
+
+            if (fileName == name && fileContent == content)
+                fileContent = carried;
+
             return audio;
         }
     }
