@@ -1,6 +1,11 @@
+#include "../PluginParameters/FixtureProcessor.h"
 #include "DesktopEvents.h"
+#include "TestSupport.h"
 #include "SkinPieces.h"
 #include "SVGButton.h"
+
+#include <DialogComponent.h>
+#include <MidiControlComponent.h>
 
 #include <gtest/gtest.h>
 
@@ -159,6 +164,39 @@ TEST (SVGButton, aPopupPressOnAnUnboundButtonShowsOverAndClicks)
     EXPECT_EQ (shownState (button), 2);
     events.release ({ 5, 5 });
     EXPECT_EQ (counter.clicks, 2);
+}
+
+TEST (SVGButton, aPopupPressOnABoundButtonOpensTheMidiLearnMenuInsteadOfClicking)
+{
+    tessaroon::test::FixtureProcessor processor;
+    PluginParameters::DialogComponent dialog;
+    PluginParameters::MidiControlComponent panel;
+
+    SVGButton toggle ("autoSave");
+    toggle.setClickingTogglesState (true);
+    giveImages (toggle, { { 0, red }, { 1, blue }, { 4, green } });
+    toggle.param = processor.getParam (tessaroon::test::FixtureProcessor::autoSaveIndex);
+    toggle.group = &processor;
+    toggle.dialog = &dialog;
+    toggle.midiControlComponent = &panel;
+    ASSERT_TRUE (toggle.isMidiLearnBound());
+
+    ClickCounter counter;
+    toggle.addListener (&counter);
+    test::DesktopEvents events (toggle);
+
+    events.press ({ 5, 5 }, juce::ModifierKeys::rightButtonModifier);
+    EXPECT_EQ (toggle.getState(), juce::Button::buttonNormal);
+    events.release ({ 5, 5 });
+    EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
+    EXPECT_EQ (counter.clicks, 0);
+    EXPECT_FALSE (toggle.getToggleState());
+    ASSERT_TRUE (tessaroon::test::pumpUntil ([] { return ! juce::PopupMenu::dismissAllActiveMenus(); }, 10000));
+
+    events.click ({ 5, 5 });
+    events.click ({ 5, 5 }, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    EXPECT_EQ (counter.clicks, 2);
+    EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
 
 TEST (SVGButton, aToggleRendersItsStatesAtEveryScale)

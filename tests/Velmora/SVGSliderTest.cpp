@@ -156,6 +156,82 @@ TEST (SVGSlider, aDialIgnoresShortDragsThenSpansItsRangeIn250PixelsUp)
     EXPECT_EQ (dial->getIncButton()->getState(), juce::Button::buttonNormal);
 }
 
+TEST (SVGSlider, aDisabledSliderIsDimmedIgnoresTheMouseAndPassesTheWheelOn)
+{
+    struct WheelSpy : public juce::Component
+    {
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+        int wheels = 0;
+    } parent;
+
+    parent.setBounds (0, 0, 300, 200);
+    auto dial = makeDial (0, 16, 1);
+    parent.addAndMakeVisible (*dial);
+    SliderLog log;
+    dial->addListener (&log);
+    test::DesktopEvents events (parent);
+    const auto onBody = dial->getPosition().toFloat() + juce::Point<float> (20, 32);
+
+    dial->setEnabled (false);
+    EXPECT_FLOAT_EQ (dial->getAlpha(), 0.4f);
+    EXPECT_FALSE (dial->getValueLabel()->isEditable());
+
+    events.wheel (onBody, 0.0f, 1.0f);
+    events.press (onBody);
+    events.drag (onBody.translated (0, -100));
+    events.release (onBody.translated (0, -100));
+    EXPECT_EQ (parent.wheels, 1);
+    EXPECT_EQ (dial->getValue(), 0.0);
+    EXPECT_TRUE (log.events.isEmpty());
+
+    dial->setEnabled (true);
+    EXPECT_FLOAT_EQ (dial->getAlpha(), 1.0f);
+    EXPECT_TRUE (dial->getValueLabel()->isEditable());
+    events.wheel (onBody, 0.0f, 1.0f);
+    EXPECT_EQ (parent.wheels, 1);
+    EXPECT_EQ (dial->getValue(), 1.0);
+}
+
+TEST (SVGSlider, aListenerThatDeletesTheSliderEndsTheReports)
+{
+    struct Deleter : public SVGSlider::Listener
+    {
+        void sliderValueChanged (SVGSlider*) override {}
+        void sliderDragStarted (SVGSlider*) override { slider.reset(); }
+        std::unique_ptr<SVGSlider> slider;
+    } deleter;
+
+    juce::Component parent;
+    parent.setBounds (0, 0, 300, 100);
+    deleter.slider = makeSlider();
+    parent.addAndMakeVisible (*deleter.slider);
+    SliderLog before, after;
+    deleter.slider->addListener (&before);
+    deleter.slider->addListener (&deleter);
+    deleter.slider->addListener (&after);
+    test::DesktopEvents events (parent);
+
+    events.press ({ 65, 45 });
+    events.release ({ 65, 45 });
+    EXPECT_EQ (deleter.slider, nullptr);
+    EXPECT_EQ (after.events, juce::StringArray ("start"));
+    EXPECT_TRUE (before.events.isEmpty());
+}
+
+TEST (SVGSlider, styleKeysSetTheRangeAndATinyIntervalKeepsSevenDecimals)
+{
+    auto slider = makeSlider();
+    slider->applyStyle ("min:1;max:16;interval:0.5", true);
+    EXPECT_EQ (slider->getMinimum(), 1.0);
+    EXPECT_EQ (slider->getMaximum(), 16.0);
+    EXPECT_EQ (slider->getInterval(), 0.5);
+
+    slider->applyStyle ("interval:0.00000001", true);
+    EXPECT_EQ (slider->getInterval(), 1.0e-8);
+    slider->setValue (2.5, juce::dontSendNotification);
+    EXPECT_EQ (slider->getTextFromValue (slider->getValue()), "2.5000000");
+}
+
 struct WheelCase
 {
     bool dial;
