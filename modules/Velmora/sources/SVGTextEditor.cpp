@@ -97,13 +97,12 @@ void SVGTextEditor::setIndents (int left, int top)
 
 void SVGTextEditor::addListener (Listener* listener)
 {
-    if (listener != nullptr)
-        listeners.addIfNotAlreadyThere (listener);
+    listeners.add (listener);
 }
 
 void SVGTextEditor::removeListener (Listener* listener)
 {
-    listeners.removeFirstMatchingValue (listener);
+    listeners.remove (listener);
 }
 
 void SVGTextEditor::applyFontToAllText (const juce::Font& font)
@@ -422,7 +421,7 @@ void SVGTextEditor::textChanged()
 {
     updateTextHolderSize();
 
-    if (! listeners.isEmpty())
+    if (listeners.size() > 0)
         postCommandMessage (textChangeMessageId);
 
     if (textValue.getValueSource().getReferenceCount() > 1)
@@ -717,17 +716,7 @@ void SVGTextEditor::handleCommandMessage (int commandId)
 
 void SVGTextEditor::callListeners (void (Listener::*callback) (SVGTextEditor&))
 {
-    const SafePointer<SVGTextEditor> alive (this);
-
-    for (int i = listeners.size(); --i >= 0;)
-    {
-        (listeners.getUnchecked (i)->*callback) (*this);
-
-        if (alive == nullptr)
-            return;
-
-        i = juce::jmin (i, listeners.size());
-    }
+    listeners.call (*this, [this, callback] (Listener& l) { (l.*callback) (*this); });
 }
 
 //==============================================================================

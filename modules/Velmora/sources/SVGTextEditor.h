@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ListenerArray.h"
 #include "TextModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -186,7 +187,7 @@ private:
     juce::Value textValue;
     int keyboardType = 0;
     DragType dragType = DragType::notDragging;
-    juce::Array<Listener*> listeners;
+    ListenerArray<Listener> listeners;
     juce::Array<juce::Range<int>> underlinedSections;
     TextModel model;
 
