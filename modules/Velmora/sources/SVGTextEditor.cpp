@@ -30,7 +30,8 @@ SVGTextEditor::SVGTextEditor (const juce::String& name, juce::juce_wchar, TextMo
     : juce::Component (name),
       model (*this, std::move (clock))
 {
-    setOpaque (true);
+    // Never opaque: the editor paints no background, and what lies behind it (the label's
+    // drawing of the edit field) must show through.
     setMouseCursor (juce::MouseCursor::IBeamCursor);
 
     viewport = std::make_unique<SVGTextEditorViewport> (*this);
@@ -353,6 +354,10 @@ juce::String SVGTextEditor::getTextInRange (const juce::Range<int>& range) const
 
 void SVGTextEditor::insertTextAtCaret (const juce::String& textToInsert)
 {
+    // Typing on a disabled editor does nothing, also through the platform's text input.
+    if (! isEnabled())
+        return;
+
     const auto text = withLineBreaksAsSpaces (textToInsert);
     const auto insertIndex = selection.getStart();
     const auto newCaretPos = insertIndex + text.length();
@@ -728,7 +733,6 @@ void SVGTextEditor::enablementChanged()
 
 void SVGTextEditor::colourChanged()
 {
-    setOpaque (findColour (juce::TextEditor::backgroundColourId).isOpaque());
     repaint();
     textColourChanged = true;
 }
