@@ -13,7 +13,8 @@ embeds. Needs Debian's python3-fonttools, fonts-open-sans and fonts-dseg.
 
 --preview writes a copy for looking at the artwork with an ordinary SVG viewer:
 every widget shows its "normal", "over", "down", "on" or "disabled" image, or the
-About layer ("about") or the open combo-box lists ("open") are shown. A preview is
+About layer ("about"), the open combo-box lists ("open"), the edit fields ("editing")
+are shown, or the toggles that the view hides at times are hidden ("hidden"). A preview is
 not a skin: states are hidden with display:none, which the widget library would obey.
 
 Only fixed numbers and glyph outlines are used, so every run writes the same bytes.
@@ -145,12 +146,12 @@ class Skin:
         self.root = ET.Element("svg", {
             "xmlns": "http://www.w3.org/2000/svg", "version": "1.1",
             "width": str(WIDTH), "height": str(HEIGHT), "viewBox": f"0 0 {WIDTH} {HEIGHT}"})
-        self.defs = ET.SubElement(self.root, "defs")
         self.states = []          # (widget, preview look, image element)
         self.hidden_groups = []   # layer and combo-box lists, hidden in the document
         self.samples = []         # (label group, sample text, text bounds, style) for previews
         self.editors = []         # edit-field drawings, shown only while editing
         self.sliders = []         # (fill, thumb, track x, track width, thumb width) for previews
+        self.hideable = []        # toggles the view hides at times
 
     # ---- primitives -------------------------------------------------------------
     def group(self, parent, gid=None):
@@ -241,14 +242,23 @@ class Skin:
         draw(on, True)
         return widget
 
-    def led_toggle(self, parent, name, x, y, caption, h=24, width=None):
-        """A toggle with a lamp and a caption; its width follows the caption."""
-        w = width or round(self.sans.width(caption, CAPTION) + 30)
+    def led_width(self, caption):
+        return round(self.sans.width(caption, CAPTION) + 30)
+
+    def led_toggle(self, parent, name, x, y, caption, h=24, width=None, under=None):
+        """A toggle with a lamp and a caption; its width follows the caption.
+
+        under: a caption in the background that shows while the view hides the toggle."""
+        w = width or self.led_width(caption)
+        if under:
+            self.caption(parent, under, x + w / 2, y + h / 2, "middle")
 
         def draw(g, lit):
             self.rect(g, x + 8, y + h / 2 - 4, 8, 8, ACCENT if lit else LED_OFF, radius=2)
             self.text(g, caption, x + 22, y + h / 2, CAPTION, WHITE if lit else TEXT)
-        self.toggle(parent, name, x, y, w, h, draw)
+        widget = self.toggle(parent, name, x, y, w, h, draw)
+        if under:
+            self.hideable.append(widget)
         return w
 
     def label_part(self, parent, head, x, y, w, h, style, editor, sample, text_bounds=None, box=True):
@@ -381,6 +391,8 @@ class Skin:
             is_layer = element.get("id").endswith("layer")
             if preview == ("about" if is_layer else "open"):
                 del element.attrib["style"]
+        for widget in self.hideable if preview == "hidden" else ():
+            widget.set("style", "display:none")
         for field in self.editors if preview != "editing" else ():
             field.set("style", "display:none")
         for fill, thumb, x, width, thumb_width in self.sliders:
@@ -389,8 +401,10 @@ class Skin:
         for label, sample, (x, y, w, h), style in self.samples:
             declarations = dict(d.split(":", 1) for d in style)
             size = float(declarations["font-size"].rstrip("pt"))
+            centred = declarations.get("text-align") == "center"
             ET.SubElement(label, "text", {
-                "x": fmt(x), "y": fmt(y + h / 2 + size * 0.36), "font-family": declarations["font-family"],
+                "x": fmt(x + w / 2 if centred else x), "y": fmt(y + h / 2 + size * 0.36),
+                "text-anchor": "middle" if centred else "start", "font-family": declarations["font-family"],
                 "font-size": fmt(size), "font-weight": declarations["font-style"].lower(),
                 "fill": declarations["color"]}).text = sample
 
@@ -418,22 +432,19 @@ def triangle(cx, cy, direction, size=6):
     return f"M{fmt(x0)} {fmt(cy - size)}L{fmt(x1)} {fmt(cy)}L{fmt(x0)} {fmt(cy + size)}Z"
 
 
-def label_style(colour, size, face=SANS_FACE):
-    return [*face, f"font-size:{size}pt", f"color:{colour}"]
+def label_style(colour, size, face=SANS_FACE, centred=False):
+    return [*face, f"font-size:{size}pt", f"color:{colour}"] + (["text-align:center"] if centred else [])
 
 
 def circle_path(cx, cy, r, clockwise=True):
-    """A circle of four cubic segments; the direction decides whether it cuts a hole."""
-    k = 0.5523 * r
-    if clockwise:
-        return (f"M{fmt(cx)} {fmt(cy - r)}C{fmt(cx + k)} {fmt(cy - r)} {fmt(cx + r)} {fmt(cy - k)} {fmt(cx + r)} {fmt(cy)}"
-                f"C{fmt(cx + r)} {fmt(cy + k)} {fmt(cx + k)} {fmt(cy + r)} {fmt(cx)} {fmt(cy + r)}"
-                f"C{fmt(cx - k)} {fmt(cy + r)} {fmt(cx - r)} {fmt(cy + k)} {fmt(cx - r)} {fmt(cy)}"
-                f"C{fmt(cx - r)} {fmt(cy - k)} {fmt(cx - k)} {fmt(cy - r)} {fmt(cx)} {fmt(cy - r)}Z")
-    return (f"M{fmt(cx)} {fmt(cy - r)}C{fmt(cx - k)} {fmt(cy - r)} {fmt(cx - r)} {fmt(cy - k)} {fmt(cx - r)} {fmt(cy)}"
-            f"C{fmt(cx - r)} {fmt(cy + k)} {fmt(cx - k)} {fmt(cy + r)} {fmt(cx)} {fmt(cy + r)}"
-            f"C{fmt(cx + k)} {fmt(cy + r)} {fmt(cx + r)} {fmt(cy + k)} {fmt(cx + r)} {fmt(cy)}"
-            f"C{fmt(cx + r)} {fmt(cy - k)} {fmt(cx + k)} {fmt(cy - r)} {fmt(cx)} {fmt(cy - r)}Z")
+    """A circle of four cubic quarters from the top; the direction decides whether it cuts a hole."""
+    k, d = 0.5523 * r, (1 if clockwise else -1)
+    quarters = (((cx + d * k, cy - r), (cx + d * r, cy - k), (cx + d * r, cy)),
+                ((cx + d * r, cy + k), (cx + d * k, cy + r), (cx, cy + r)),
+                ((cx - d * k, cy + r), (cx - d * r, cy + k), (cx - d * r, cy)),
+                ((cx - d * r, cy - k), (cx - d * k, cy - r), (cx, cy - r)))
+    curves = "".join("C" + " ".join(f"{fmt(x)} {fmt(y)}" for x, y in quarter) for quarter in quarters)
+    return f"M{fmt(cx)} {fmt(cy - r)}{curves}Z"
 
 
 def polygon(points):
@@ -510,8 +521,8 @@ def build_recorder(skin, g):
 
     for n, (y, caption) in enumerate(((152, "Current take"), (254, "Previous take")), start=1):
         skin.container(g, f"recBuffer{n}", 24, y, 282, 94, caption)
-        skin.led_toggle(g, f"saveBuffer{n}", 314, y + 10, "Save", width=90)
-        skin.led_toggle(g, f"loadBuffer{n}", 314, y + 40, "To player", width=90)
+        skin.led_toggle(g, f"saveBuffer{n}", 314, y + 10, "Save", width=90, under="Auto-saved")
+        skin.led_toggle(g, f"loadBuffer{n}", 314, y + 40, "To player", width=90, under="Auto-loaded")
 
     skin.caption(g, "Gain", 24, 374)
     skin.slider(g, "recGain", 56, 362, 70, 100, label_style(TEXT, 12), "0.0 dB")
@@ -544,9 +555,10 @@ def build_player(skin, g):
                          disabled_look=True)
 
     x = 436
-    for name, caption in (("sendToRec", "Loop into takes"), ("output34", "Loop to 3/4"),
-                          ("sendInput34", "Input to 3/4")):
-        x += skin.led_toggle(g, name, x, 332, caption) + 8
+    for name, caption, under in (("sendToRec", "Loop into takes", None),
+                                 ("output34", "Loop to 3/4", "No outputs 3/4"),
+                                 ("sendInput34", "Input to 3/4", None)):
+        x += skin.led_toggle(g, name, x, 332, caption, under=under) + 8
 
     skin.caption(g, "Gain", 436, 374)
     skin.slider(g, "playGain", 468, 362, 70, 100, label_style(TEXT, 12), "-6.0 dB")
@@ -596,7 +608,8 @@ def build_about(skin, layer):
     skin.rect(layer, 170, 110, 500, 374, PANEL, radius=10, stroke=PANEL_EDGE)
     logo(skin, layer, 388, 138, 30, 4)
     skin.text(layer, "Tessaroon", WIDTH / 2, 232, 34, WHITE, "middle")
-    skin.label(layer, "version", 320, 258, 200, 24, label_style(WHITE, 13), "Version: 0.1.0", box=False)
+    skin.label(layer, "version", 320, 258, 200, 24, label_style(WHITE, 13, centred=True), "Version: 0.1.0",
+               box=False)
     skin.text(layer, "Records every take you play, cut to whole bars in time with the song.",
               WIDTH / 2, 304, 13, TEXT, "middle")
     skin.text(layer, "Free software under the GNU General Public License, version 3 or later.",
@@ -611,7 +624,8 @@ def main():
     default = pathlib.Path(__file__).resolve().parent.parent / "plugin/editor/skin/MainSkin.svg"
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("output", nargs="?", default=str(default))
-    parser.add_argument("--preview", choices=("normal", "over", "down", "on", "disabled", "about", "open", "editing"))
+    parser.add_argument("--preview", choices=("normal", "over", "down", "on", "disabled", "about", "open",
+                                              "editing", "hidden"))
     arguments = parser.parse_args()
     build().write(arguments.output, arguments.preview)
     return 0

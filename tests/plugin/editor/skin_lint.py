@@ -497,10 +497,10 @@ def widget_problems(root):
         for name, kind in table.items():
             matches = [w for w in present if w.name == name]
             if not matches:
-                elsewhere = [w for w in found if w.name == name]
-                problems.append(f"'{name}' ({kind}) is missing {where}"
-                                + (f"; found {'in ' + repr(elsewhere[0].layer) if elsewhere[0].layer else 'at the root'}"
-                                   if elsewhere else ""))
+                elsewhere = [w.layer for w in found if w.name == name]
+                found_at = "" if not elsewhere else \
+                    f"; found in '{elsewhere[0]}'" if elsewhere[0] else "; found at the root"
+                problems.append(f"'{name}' ({kind}) is missing {where}{found_at}")
             elif len(matches) > 1:
                 problems.append(f"'{name}' occurs {len(matches)} times {where}")
             elif matches[0].kind != kind:
