@@ -1,5 +1,5 @@
 #include "../PluginParameters/FixtureProcessor.h"
-#include "DesktopEvents.h"
+#include "UserInput.h"
 #include "TestSupport.h"
 #include "SkinPieces.h"
 #include "SVGButton.h"
@@ -134,13 +134,14 @@ TEST (SVGButton, aPressDraggedOffStillClicksUnlikeAStockButton)
     int stockClicks = 0;
     stock.onClick = [&] { ++stockClicks; };
 
-    test::DesktopEvents events (parent);
-    events.press ({ 20, 20 });
-    events.drag ({ 80, 80 });
-    events.release ({ 80, 80 });
-    events.press ({ 110, 20 });
-    events.drag ({ 180, 80 });
-    events.release ({ 180, 80 });
+    test::UserInput input (parent, parent.getBounds());
+    input.press (parent, { 20, 20 });
+    input.drag (parent, { 80, 80 });
+    input.release (parent, { 80, 80 });
+    input.pause();
+    input.press (parent, { 110, 20 });
+    input.drag (parent, { 180, 80 });
+    input.release (parent, { 180, 80 });
 
     EXPECT_EQ (counter.clicks, 1);
     EXPECT_EQ (stockClicks, 0);
@@ -152,17 +153,17 @@ TEST (SVGButton, aPopupPressOnAnUnboundButtonShowsOverAndClicks)
     giveImages (button, { { 0, red }, { 1, blue }, { 2, green } });
     ClickCounter counter;
     button.addListener (&counter);
-    test::DesktopEvents events (button);
+    test::UserInput input (button, button.getBounds());
 
-    events.press ({ 5, 5 }, juce::ModifierKeys::rightButtonModifier);
+    input.press (button, { 5, 5 }, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ (button.getState(), juce::Button::buttonDown);
     EXPECT_EQ (shownState (button), 1);
-    events.release ({ 5, 5 });
+    input.release (button, { 5, 5 });
     EXPECT_EQ (counter.clicks, 1);
 
-    events.press ({ 5, 5 });
+    input.press (button, { 5, 5 });
     EXPECT_EQ (shownState (button), 2);
-    events.release ({ 5, 5 });
+    input.release (button, { 5, 5 });
     EXPECT_EQ (counter.clicks, 2);
 }
 
@@ -183,18 +184,19 @@ TEST (SVGButton, aPopupPressOnABoundButtonOpensTheMidiLearnMenuInsteadOfClicking
 
     ClickCounter counter;
     toggle.addListener (&counter);
-    test::DesktopEvents events (toggle);
+    test::UserInput input (toggle, toggle.getBounds());
 
-    events.press ({ 5, 5 }, juce::ModifierKeys::rightButtonModifier);
+    input.press (toggle, { 5, 5 }, juce::ModifierKeys::rightButtonModifier);
     EXPECT_EQ (toggle.getState(), juce::Button::buttonNormal);
-    events.release ({ 5, 5 });
+    input.release (toggle, { 5, 5 });
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
     EXPECT_EQ (counter.clicks, 0);
     EXPECT_FALSE (toggle.getToggleState());
     ASSERT_TRUE (tessaroon::test::pumpUntil ([] { return ! juce::PopupMenu::dismissAllActiveMenus(); }, 10000));
 
-    events.click ({ 5, 5 });
-    events.click ({ 5, 5 }, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
+    input.click (toggle, { 5, 5 });
+    input.pause();
+    input.click (toggle, { 5, 5 }, juce::ModifierKeys::leftButtonModifier | juce::ModifierKeys::ctrlModifier);
     EXPECT_EQ (counter.clicks, 2);
     EXPECT_FALSE (juce::PopupMenu::dismissAllActiveMenus());
 }
@@ -210,17 +212,17 @@ TEST (SVGButton, aToggleRendersItsStatesAtEveryScale)
         giveImages (toggle, { { 0, red }, { 1, blue }, { 4, green } });
         toggle.setTransform (juce::AffineTransform::scale (scale));
         root.addAndMakeVisible (toggle);
-        test::DesktopEvents events (root);
+        test::UserInput input (root, root.getBounds());
 
         const auto centre = juce::Point<float> (30, 20) * scale;
         EXPECT_EQ (test::colourAt (root, centre.toInt()), red) << scale;
 
-        events.move (centre);
+        input.move (root, centre);
         EXPECT_EQ (test::colourAt (root, centre.toInt()), blue) << scale;
 
-        events.click (centre);
+        input.click (root, centre);
         EXPECT_TRUE (toggle.getToggleState());
-        events.move ({ 190, 90 });
+        input.move (root, { 190, 90 });
         EXPECT_EQ (test::colourAt (root, centre.toInt()), green) << scale;
 
         toggle.setEnabled (false);

@@ -1,4 +1,4 @@
-#include "DesktopEvents.h"
+#include "UserInput.h"
 #include "SkinPieces.h"
 #include "SVGSlider.h"
 #include "TestSupport.h"
@@ -99,19 +99,20 @@ TEST (SVGSlider, aClickJumpsToTheMouseAndReportsOneDrag)
     auto slider = makeSlider();
     SliderLog log;
     slider->addListener (&log);
-    test::DesktopEvents events (*slider);
+    test::UserInput input (*slider, slider->getBounds());
 
-    events.press ({ 57, 12 });
+    input.press (*slider, { 57, 12 });
     EXPECT_EQ (slider->getValue(), 2.5);
     EXPECT_EQ (log.events, juce::StringArray ({ "start", "value 2.5" }));
 
-    events.release ({ 57, 12 });
+    input.release (*slider, { 57, 12 });
     EXPECT_EQ (log.events, juce::StringArray ({ "start", "value 2.5", "end" }));
 
-    events.press ({ 147, 12 });
-    events.drag ({ 300, 12 });
+    input.pause();
+    input.press (*slider, { 147, 12 });
+    input.drag (*slider, { 300, 12 });
     EXPECT_EQ (slider->getValue(), 10.0);
-    events.release ({ 300, 12 });
+    input.release (*slider, { 300, 12 });
     EXPECT_EQ (log.events.joinIntoString (","), "start,value 2.5,end,start,value 7.5,value 10,end");
 }
 
@@ -120,11 +121,11 @@ TEST (SVGSlider, aReleaseEndsTheDragEvenWhenTheSliderWasDisabledDuringThePress)
     auto slider = makeSlider();
     SliderLog log;
     slider->addListener (&log);
-    test::DesktopEvents events (*slider);
+    test::UserInput input (*slider, slider->getBounds());
 
-    events.press ({ 57, 12 });
+    input.press (*slider, { 57, 12 });
     slider->setEnabled (false);
-    events.release ({ 57, 12 });
+    input.release (*slider, { 57, 12 });
     EXPECT_EQ (log.events, juce::StringArray ({ "start", "value 2.5", "end" }));
     EXPECT_FLOAT_EQ (slider->getAlpha(), 0.4f);
 }
@@ -134,23 +135,23 @@ TEST (SVGSlider, aDialIgnoresShortDragsThenSpansItsRangeIn250PixelsUp)
     auto dial = makeDial (0, 16, 1);
     SliderLog log;
     dial->addListener (&log);
-    test::DesktopEvents events (*dial);
+    test::UserInput input (*dial, dial->getBounds());
     const juce::Point<float> start (20, 32);
 
-    events.press (start);
-    events.drag (start.translated (0, -9));
+    input.press (*dial, start);
+    input.drag (*dial, start.translated (0, -9));
     EXPECT_EQ (dial->getValue(), 0.0);
 
-    events.drag (start.translated (0, -10)); // the drag begins here
+    input.drag (*dial, start.translated (0, -10)); // the drag begins here
     EXPECT_EQ (dial->getValue(), 0.0);
-    events.drag (start.translated (0, -135));
+    input.drag (*dial, start.translated (0, -135));
     EXPECT_EQ (dial->getValue(), 8.0);
     EXPECT_EQ (dial->getIncButton()->getState(), juce::Button::buttonDown);
     EXPECT_EQ (dial->getDecButton()->getState(), juce::Button::buttonNormal);
 
-    events.drag (start.translated (0, -260));
+    input.drag (*dial, start.translated (0, -260));
     EXPECT_EQ (dial->getValue(), 16.0);
-    events.release (start.translated (0, -260));
+    input.release (*dial, start.translated (0, -260));
 
     EXPECT_EQ (log.events.joinIntoString (","), "start,value 8,value 16,end");
     EXPECT_EQ (dial->getIncButton()->getState(), juce::Button::buttonNormal);
@@ -169,17 +170,17 @@ TEST (SVGSlider, aDisabledSliderIsDimmedIgnoresTheMouseAndPassesTheWheelOn)
     parent.addAndMakeVisible (*dial);
     SliderLog log;
     dial->addListener (&log);
-    test::DesktopEvents events (parent);
+    test::UserInput input (parent, parent.getBounds());
     const auto onBody = dial->getPosition().toFloat() + juce::Point<float> (20, 32);
 
     dial->setEnabled (false);
     EXPECT_FLOAT_EQ (dial->getAlpha(), 0.4f);
     EXPECT_FALSE (dial->getValueLabel()->isEditable());
 
-    events.wheel (onBody, 0.0f, 1.0f);
-    events.press (onBody);
-    events.drag (onBody.translated (0, -100));
-    events.release (onBody.translated (0, -100));
+    input.wheel (parent, onBody, 0.0f, 1.0f);
+    input.press (parent, onBody);
+    input.drag (parent, onBody.translated (0, -100));
+    input.release (parent, onBody.translated (0, -100));
     EXPECT_EQ (parent.wheels, 1);
     EXPECT_EQ (dial->getValue(), 0.0);
     EXPECT_TRUE (log.events.isEmpty());
@@ -187,7 +188,7 @@ TEST (SVGSlider, aDisabledSliderIsDimmedIgnoresTheMouseAndPassesTheWheelOn)
     dial->setEnabled (true);
     EXPECT_FLOAT_EQ (dial->getAlpha(), 1.0f);
     EXPECT_TRUE (dial->getValueLabel()->isEditable());
-    events.wheel (onBody, 0.0f, 1.0f);
+    input.wheel (parent, onBody, 0.0f, 1.0f);
     EXPECT_EQ (parent.wheels, 1);
     EXPECT_EQ (dial->getValue(), 1.0);
 }
@@ -209,10 +210,10 @@ TEST (SVGSlider, aListenerThatDeletesTheSliderEndsTheReports)
     deleter.slider->addListener (&before);
     deleter.slider->addListener (&deleter);
     deleter.slider->addListener (&after);
-    test::DesktopEvents events (parent);
+    test::UserInput input (parent, parent.getBounds());
 
-    events.press ({ 65, 45 });
-    events.release ({ 65, 45 });
+    input.press (parent, { 65, 45 });
+    input.release (parent, { 65, 45 });
     EXPECT_EQ (deleter.slider, nullptr);
     EXPECT_EQ (after.events, juce::StringArray ("start"));
     EXPECT_TRUE (before.events.isEmpty());
@@ -253,9 +254,9 @@ TEST (SVGSlider, theWheelStepsByAtLeastOneInterval)
         slider->setValue (c.start, juce::dontSendNotification);
         SliderLog log;
         slider->addListener (&log);
-        test::DesktopEvents events (*slider);
+        test::UserInput input (*slider, slider->getBounds());
 
-        events.wheel ({ 20.0f, c.dial ? 32.0f : 12.0f }, 0.0f, c.deltaY);
+        input.wheel (*slider, { 20.0f, c.dial ? 32.0f : 12.0f }, 0.0f, c.deltaY);
         EXPECT_NEAR (slider->getValue(), c.expected, 1.0e-9) << c.dial << " " << c.deltaY;
         EXPECT_EQ (log.events.size(), 3) << log.events.joinIntoString (",");
     }
