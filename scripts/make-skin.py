@@ -331,7 +331,7 @@ class Skin:
         self.rect(pieces, x, y + 6, w, 16, "#20242c", gid=self.ids.part("center"))
         item = self.group(pieces, self.ids.part("list-item"))
         iy = y + 6 + gap
-        item_style = [*SANS_FACE, style_size(style), f"color:{TEXT}"]
+        item_style = [*SANS_FACE, style_size(style), f"color:{BLUE_TEXT}"]
         off = self.group(item, self.ids.part("off"))
         for look, preview, fill in (("off", "normal", "#20242c"), ("over", "over", FACE_OVER)):
             image = self.state(item, off, look, preview)
