@@ -4,6 +4,7 @@
 #include "SVGContainer.h"
 
 #include "TestSupport.h"
+#include "UserInput.h"
 
 #include <gtest/gtest.h>
 
@@ -126,16 +127,21 @@ TEST (SVGEditor, clicksOnTheBareDrawingReachTheListenerAndWidgetClicksDoNot)
 {
     LoadedSkin skin (fixtureSkin());
     auto& editor = skin.editor;
-    putOnDesktop (editor);
+    juce::Component window;
+    UserInput input (window, { 0, 0, 200, 100 });
+    window.addAndMakeVisible (editor);
 
-    clickAt (editor, { 5, 95 });
-    clickAt (editor, { 20, 20 });  // the recBuffer1 container
+    input.click (editor, { 5, 95 });
+    input.pause();
+    input.click (editor, { 20, 20 });  // the recBuffer1 container
     EXPECT_EQ (editor.calls, juce::StringArray ("mouseDown Root"));
 
     editor.calls.clear();
     editor.findWidget<SVGComponent> ("AboutScreen")->setVisible (true);
-    clickAt (editor, { 100, 70 });
-    clickAt (editor, { 55, 35 });  // the layer's own container
+    input.pause();
+    input.click (editor, { 100, 70 });
+    input.pause();
+    input.click (editor, { 55, 35 });  // the layer's own container
     EXPECT_EQ (editor.calls, juce::StringArray ("mouseDown AboutScreen"));
 }
 
@@ -145,13 +151,16 @@ TEST (SVGEditor, theListenerMayDeleteTheSkinWhileHandlingALayerClick)
     auto editor = std::make_unique<RecordingEditor> (processor);
     editor->loadSVG (fixtureSkin());
     editor->setSize (200, 100);
-    putOnDesktop (*editor);
     editor->findWidget<SVGComponent> ("AboutScreen")->setVisible (true);
 
-    auto* raw = editor.get();
+    juce::Component window;
+    UserInput input (window, { 0, 0, 200, 100 });
+    window.addAndMakeVisible (*editor);
+
     editor->onCall = [&editor] { editor.reset(); };
-    clickAt (*raw, { 100, 70 });
+    input.click (window, { 100, 70 });
     EXPECT_EQ (editor, nullptr);
+    EXPECT_EQ (window.getNumChildComponents(), 0);
 }
 
 TEST (SVGEditor, aSecondLoadAppendsWidgetsAndNoLayerKeepsTheOldTemplate)

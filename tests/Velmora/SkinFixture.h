@@ -1,7 +1,7 @@
 #pragma once
 
 // Shared pieces of the widget tests: a processor to hang skins on, an editor that records what
-// reaches it, the fixture skin, and real mouse events through a window's peer.
+// reaches it, the fixture skin.
 
 #include "SVGEditor.h"
 
@@ -58,18 +58,6 @@ juce::String fixtureSkin();
 
 /** A minimal skin: a 100 by 50 document with a dark background and the given body. */
 juce::String tinySkin (const juce::String& body);
-
-/** Puts the component on the desktop (so it has a peer) and waits until it is showing. */
-void putOnDesktop (juce::Component& component);
-
-/** A real mouse press and release at a point of the top-level component, through its peer:
-    JUCE's own dispatch (hit test, enter and exit, click count). mods are the buttons and keys
-    held; they are also made the current modifiers, from which JUCE reads keys for mouse events. */
-void clickAt (juce::Component& topLevel, juce::Point<float> position,
-              juce::ModifierKeys mods = juce::ModifierKeys::leftButtonModifier);
-
-/** A real mouse move to a point of the top-level component, through its peer. */
-void moveTo (juce::Component& topLevel, juce::Point<float> position);
 
 /** The colour at a point of a component's snapshot, rendered at scale 1. */
 juce::Colour colourAt (juce::Component& component, juce::Point<int> position);
