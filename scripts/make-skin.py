@@ -588,9 +588,9 @@ def build_output(skin, g):
     skin.text_button(g, "selectOutputFolder", 552, 472, 116, 24, "Choose folder\u2026")
     skin.text_button(g, "openOutputFolder", 676, 472, 100, 24, "Open folder")
 
-    skin.caption(g, "Folders", 24, 516)
+    skin.caption(g, "Files", 24, 516)
     x = 76
-    for name, caption in (("tagFolder", "By tag"), ("bpmFolder", "By tempo"), ("overwrite", "Overwrite last")):
+    for name, caption in (("tagFolder", "Tag folder"), ("bpmFolder", "Tempo folder"), ("overwrite", "Overwrite")):
         x += skin.led_toggle(g, name, x, 504, caption) + 8
 
     skin.caption(g, "Saving", 24, 552)
