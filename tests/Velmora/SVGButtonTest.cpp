@@ -1,6 +1,7 @@
 #include "../PluginParameters/FixtureProcessor.h"
 #include "UserInput.h"
 #include "TestSupport.h"
+#include "SkinFixture.h"
 #include "SkinPieces.h"
 #include "SVGButton.h"
 

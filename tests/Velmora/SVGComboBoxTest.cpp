@@ -1,8 +1,7 @@
-#include "../PluginParameters/FixtureProcessor.h"
+#include "SkinFixture.h"
 #include "SkinPieces.h"
 #include "SVGComboBox.h"
 #include "SVGComboBoxPopUp.h"
-#include "SVGEditor.h"
 #include "TestSupport.h"
 #include "UserInput.h"
 
@@ -65,7 +64,8 @@ struct ComboRig
 
     static constexpr juce::Point<float> folded { 140.0f, 60.0f };
 
-    SVGEditor root;
+    test::NullProcessor processor;
+    test::RecordingEditor root { processor };
     SVGComboBox box { "tag" };
     ChangeCounter counter;
 };

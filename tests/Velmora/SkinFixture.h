@@ -49,8 +49,21 @@ public:
             onCall();
     }
 
+    void buttonClicked (SVGButton* button) override { record ("buttonClicked", *button); }
+    void sliderValueChanged (SVGSlider* slider) override { record ("sliderValueChanged", *slider); }
+    void comboBoxChanged (SVGComboBox* box) override { record ("comboBoxChanged", *box); }
+
     juce::StringArray calls;
     std::function<void()> onCall;
+
+private:
+    void record (const juce::String& callback, juce::Component& widget)
+    {
+        calls.add (callback + " " + widget.getName());
+
+        if (onCall)
+            onCall();
+    }
 };
 
 /** The hand-written fixture skin (tests/Velmora/resources/FixtureSkin.svg). */

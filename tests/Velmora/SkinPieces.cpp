@@ -18,10 +18,4 @@ std::unique_ptr<juce::Drawable> rectangle (juce::Rectangle<int> r, juce::Colour 
                        + colour.toDisplayString (false) + "\"/>");
 }
 
-juce::Colour colourAt (juce::Component& component, juce::Point<int> point)
-{
-    const auto image = component.createComponentSnapshot (component.getLocalBounds());
-    return image.getPixelAt (point.x, point.y);
-}
-
 } // namespace zan::test

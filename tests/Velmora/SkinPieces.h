@@ -12,7 +12,4 @@ std::unique_ptr<juce::Drawable> drawableOf (const juce::String& elements);
 /** A drawable of one filled rectangle. */
 std::unique_ptr<juce::Drawable> rectangle (juce::Rectangle<int> r, juce::Colour colour = juce::Colours::grey);
 
-/** The colour at a point of a component's snapshot. */
-juce::Colour colourAt (juce::Component& component, juce::Point<int> point);
-
 } // namespace zan::test

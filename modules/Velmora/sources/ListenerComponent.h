@@ -1,5 +1,9 @@
 #pragma once
 
+#include "SVGButton.h"
+#include "SVGComboBox.h"
+#include "SVGSlider.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace zan
@@ -11,7 +15,9 @@ namespace zan
     its own clicks and those on the bare drawing of its layers.
 
     Message thread only. */
-class ListenerComponent
+class ListenerComponent : public SVGComboBox::Listener,
+                          public SVGButton::Listener,
+                          public SVGSlider::Listener
 {
 public:
     virtual ~ListenerComponent() = default;

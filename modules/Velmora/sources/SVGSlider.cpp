@@ -17,18 +17,22 @@ namespace
     {
         return component.getBounds();
     }
+    double numberIn (const juce::var& value)
+    {
+        return value.toString().getDoubleValue();
+    }
 } // namespace
 
 SVGSlider::SVGSlider (const juce::String& name)
     : Styled (name, style)
 {
     setName (name);
-    style.add ("interval", [this] (const juce::var& v) { setRange (getMinimum(), getMaximum(), v.toString().getDoubleValue()); },
-               [this] { return juce::var (juce::String (getInterval())); });
-    style.add ("min", [this] (const juce::var& v) { setRange (v.toString().getDoubleValue(), getMaximum(), getInterval()); },
-               [this] { return juce::var (juce::String (getMinimum())); });
-    style.add ("max", [this] (const juce::var& v) { setRange (getMinimum(), v.toString().getDoubleValue(), getInterval()); },
-               [this] { return juce::var (juce::String (getMaximum())); });
+    style["interval"] = { [this] (const juce::var& v) { setRange (getMinimum(), getMaximum(), numberIn (v)); },
+                          [this] { return juce::var (juce::String (getInterval())); } };
+    style["min"] = { [this] (const juce::var& v) { setRange (numberIn (v), getMaximum(), getInterval()); },
+                     [this] { return juce::var (juce::String (getMinimum())); } };
+    style["max"] = { [this] (const juce::var& v) { setRange (getMinimum(), numberIn (v), getInterval()); },
+                     [this] { return juce::var (juce::String (getMaximum())); } };
     setWantsKeyboardFocus (false);
     setRepaintsOnMouseActivity (true);
     pimpl = std::make_unique<Pimpl> (*this);
