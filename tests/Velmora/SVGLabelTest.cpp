@@ -373,3 +373,48 @@ TEST_F (LabelEditingTest, deletingTheLabelWhileEditingLeavesNoModalState)
 
 } // namespace
 } // namespace zan
+
+namespace zan
+{
+namespace
+{
+
+/** Counts pixels of exactly `colour` in the snapshot of `component`. */
+int countPixels (juce::Component& component, juce::Colour colour)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds());
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt (x, y) == colour ? 1 : 0;
+
+    return count;
+}
+
+TEST (LabelDrawing, drawsItsTextInItsColourOverItsDrawingAlsoWhenDisabled)
+{
+    const auto textColour = juce::Colour (0xff5896d2);
+    juce::Component window;
+    window.setSize (200, 60);
+    SVGLabel label ("name", "HHHH");
+    window.addAndMakeVisible (label);
+    label.setDrawables (box ({ 10, 10, 120, 30 }, "#ffffff"), box ({ 20, 15, 100, 20 }), nullptr);
+    label.setFont (juce::Font (18.0f));
+    label.setTextColour (textColour);
+
+    const auto enabled = countPixels (window, textColour);
+    EXPECT_GT (enabled, 30);
+    EXPECT_GT (countPixels (window, juce::Colours::white), 100) << "the background drawing shows";
+
+    label.setEnabled (false);
+    EXPECT_EQ (countPixels (window, textColour), enabled) << "not dimmed";
+
+    label.setEditable (true);
+    label.showEditor();
+    EXPECT_EQ (countPixels (window, textColour), 0) << "nothing drawn while the editor is open";
+    label.hideEditor (true);
+}
+
+} // namespace
+} // namespace zan
