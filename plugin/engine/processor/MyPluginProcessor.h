@@ -17,6 +17,8 @@
 #include "engine/views/PlayingThumbnail.h"
 #include "engine/views/RecordingThumbnail.h"
 #include "engine/views/RecordingWaveformFeed.h"
+#include "look/MinimalFeel.h"
+#include "look/MyLookAndFeel.h"
 
 #include <ParamGroups.h>
 
@@ -331,9 +333,10 @@ public:
     int effectiveBitDepth() const noexcept;
 
     //==============================================================================
-    // Placeholder owned objects (see Placeholders.h).
-    tessaroon::placeholder::MinimalFeel minimalFeel;
-    tessaroon::placeholder::MyLookAndFeel lookAndFeel;
+    // The look-and-feels of the dialog and the MIDI-learn panel, and the dialog with its
+    // contents, which an editor borrows (the dialog classes are placeholders, see Placeholders.h).
+    MinimalFeel minimalFeel;
+    MyLookAndFeel lookAndFeel;
     tessaroon::placeholder::DialogComponent dialog;
     tessaroon::placeholder::MidiControlComponent midiControlComponent;
     tessaroon::placeholder::DialogComponentText dialogText;
