@@ -20,6 +20,8 @@
 #include "look/MinimalFeel.h"
 #include "look/MyLookAndFeel.h"
 
+#include <DialogComponent.h>
+#include <MidiControlComponent.h>
 #include <ParamGroups.h>
 
 #include <array>
@@ -333,12 +335,13 @@ public:
     int effectiveBitDepth() const noexcept;
 
     //==============================================================================
-    // The look-and-feels of the dialog and the MIDI-learn panel, and the dialog with its
-    // contents, which an editor borrows (the dialog classes are placeholders, see Placeholders.h).
+    // The look-and-feels of the dialog and the MIDI-learn panel, then the dialog with its
+    // contents, which an editor borrows (the text content and the settings page are still
+    // placeholders: see Placeholders.h).
     MinimalFeel minimalFeel;
     MyLookAndFeel lookAndFeel;
-    tessaroon::placeholder::DialogComponent dialog;
-    tessaroon::placeholder::MidiControlComponent midiControlComponent;
+    PluginParameters::DialogComponent dialog;
+    PluginParameters::MidiControlComponent midiControlComponent;
     tessaroon::placeholder::DialogComponentText dialogText;
     tessaroon::placeholder::SettingsComponent settingsComponent;
 
