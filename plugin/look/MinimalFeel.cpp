@@ -2,8 +2,6 @@
 
 #include "look/LookDrawing.h"
 
-#include <TypefaceRegistry.h>
-
 namespace tessaroon
 {
 
@@ -33,7 +31,7 @@ void MinimalFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
 
 juce::Font MinimalFeel::getTextButtonFont (juce::TextButton&, int buttonHeight)
 {
-    return makeUiFont (juce::jmin ((float) buttonHeight * 0.6f, fontHeight));
+    return uiFonts.make (juce::jmin ((float) buttonHeight * 0.6f, fontHeight));
 }
 
 void MinimalFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, bool isMouseOver, bool isButtonDown)
@@ -47,7 +45,7 @@ void MinimalFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button, b
     if (! button.isEnabled())
         colour = colour.withMultipliedAlpha (0.5f);
 
-    drawIndentedButtonText (g, button, makeUiFont (fontHeight), colour, 0.6f);
+    drawIndentedButtonText (g, button, uiFonts.make (fontHeight), colour, 0.6f);
 }
 
 void MinimalFeel::drawPopupMenuBackground (juce::Graphics& g, int width, int height)
@@ -70,7 +68,7 @@ void MinimalFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<in
 
 juce::Font MinimalFeel::getPopupMenuFont()
 {
-    return makeUiFont (fontHeight);
+    return uiFonts.make (fontHeight);
 }
 
 void MinimalFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,

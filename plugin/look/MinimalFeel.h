@@ -1,5 +1,7 @@
 #pragma once
 
+#include "look/UiFonts.h"
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace tessaroon
@@ -46,6 +48,8 @@ public:
     float fontHeight = 13.0f;
 
 private:
+    UiFonts uiFonts;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MinimalFeel)
 };
 

@@ -2,8 +2,6 @@
 
 #include "look/LookDrawing.h"
 
-#include <TypefaceRegistry.h>
-
 namespace tessaroon
 {
 
@@ -32,7 +30,7 @@ void MyLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& button,
     const auto colour = button.findColour (button.getToggleState() ? juce::TextButton::textColourOnId
                                                                    : juce::TextButton::textColourOffId)
                             .withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f);
-    drawIndentedButtonText (g, button, makeUiFont (fontHeight), colour, 0.7f);
+    drawIndentedButtonText (g, button, uiFonts.make (fontHeight), colour, 0.7f);
 }
 
 void MyLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool, bool)
@@ -53,7 +51,7 @@ void MyLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& but
     }
 
     g.setColour (button.findColour (juce::ToggleButton::textColourId));
-    g.setFont (makeUiFont (fontHeight));
+    g.setFont (uiFonts.make (fontHeight));
 
     if (! button.isEnabled())
         g.setOpacity (0.5f);
@@ -65,7 +63,7 @@ void MyLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& but
 void MyLookAndFeel::changeToggleButtonWidthToFitText (juce::ToggleButton& button)
 {
     const int height = button.getHeight();
-    button.setSize (makeUiFont (fontHeight).getStringWidth (button.getButtonText()) + juce::jmin (24, height) + 8,
+    button.setSize (uiFonts.make (fontHeight).getStringWidth (button.getButtonText()) + juce::jmin (24, height) + 8,
                     height);
 }
 
@@ -86,7 +84,7 @@ void MyLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<
 
 juce::Font MyLookAndFeel::getPopupMenuFont()
 {
-    return makeUiFont (fontHeight);
+    return uiFonts.make (fontHeight);
 }
 
 void MyLookAndFeel::getIdealPopupMenuItemSize (const juce::String& text, bool isSeparator, int standardMenuItemHeight,
@@ -123,7 +121,7 @@ void MyLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool
 
 juce::Font MyLookAndFeel::getComboBoxFont (juce::ComboBox&)
 {
-    return makeUiFont (fontHeight);
+    return uiFonts.make (fontHeight);
 }
 
 juce::Font MyLookAndFeel::getLabelFont (juce::Label& label)
@@ -134,7 +132,7 @@ juce::Font MyLookAndFeel::getLabelFont (juce::Label& label)
     // A face loaded from memory is never found by name, so the UI face is put in place of
     // JUCE's default sans here rather than by typeface name.
     if (font.getTypefaceName() == juce::Font::getDefaultSansSerifFontName() && font.getStyleFlags() == juce::Font::plain)
-        return makeUiFont (height);
+        return uiFonts.make (height);
 
     return font.withHeight (height);
 }

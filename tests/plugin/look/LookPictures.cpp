@@ -77,12 +77,21 @@ void keepPicture (const juce::Image& picture, const juce::String& name)
     if (folder.isEmpty())
         return;
 
+    // Four times larger, pixel for pixel, so single pixels can be seen.
+    constexpr int zoom = 4;
+    juce::Image large (juce::Image::ARGB, picture.getWidth() * zoom, picture.getHeight() * zoom, true);
+    {
+        juce::Graphics g (large);
+        g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+        g.drawImageTransformed (picture, juce::AffineTransform::scale ((float) zoom));
+    }
+
     const auto file = juce::File (folder).getChildFile (name + ".png");
     file.getParentDirectory().createDirectory();
     file.deleteFile();
 
     if (juce::FileOutputStream out (file); out.openedOk())
-        juce::PNGImageFormat().writeImageToStream (picture, out);
+        juce::PNGImageFormat().writeImageToStream (large, out);
 }
 
 } // namespace tessaroon::test

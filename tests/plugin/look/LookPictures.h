@@ -27,7 +27,7 @@ bool anyPixelDiffers (const juce::Image& picture, juce::Rectangle<int> area, juc
 /** Whether the two pictures have the same size and the same pixels. */
 bool samePixels (const juce::Image& a, const juce::Image& b);
 
-/** Saves the picture as name.png in the folder $TESSAROON_PICTURES names, when it is set, for a
+/** Saves the picture four times enlarged as name.png in the folder $TESSAROON_PICTURES names, when it is set, for a
     person to look at; does nothing otherwise. */
 void keepPicture (const juce::Image& picture, const juce::String& name);
 

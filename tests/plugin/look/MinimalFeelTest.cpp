@@ -151,7 +151,14 @@ TEST (MinimalFeel, textButtonIsBlackWithAFrameThatLightsUnderTheMouse)
         EXPECT_TRUE (pixelIs (picture, 0, 13, c.frame, 2));
         EXPECT_TRUE (pixelIs (picture, 30, 0, c.frame, 2));
         EXPECT_TRUE (pixelIs (picture, 2, 2, juce::Colours::black));
-        EXPECT_NEAR (test::brightestChannel (picture, { 2, 2, 56, 22 }), c.brightestText, 2);
+
+        // The text's colour, read where a large font covers whole pixels.
+        look.fontHeight = 40.0f;
+        button.setSize (200, 60);
+        const auto big = test::snapshotOn (button, juce::Colours::transparentBlack);
+        test::keepPicture (big, juce::String ("MinimalFeel big OK ") + c.what);
+        EXPECT_NEAR (test::brightestChannel (big, { 2, 2, 196, 56 }), c.brightestText, 2);
+        look.fontHeight = 13.0f;
         button.setLookAndFeel (nullptr);
     }
 }

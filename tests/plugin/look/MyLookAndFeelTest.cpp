@@ -19,10 +19,6 @@ namespace
         return makeUiFont (fontHeight).getStringWidth (text);
     }
 
-    juce::Typeface::Ptr uiFace()
-    {
-        return juce::SharedResourcePointer<TypefaceRegistry>()->find ("Open Sans", "Regular");
-    }
 }
 
 TEST (MyLookAndFeel, setsItsOwnColoursAndKeepsTheBaseLooksOthers)
@@ -112,7 +108,8 @@ TEST (MyLookAndFeel, handsOutTheRegisteredUiFaceInPlaceOfTheDefaultSans)
     juce::Label boldLabel ("new label", "Channel");
     boldLabel.setFont (juce::Font (15.0f, juce::Font::bold));
 
-    const auto face = uiFace();
+    const juce::SharedResourcePointer<TypefaceRegistry> registry;
+    const auto face = registry->find ("Open Sans", "Regular");
     ASSERT_NE (face, nullptr);
 
     EXPECT_EQ (look.getPopupMenuFont().getTypefacePtr(), face);
