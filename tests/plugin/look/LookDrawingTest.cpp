@@ -1,5 +1,7 @@
 #include "LookPictures.h"
 
+#include <TestSupport.h>
+
 #include <look/LookDrawing.h>
 #include <look/MinimalFeel.h>
 #include <look/MyLookAndFeel.h>
@@ -190,6 +192,46 @@ TEST (LookDrawing, menuSeparatorIsADarkLineOverALightOne)
         EXPECT_TRUE (pixelIs (picture, 4, 5, juce::Colours::black));
         EXPECT_TRUE (pixelIs (picture, 55, 5, juce::Colours::black));
         EXPECT_FALSE (test::anyPixelDiffers (picture, { 0, 6, 60, 4 }, juce::Colours::black));
+    }
+}
+
+TEST (LookDrawing, aShownMenuTakesItsSizesAndBackgroundFromTheLook)
+{
+    // JUCE 7 menus call the "WithOptions" variants, which reach these looks' own overrides.
+    const struct { const char* name; int itemHeight; bool framed; } cases[] {
+        { "MyLookAndFeel", 17, false },
+        { "MinimalFeel", 26, true },
+    };
+    constexpr int border = 2; // the base look's menu border
+
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        SCOPED_TRACE (c.name);
+        ASSERT_STREQ (looks[i].name, c.name);
+        const auto lookAndFeel = looks[i].make();
+        auto& desktop = juce::Desktop::getInstance();
+        const int windowsBefore = desktop.getNumComponents();
+
+        juce::PopupMenu menu;
+        menu.setLookAndFeel (lookAndFeel.get());
+        menu.addItem (1, "Add MidiLearn");
+        menu.addItem (2, "Delete MidiLearn Channel:3 Note:60");
+        menu.showMenuAsync (juce::PopupMenu::Options().withTargetScreenArea ({ 100, 100, 1, 1 }));
+
+        ASSERT_TRUE (test::pumpUntil ([&] { return desktop.getNumComponents() > windowsBefore; }, 10000));
+        auto* window = desktop.getComponent (desktop.getNumComponents() - 1);
+        const auto picture = test::snapshotOn (*window, juce::Colours::transparentBlack);
+        test::keepPicture (picture, juce::String (c.name) + " shown menu");
+
+        EXPECT_EQ (window->getHeight(), 2 * c.itemHeight + 2 * border);
+        const auto background = lookAndFeel->findColour (juce::PopupMenu::backgroundColourId);
+        const int middle = window->getHeight() / 2;
+        EXPECT_TRUE (pixelIs (picture, 0, middle, c.framed ? juce::Colour (0xffd3d3d3) : background));
+        EXPECT_TRUE (pixelIs (picture, 1, middle, background));
+
+        juce::PopupMenu::dismissAllActiveMenus();
+        EXPECT_TRUE (test::pumpUntil ([&] { return desktop.getNumComponents() == windowsBefore; }, 10000));
     }
 }
 
