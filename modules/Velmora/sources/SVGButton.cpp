@@ -62,7 +62,11 @@ SVGButton::~SVGButton()
 
 std::unique_ptr<SVGLabel> SVGButton::cloneLabel (const SVGLabel& source)
 {
-    return std::make_unique<SVGLabel> (source.getName(), source.getText());
+    auto label = std::make_unique<SVGLabel> (source.getName(), source.getText());
+    label->setFont (source.getFont());
+    label->setTextColour (source.getTextColour());
+    label->setJustificationType (source.getJustificationType());
+    return label;
 }
 
 void SVGButton::addListener (Listener* listener)

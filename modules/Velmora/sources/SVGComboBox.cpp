@@ -266,7 +266,7 @@ void SVGComboBox::resized()
 SVGLabel* SVGComboBox::editableFoldedLabel() const
 {
     auto* label = foldedButton != nullptr ? foldedButton->getShownLabel() : nullptr;
-    return label != nullptr && label->isEditable() && ! label->isBeingEdited() ? label : nullptr;
+    return label != nullptr && label->isEditable() && label->getCurrentTextEditor() == nullptr ? label : nullptr;
 }
 
 bool SVGComboBox::isOnFoldedLabelText (const juce::MouseEvent& e) const
