@@ -18,6 +18,9 @@
 #include "engine/views/RecordingThumbnail.h"
 #include "engine/views/RecordingWaveformFeed.h"
 
+#include <DialogComponent.h>
+#include <DialogComponentText.h>
+#include <MidiControlComponent.h>
 #include <ParamGroups.h>
 
 #include <array>
@@ -331,12 +334,13 @@ public:
     int effectiveBitDepth() const noexcept;
 
     //==============================================================================
-    // Placeholder owned objects (see Placeholders.h).
+    // The looks, the overlay dialog and its contents, which an editor borrows (the looks first:
+    // the dialog and contents use them until they are destroyed).
     tessaroon::placeholder::MinimalFeel minimalFeel;
     tessaroon::placeholder::MyLookAndFeel lookAndFeel;
-    tessaroon::placeholder::DialogComponent dialog;
-    tessaroon::placeholder::MidiControlComponent midiControlComponent;
-    tessaroon::placeholder::DialogComponentText dialogText;
+    PluginParameters::DialogComponent dialog;
+    PluginParameters::MidiControlComponent midiControlComponent;
+    PluginParameters::DialogComponentText dialogText;
     tessaroon::placeholder::SettingsComponent settingsComponent;
 
     //==============================================================================
