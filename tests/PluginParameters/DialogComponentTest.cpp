@@ -7,6 +7,7 @@
 #include <DialogComponentText.h>
 #include <PeerEvents.h>
 #include <TestSupport.h>
+#include <TypefaceRegistry.h>
 
 #include <optional>
 
@@ -312,6 +313,57 @@ TEST (Dialog, drawsItsFrameBackgroundAndTheToggleBand)
     EXPECT_EQ (argbAt (image, 1, 98), 0xff7d7d7du);
     EXPECT_EQ (argbAt (image, 3, 98), 0xff181818u);
     EXPECT_EQ (argbAt (image, 6, 121), 0xff000000u);
+}
+
+TEST (DialogToggle, fitsItsWidthToTheTextInTheUiFont)
+{
+    ToggleLookAndFeel look;
+
+    for (const int height : { 10, 20, 30 })
+    {
+        SCOPED_TRACE (height);
+        juce::ToggleButton toggle ("t");
+        toggle.setButtonText ("Don't show again");
+        toggle.setSize (10, height);
+
+        look.changeToggleButtonWidthToFitText (toggle);
+
+        const auto font = tessaroon::makeUiFont (std::min (15.0f, height * 0.8f));
+        EXPECT_EQ (toggle.getWidth(), font.getStringWidth ("Don't show again") + std::min (24, height) + 8);
+        EXPECT_EQ (toggle.getHeight(), height);
+    }
+}
+
+TEST (DialogToggle, drawsTheTickInItsColourAndADisabledToggleAtHalfOpacity)
+{
+    /** The brightest channel value inside the tick box of a toggle drawn on black. */
+    const auto brightestTick = [] (bool ticked, bool enabled) {
+        ToggleLookAndFeel look;
+        juce::ToggleButton toggle;
+        toggle.setLookAndFeel (&look);
+        toggle.setSize (135, 26);
+        toggle.setToggleState (ticked, juce::dontSendNotification);
+        toggle.setEnabled (enabled);
+
+        juce::Image image (juce::Image::ARGB, 135, 26, true);
+        {
+            juce::Graphics g (image);
+            g.fillAll (juce::Colours::black);
+            toggle.paintEntireComponent (g, true);
+        }
+        toggle.setLookAndFeel (nullptr);
+
+        int brightest = 0;
+        for (int y = 0; y < 26; ++y)
+            for (int x = 0; x < 20; ++x)
+                brightest = std::max (brightest, static_cast<int> (image.getPixelAt (x, y).getGreen()));
+
+        return brightest;
+    };
+
+    EXPECT_GE (brightestTick (true, true), 0xf0);           // 0xfff5f5f5
+    EXPECT_LT (brightestTick (false, true), 0x58);          // the box outline only, 0x808080 at 0.6
+    EXPECT_NEAR (brightestTick (true, false), 0x40, 0x08);  // 0xff808080 at half opacity
 }
 
 //==============================================================================

@@ -2,6 +2,8 @@
 
 #include "LayoutRounding.h"
 
+#include <TypefaceRegistry.h>
+
 namespace PluginParameters
 {
 
@@ -31,7 +33,8 @@ void ToggleLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& compone
 void ToggleLookAndFeel::drawToggle (juce::LookAndFeel& lookAndFeel, juce::Graphics& g, juce::ToggleButton& button,
                                     float fontHeight, bool isMouseOver, bool isButtonDown)
 {
-    const juce::Font font (fontHeight, juce::Font::plain);
+    // The UI face is looked up here, at paint time: building the dialog loads no font.
+    const auto font = tessaroon::makeUiFont (fontHeight);
     const int w = button.getWidth();
     const int h = button.getHeight();
 
@@ -65,7 +68,7 @@ void ToggleLookAndFeel::drawToggle (juce::LookAndFeel& lookAndFeel, juce::Graphi
 void ToggleLookAndFeel::fitToggleWidthToText (juce::ToggleButton& button)
 {
     const int h = button.getHeight();
-    const juce::Font font (std::min (15.0f, static_cast<float> (h) * 0.8f), juce::Font::plain);
+    const auto font = tessaroon::makeUiFont (std::min (15.0f, static_cast<float> (h) * 0.8f));
     const int width = font.getStringWidth (button.getButtonText()) + std::min (24, h) + 8;
     button.setSize (width, h);
 }
