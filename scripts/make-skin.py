@@ -583,22 +583,22 @@ def build_output(skin, g):
     for name, caption in (("tagPrefix", "Tag prefix"), ("addBars", "Bar count"), ("bpmSuffix", "Tempo suffix")):
         x += skin.led_toggle(g, name, x, 440, caption) + 8
 
-    skin.caption(g, "Next file", 24, 484)
-    skin.label(g, "outputFile", 76, 472, 468, 24, label_style(WHITE, 12), "guitar loop003(4)-120.wav")
-    skin.text_button(g, "selectOutputFolder", 552, 472, 116, 24, "Choose folder\u2026")
-    skin.text_button(g, "openOutputFolder", 676, 472, 100, 24, "Open folder")
+    skin.caption(g, "Next file", 24, 486)
+    skin.label(g, "outputFile", 76, 474, 468, 24, label_style(WHITE, 12), "guitar loop003(4)-120.wav")
+    skin.text_button(g, "selectOutputFolder", 552, 474, 116, 24, "Choose folder\u2026")
+    skin.text_button(g, "openOutputFolder", 676, 474, 100, 24, "Open folder")
 
-    skin.caption(g, "Folders", 24, 516)
+    skin.caption(g, "Files", 24, 520)
     x = 76
-    for name, caption in (("tagFolder", "By tag"), ("bpmFolder", "By tempo"), ("overwrite", "Overwrite last")):
-        x += skin.led_toggle(g, name, x, 504, caption) + 8
+    for name, caption in (("tagFolder", "Tag folder"), ("bpmFolder", "Tempo folder"), ("overwrite", "Overwrite")):
+        x += skin.led_toggle(g, name, x, 508, caption) + 8
 
-    skin.caption(g, "Saving", 24, 552)
+    skin.caption(g, "Saving", 24, 554)
     x = 76
     for name, caption in (("autoSaveOnEnd", "Save every take"), ("ignoreFirstAutoSave", "Skip first take"),
                           ("autoSaveOnStop", "Save on stop"), ("autoLoad", "Load takes to player")):
-        x += skin.led_toggle(g, name, x, 540, caption) + 8
-    skin.text_button(g, "saveAsDefault", 690, 540, 126, 24, "Save as default")
+        x += skin.led_toggle(g, name, x, 542, caption) + 8
+    skin.text_button(g, "saveAsDefault", 690, 542, 126, 24, "Save as default")
 
 
 def build_about(skin, layer):
