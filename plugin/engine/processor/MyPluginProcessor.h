@@ -17,6 +17,8 @@
 #include "engine/views/PlayingThumbnail.h"
 #include "engine/views/RecordingThumbnail.h"
 #include "engine/views/RecordingWaveformFeed.h"
+#include "look/MinimalFeel.h"
+#include "look/MyLookAndFeel.h"
 
 #include <DialogComponent.h>
 #include <DialogComponentText.h>
@@ -334,10 +336,11 @@ public:
     int effectiveBitDepth() const noexcept;
 
     //==============================================================================
-    // The looks, the overlay dialog and its contents, which an editor borrows (the looks first:
-    // the dialog and contents use them until they are destroyed).
-    tessaroon::placeholder::MinimalFeel minimalFeel;
-    tessaroon::placeholder::MyLookAndFeel lookAndFeel;
+    // The looks, then the overlay dialog and its contents, which an editor borrows (the looks
+    // first: the dialog and the panel use them until they are destroyed; the settings page is
+    // still a placeholder, see Placeholders.h).
+    MinimalFeel minimalFeel;
+    MyLookAndFeel lookAndFeel;
     PluginParameters::DialogComponent dialog;
     PluginParameters::MidiControlComponent midiControlComponent;
     PluginParameters::DialogComponentText dialogText;
