@@ -52,6 +52,7 @@ public:
     void buttonClicked (SVGButton* button) override { record ("buttonClicked", *button); }
     void sliderValueChanged (SVGSlider* slider) override { record ("sliderValueChanged", *slider); }
     void comboBoxChanged (SVGComboBox* box) override { record ("comboBoxChanged", *box); }
+    void labelTextChanged (SVGLabel* label) override { record ("labelTextChanged", *label); }
 
     juce::StringArray calls;
     std::function<void()> onCall;

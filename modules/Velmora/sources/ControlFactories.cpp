@@ -67,25 +67,10 @@ std::unique_ptr<juce::Drawable> makeBackground (SVGComponent& owner, const juce:
     return element.getNumChildElements() > 0 ? owner.createDrawable (element, name) : nullptr;
 }
 
-/** A label part: "text-bounds" marks where its text goes, "text" children are sample text,
-    "editor" (with its style text) makes it editable; the rest is its background. */
+/** A label part, built by the label factory under name. */
 std::unique_ptr<SVGLabel> makeLabel (SVGComponent& owner, juce::XmlElement& element, const juce::String& name)
 {
-    auto label = std::make_unique<SVGLabel> (name, juce::String());
-    const auto textBounds = takeFirst (element, "text-bounds");
-    removeAll (element, "text");
-    const auto editor = takeFirst (element, "editor");
-
-    if (editor != nullptr)
-    {
-        label->setEditable (true, false, false);
-        label->setEditorStyle (styleTextAfter (decodeId (editor->getStringAttribute ("id")), "editor;"));
-        removeAll (*editor, "text");
-    }
-
-    label->setDrawables (makeBackground (owner, element, name).release(), makeDrawable (owner, textBounds, name).release(),
-                         makeDrawable (owner, editor, name).release());
-    return label;
+    return makeWidget<SVGLabel> (createLabel (owner, element, name, decodeId (element.getStringAttribute ("id"))));
 }
 
 /** One state of a button: its first child whose id starts with "label" becomes the state's

@@ -2,9 +2,8 @@
 
 #include "SVGButton.h"
 #include "SVGComboBox.h"
+#include "SVGLabel.h"
 #include "SVGSlider.h"
-
-#include <juce_gui_basics/juce_gui_basics.h>
 
 namespace zan
 {
@@ -17,7 +16,8 @@ namespace zan
     Message thread only. */
 class ListenerComponent : public SVGComboBox::Listener,
                           public SVGButton::Listener,
-                          public SVGSlider::Listener
+                          public SVGSlider::Listener,
+                          public SVGLabel::Listener
 {
 public:
     virtual ~ListenerComponent() = default;

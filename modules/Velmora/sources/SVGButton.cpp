@@ -63,9 +63,7 @@ SVGButton::~SVGButton()
 std::unique_ptr<SVGLabel> SVGButton::cloneLabel (const SVGLabel& source)
 {
     auto label = std::make_unique<SVGLabel> (source.getName(), source.getText());
-    label->setFont (source.getFont());
-    label->setTextColour (source.getTextColour());
-    label->setJustificationType (source.getJustificationType());
+    label->applyStyle (source.getStyleText(), true);
     return label;
 }
 

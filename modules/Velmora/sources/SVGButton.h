@@ -80,7 +80,7 @@ private:
     void buttonClicked (juce::Button*) override;
     void buttonStateChanged (juce::Button*) override;
 
-    /** A label like the source: its name, text, font, colour and justification. */
+    /** A label like the source: its name, its text and the style text it keeps. */
     static std::unique_ptr<SVGLabel> cloneLabel (const SVGLabel& source);
 
     int currentLook() const;

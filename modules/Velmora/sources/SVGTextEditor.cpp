@@ -1,7 +1,6 @@
 #include "SVGTextEditor.h"
 
 #include "SVGTextEditorViewport.h"
-#include "TextEditorKeyTable.h"
 #include "WordBreaks.h"
 
 namespace zan
@@ -28,8 +27,17 @@ namespace
 
 SVGTextEditor::SVGTextEditor (const juce::String& name, juce::juce_wchar, TextModel::Clock clock)
     : juce::Component (name),
+      Styled (name, style),
       model (*this, std::move (clock))
 {
+    // The framework's default face at 15 pixels until a font style is set.
+    fontStyle.font = juce::Font (15.0f);
+    addFontStyles (style, fontStyle, [this] { applyFontToAllText (fontStyle.font); });
+    style[styleKeyText (StyleKey::color)] = {
+        [this] (const juce::var& value) { setColour (juce::TextEditor::textColourId, parseColour (value.toString())); },
+        [this] { return juce::var (colourText (getTextColour())); } };
+    style[styleKeyText (StyleKey::caretColor)] = colourStyle (caretColour);
+
     // Never opaque: the editor paints no background, and what lies behind it (the label's
     // drawing of the edit field) must show through.
     setMouseCursor (juce::MouseCursor::IBeamCursor);
@@ -487,6 +495,13 @@ juce::CaretComponent* SVGTextEditor::createCaretComponent (juce::Component* keyF
     return newCaret;
 }
 
+void SVGTextEditor::styleChanged (const juce::String&)
+{
+    caret.reset();
+    recreateCaret();
+    repaint();
+}
+
 void SVGTextEditor::updateCaretPosition()
 {
     if (caret != nullptr)
@@ -517,8 +532,6 @@ bool SVGTextEditor::keyPressed (const juce::KeyPress& key)
 {
     if (! isEnabled())
         return TextEditorKeyTable::isCopyKey (key) && copyToClipboard();
-
-    const juce::SharedResourcePointer<TextEditorKeyTable> keyTable;
 
     if (auto* binding = keyTable->find (key))
         if (binding->action (*this, key))

@@ -128,6 +128,9 @@ CASES = [
      lambda r: restyle(child(child(child(combo_piece(r, "startMode", "list-item"), "off"), "off"), "label"),
                        "Open_Sans", "Sans"),
      ["'startMode' list item: text style does not name an embedded face"]),
+    ("a label drawn by nothing but its text bounds",
+     lambda r: widget(r, "version", "label").remove(widget(r, "version", "label")[0]),
+     ["'version': no drawing besides its text bounds"]),
     ("a waveform placeholder of another colour",
      lambda r: rename(r, "recBuffer2", "container", "recBuffer2_x3B_container_x3B_color:_x23_ff0000"),
      ["'recBuffer2': waveform colour is not #325981"]),
@@ -192,6 +195,15 @@ class SkinLintTest(unittest.TestCase):
                 for texts in expected:
                     texts = texts if isinstance(texts, tuple) else (texts,)
                     self.assertTrue(any(all(t in p for t in texts) for p in problems), f"{texts} not in {problems}")
+
+    def test_list_pieces_may_lie_in_several_open_groups(self):
+        combo = widget(self.root, "startMode", "combobox")
+        first = child(combo, "open")
+        second = ET.SubElement(combo, f"{SVG}g", {"id": "open_99_"})
+        bottom = child(first, "bottom")
+        first.remove(bottom)
+        second.append(bottom)
+        self.assertEqual(skin_lint.lint_tree(self.root), [])
 
     def test_ids_decode_as_the_library_decodes_them(self):
         cases = [("recBars4_x3B_button_2_", "recBars4;button"),
