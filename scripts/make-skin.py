@@ -158,7 +158,7 @@ class Skin:
         attributes = {"id": gid} if gid else {}
         return ET.SubElement(parent, "g", attributes)
 
-    def rect(self, parent, x, y, w, h, fill, radius=0.0, stroke=None, gid=None, opacity=None):
+    def rect(self, parent, x, y, w, h, fill, radius=0.0, stroke=None, gid=None):
         attributes = {}
         if gid:
             attributes["id"] = gid
@@ -166,8 +166,6 @@ class Skin:
         if radius:
             attributes["rx"] = fmt(radius)
         attributes["fill"] = fill
-        if opacity is not None:
-            attributes["fill-opacity"] = fmt(opacity)
         if stroke:
             # strokes sit inside the shape so its outer edge stays where the numbers say
             attributes["stroke"] = stroke
@@ -183,6 +181,7 @@ class Skin:
 
     def text(self, parent, text, x, y_centre, size, fill, anchor="start", tracking=0.0):
         """A caption as outlines, vertically centred on y_centre by its capital height."""
+        assert size >= SMALL, text
         width = self.sans.width(text, size, tracking)
         if anchor == "middle":
             x -= width / 2
@@ -212,6 +211,10 @@ class Skin:
 
         draw(group, colour) puts the caption or icon on a face of (x, y, w, h)."""
         widget = self.group(parent, self.ids.exact(f"{name};button"))
+        self.button_images(widget, x, y, w, h, draw, disabled_look)
+        return widget
+
+    def button_images(self, widget, x, y, w, h, draw, disabled_look=False):
         looks = [("off", "normal", FACE, FACE_EDGE, TEXT),
                  ("over", "over", FACE_OVER, FACE_EDGE, WHITE),
                  ("on", "down", FACE_DOWN, ACCENT, ACCENT)]
@@ -221,7 +224,6 @@ class Skin:
             image = self.state(widget, widget, prefix, preview)
             self.face(image, x, y, w, h, fill, edge)
             draw(image, ink)
-        return widget
 
     def text_button(self, parent, name, x, y, w, h, caption, disabled_look=False, size=CAPTION):
         draw = lambda g, ink: self.text(g, caption, x + w / 2, y + h / 2, size, ink, "middle")
@@ -291,13 +293,12 @@ class Skin:
         track = self.group(widget, self.ids.part("track"))
         # The track is as high as the thumb is wide: the thumb then centres on its groove.
         self.rect(track, tx, centre - thumb_w / 2, track_w, thumb_w, "none")
-        self.rect(track, tx, centre - 2, track_w, 4, WELL, radius=2, stroke=None)
+        self.rect(track, tx, centre - 2, track_w, 4, WELL, radius=2)
         fill = self.rect(widget, tx, centre - 2, track_w, 4, ACCENT, gid=self.ids.part("fill"))
         thumb = self.group(widget, self.ids.part("thumb"))
         self.sliders.append((fill, thumb, tx, track_w, thumb_w))
         self.rect(thumb, tx, centre - 9, thumb_w, 18, "#c9ced6", radius=3)
         self.rect(thumb, tx + 5, centre - 5, 2, 10, "#6c7380", radius=1)
-        return label_w + 8 + track_w
 
     def dial(self, parent, name, x, y, label_w, style, sample):
         """A value label between a step-down and a step-up button, 28 high."""
@@ -308,12 +309,9 @@ class Skin:
         self.label_part(widget, "label", x + bw + 4, y + 2, label_w, h - 4, style, True, sample)
         for prefix, bx, sign in (("down", x + 2, -1), ("up", x + bw + 8 + label_w - 2, 1)):
             step = self.group(widget, self.ids.part(prefix))
-            for look, preview, fill, ink in (("off", "normal", FACE, TEXT), ("over", "over", FACE_OVER, WHITE),
-                                             ("on", "down", FACE_DOWN, ACCENT)):
-                image = self.state(step, step, look, preview)
-                self.rect(image, bx, y + 2, bw - 2, h - 4, fill, radius=3)
-                self.shape(image, arrow(bx + (bw - 2) / 2, y + h / 2, sign), ink)
-        return label_w + 2 * bw + 8
+            centre = bx + (bw - 2) / 2
+            self.button_images(step, bx, y + 2, bw - 2, h - 4,
+                               lambda image, ink, c=centre, d=sign: self.shape(image, arrow(c, y + h / 2, d), ink))
 
     def combobox(self, parent, name, x, y, w, h, style, editable, samples):
         """A folded button with the chosen text; its list pieces lie in a hidden "open" group."""
@@ -331,7 +329,7 @@ class Skin:
         self.rect(pieces, x, y + 6, w, 16, "#20242c", gid=self.ids.part("center"))
         item = self.group(pieces, self.ids.part("list-item"))
         iy = y + 6 + gap
-        item_style = [*SANS_FACE, style_size(style), f"color:{TEXT}"]
+        item_style = [*SANS_FACE, style_size(style), f"color:{BLUE_TEXT}"]
         off = self.group(item, self.ids.part("off"))
         for look, preview, fill in (("off", "normal", "#20242c"), ("over", "over", FACE_OVER)):
             image = self.state(item, off, look, preview)
@@ -585,22 +583,22 @@ def build_output(skin, g):
     for name, caption in (("tagPrefix", "Tag prefix"), ("addBars", "Bar count"), ("bpmSuffix", "Tempo suffix")):
         x += skin.led_toggle(g, name, x, 440, caption) + 8
 
-    skin.caption(g, "Next file", 24, 484)
-    skin.label(g, "outputFile", 76, 472, 468, 24, label_style(WHITE, 12), "guitar loop003(4)-120.wav")
-    skin.text_button(g, "selectOutputFolder", 552, 472, 116, 24, "Choose folder\u2026")
-    skin.text_button(g, "openOutputFolder", 676, 472, 100, 24, "Open folder")
+    skin.caption(g, "Next file", 24, 486)
+    skin.label(g, "outputFile", 76, 474, 468, 24, label_style(WHITE, 12), "guitar loop003(4)-120.wav")
+    skin.text_button(g, "selectOutputFolder", 552, 474, 116, 24, "Choose folder\u2026")
+    skin.text_button(g, "openOutputFolder", 676, 474, 100, 24, "Open folder")
 
-    skin.caption(g, "Folders", 24, 516)
+    skin.caption(g, "Files", 24, 520)
     x = 76
-    for name, caption in (("tagFolder", "By tag"), ("bpmFolder", "By tempo"), ("overwrite", "Overwrite last")):
-        x += skin.led_toggle(g, name, x, 504, caption) + 8
+    for name, caption in (("tagFolder", "Tag folder"), ("bpmFolder", "Tempo folder"), ("overwrite", "Overwrite")):
+        x += skin.led_toggle(g, name, x, 508, caption) + 8
 
-    skin.caption(g, "Saving", 24, 552)
+    skin.caption(g, "Saving", 24, 554)
     x = 76
     for name, caption in (("autoSaveOnEnd", "Save every take"), ("ignoreFirstAutoSave", "Skip first take"),
                           ("autoSaveOnStop", "Save on stop"), ("autoLoad", "Load takes to player")):
-        x += skin.led_toggle(g, name, x, 540, caption) + 8
-    skin.text_button(g, "saveAsDefault", 690, 540, 126, 24, "Save as default")
+        x += skin.led_toggle(g, name, x, 542, caption) + 8
+    skin.text_button(g, "saveAsDefault", 690, 542, 126, 24, "Save as default")
 
 
 def build_about(skin, layer):

@@ -8,8 +8,8 @@ no ";" are walked into, id-less groups stay background, and a widget's parts are
 the prefixes of their raw ids. Checked:
 - the document is an svg of 840 x 594 with every drawing inside top-level groups, gradients
   and clip paths in top-level defs, and nothing the library cannot draw (text, masks, ...);
-- every widget the main view binds occurs once, with its type; "version" and "website" only
-  in the "AboutScreen" layer; no other widget and no unknown type;
+- every widget the main view binds occurs once, with its type and a drawing of some size;
+  "version" and "website" only in the "AboutScreen" layer; no other widget and no unknown type;
 - no widget is lost: none inside an id-less group, no transform, fill or stroke on a group
   around widgets, no transform on the layer, no combo box in a layer, no hidden images;
 - toggles have "off" and "on" groups; buttons an "off" image and, where the view disables
@@ -424,8 +424,6 @@ def check_container(widget):
     problems = [f"'{widget.name}': malformed style declaration '{d}'" for d in malformed]
     if parse_colour(declarations.get("color", "")) != WAVEFORM_COLOUR:
         problems.append(f"'{widget.name}': waveform colour is not #325981")
-    if bounds(widget.element) is None:
-        problems.append(f"'{widget.name}': no drawing to measure")
     return problems
 
 
@@ -511,6 +509,9 @@ def widget_problems(root):
             if layer and widget.kind == "combobox":
                 problems.append(f"'{widget.name}': a combo box in the layer '{layer}'")
     for widget in found:
+        box = bounds(widget.element)
+        if box is None or box[2] - box[0] < 1 or box[3] - box[1] < 1 or max(map(abs, box)) > 100000:
+            problems.append(f"'{widget.name}' has no usable drawing")
         problems += CHECKS[widget.kind](widget)
         for element in widget.element.iter():
             if element is not widget.element and is_hidden(element) and \
