@@ -1,5 +1,7 @@
 #include "SkinDocument.h"
 
+#include "SkinGeometry.h"
+
 #include "CheckedXml.h"
 
 #include <algorithm>
@@ -135,6 +137,7 @@ std::unique_ptr<juce::XmlElement> parseSkinText (const juce::String& text)
     }
 
     breakUseChains (*root);
+    dropOutOfReachGeometry (*root);
     return root;
 }
 
