@@ -646,8 +646,9 @@ private:
     void refreshOutputFile();
     bool isLoadPrepared() const noexcept;
 
-    /** Guards the strings other threads read: playerFileName, playerFileContent, the slots' names,
-        statusText. Never held while taking another lock. */
+    /** Guards the strings other threads read: playerFileName, playerFileContent (their parameters
+        take it for every write, state loads included), the slots' names, statusText. Never held
+        while taking another lock. */
     mutable juce::CriticalSection stringLock;
     juce::String statusText;
     std::array<juce::String, 2> slotFileNames;

@@ -227,7 +227,8 @@ TEST (PlayerState, statesSetOnAHostThreadRaceTheReloadsOfEarlierOnes)
 {
     // A host sets states one after another on its own thread while the pool reloads the loop an
     // earlier one carried: the player's text is replaced while a reload reads it.
-    const auto xml = xmlOf (stateOf (WithLoop().processor));
+    WithLoop w;
+    const auto xml = xmlOf (stateOf (w.processor));
     ASSERT_NE (xml, nullptr);
 
     std::vector<juce::MemoryBlock> states;
