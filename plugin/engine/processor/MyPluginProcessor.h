@@ -19,6 +19,8 @@
 #include "engine/views/RecordingThumbnail.h"
 #include "engine/views/RecordingWaveformFeed.h"
 
+#include <DialogComponent.h>
+#include <MidiControlComponent.h>
 #include <ParamGroups.h>
 
 #include <array>
@@ -332,8 +334,8 @@ public:
     // Placeholder owned objects (see Placeholders.h).
     tessaroon::placeholder::MinimalFeel minimalFeel;
     tessaroon::placeholder::MyLookAndFeel lookAndFeel;
-    tessaroon::placeholder::DialogComponent dialog;
-    tessaroon::placeholder::MidiControlComponent midiControlComponent;
+    PluginParameters::DialogComponent dialog;
+    PluginParameters::MidiControlComponent midiControlComponent;
     tessaroon::placeholder::DialogComponentText dialogText;
     tessaroon::placeholder::SettingsComponent settingsComponent;
 

@@ -3,22 +3,12 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    Stand-ins for classes that later parts of the program build: the overlay dialog and its
-    contents, the settings page and the two look-and-feels, which the processor owns. Each has
-    the construction and destruction point of the class it stands for; none draws anything yet.
+    Stand-ins for classes that later parts of the program build: the dialog's text content, the
+    settings page and the two look-and-feels, which the processor owns. Each has the construction
+    and destruction point of the class it stands for; none draws anything yet.
 */
 namespace tessaroon::placeholder
 {
-
-/** The overlay dialog the editor shows. */
-class DialogComponent : public juce::Component
-{
-};
-
-/** The MIDI-learn panel shown in the dialog. */
-class MidiControlComponent : public juce::Component
-{
-};
 
 /** The dialog's text content (messages, busy text). */
 class DialogComponentText : public juce::Component
