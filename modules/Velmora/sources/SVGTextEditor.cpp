@@ -67,7 +67,7 @@ void SVGTextEditor::setText (const juce::String& newText, bool sendTextChangeMes
     if (newText.length() == getTotalNumChars() && newText == getText() && ! textColourChanged)
         return;
 
-    textValue = newText;
+    writeTextValue (newText);
     const auto oldCaretPosition = caretPosition;
     const auto caretWasAtEnd = oldCaretPosition >= getTotalNumChars();
 
@@ -432,13 +432,21 @@ void SVGTextEditor::textChanged()
     if (textValue.getValueSource().getReferenceCount() > 1)
     {
         model.valueTextUpdated();
-        textValue = getText();
+        writeTextValue (getText());
     }
+}
+
+void SVGTextEditor::writeTextValue (const juce::String& text)
+{
+    textValueWritten = text;
+    textValue = text;
 }
 
 void SVGTextEditor::textWasChangedByValue()
 {
-    if (textValue.getValueSource().getReferenceCount() > 1)
+    // The value reports its changes later; what the editor wrote itself is no news, and must not
+    // undo typing that happened since.
+    if (textValue.toString() != textValueWritten)
         setText (textValue.getValue(), true);
 }
 
@@ -709,7 +717,7 @@ void SVGTextEditor::handleCommandMessage (int commandId)
             if (model.isValueTextStale())
             {
                 model.valueTextUpdated();
-                textValue = getText();
+                writeTextValue (getText());
             }
 
             callListeners (&Listener::textEditorFocusLost);

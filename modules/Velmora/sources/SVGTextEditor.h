@@ -165,6 +165,7 @@ private:
     void paintText (juce::Graphics&);
     void timerTick();
     void textWasChangedByValue();
+    void writeTextValue (const juce::String& text);
     void showPopupMenu (const juce::MouseEvent&);
     juce::Colour getTextColour() const;
     juce::Rectangle<int> getCaretRectangleInText (int index) const;
@@ -185,6 +186,7 @@ private:
     int leftIndent = 4, topIndent = 4;
     int caretPosition = 0;
     juce::Value textValue;
+    juce::String textValueWritten;  // what the editor last put into textValue
     int keyboardType = 0;
     DragType dragType = DragType::notDragging;
     ListenerArray<Listener> listeners;

@@ -1,0 +1,140 @@
+#pragma once
+
+#include "SVGTextEditor.h"
+
+namespace zan
+{
+
+/**
+    The skin's text widget: one line of text drawn over the skin's own drawing of the label,
+    inside a rectangle the skin marks, optionally edited in place. When the skin gives the label
+    an edit field, a click opens an SVGTextEditor over the text and shows the field's drawing
+    behind it while editing lasts; the label is then the modal component, so a click elsewhere
+    only ends the edit. Every change of the text, by the program or by editing, is reported to
+    the label's listeners. Message thread only.
+*/
+class SVGLabel : public juce::Component,
+                 public juce::SettableTooltipClient,
+                 private SVGTextEditor::Listener,
+                 private juce::ComponentListener,
+                 private juce::Value::Listener
+{
+public:
+    /** Hears of the label's text changes and of its inline editor. [message] */
+    class Listener
+    {
+    public:
+        virtual ~Listener() = default;
+        virtual void labelTextChanged (SVGLabel* labelThatHasChanged) = 0;
+        virtual void editorShown (SVGLabel*, SVGTextEditor&) {}
+        virtual void editorHidden (SVGLabel*, SVGTextEditor&) {}
+    };
+
+    /** A label named `name` showing `text`. [message] */
+    SVGLabel (const juce::String& name, const juce::String& text);
+    ~SVGLabel() override;
+
+    /** Takes the skin's drawings, in document coordinates: the label's look, the rectangle for
+        its text (deleted here once measured) and the edit field's look. The label takes its bounds
+        from them and keeps the drawings where the document puts them. Any may be null. [message] */
+    void setDrawables (juce::Drawable* background, juce::Drawable* textBounds, juce::Drawable* editorDrawable);
+
+    /** How editing starts; the label wants keyboard focus exactly when it can be edited. [message] */
+    void setEditable (bool editOnSingleClick, bool editOnDoubleClick = false, bool lossOfFocusDiscardsChanges = false);
+    bool isEditable() const noexcept { return editSingleClick || editDoubleClick; }
+
+    /** Style text given to the inline editor each time it opens. [message] */
+    void setEditorStyle (const juce::String& css) { editorStyle = css; }
+    const juce::String& getEditorStyle() const noexcept { return editorStyle; }
+
+    /** Selects the whole text when the editor opens. [message] */
+    void setSelectAllOnEdit (bool shouldSelectAll) noexcept { selectAllOnEdit = shouldSelectAll; }
+
+    /** Closes an open editor without taking its text, then shows `newText`; listeners hear of a
+        different text unless `notification` is dontSendNotification. [message] */
+    void setText (const juce::String& newText, juce::NotificationType notification);
+
+    /** The text, or the open editor's text when asked for and editing. [message] */
+    juce::String getText (bool returnActiveEditorContents = false) const;
+
+    /** Opens the inline editor over the text. [message] */
+    void showEditor();
+
+    /** Closes the inline editor, taking its text unless discarding. [message] */
+    void hideEditor (bool discardCurrentEditorContents);
+
+    /** The open editor, or null. */
+    SVGTextEditor* getCurrentTextEditor() const noexcept { return editor.get(); }
+
+    void addListener (Listener* listener) { listeners.add (listener); }
+    void removeListener (Listener* listener) { listeners.remove (listener); }
+
+    void setKeyboardType (int type) noexcept { keyboardType = type; }
+
+    /** The text's look. */
+    const juce::Font& getFont() const noexcept { return font; }
+    void setFont (const juce::Font& newFont) { font = newFont; }
+    juce::Colour getTextColour() const noexcept { return textColour; }
+    void setTextColour (juce::Colour colour) noexcept { textColour = colour; }
+    juce::Justification getJustificationType() const noexcept { return justification; }
+    void setJustificationType (juce::Justification j) noexcept { justification = j; }
+
+    /** Where the text is drawn, in label coordinates. */
+    juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
+
+    //==============================================================================
+    void mouseUp (const juce::MouseEvent&) override;
+    void mouseDoubleClick (const juce::MouseEvent&) override;
+    std::unique_ptr<juce::ComponentTraverser> createKeyboardFocusTraverser() override;
+    void enablementChanged() override;
+    void paintOverChildren (juce::Graphics&) override;
+    void focusGained (FocusChangeType) override;
+    void resized() override;
+    void inputAttemptWhenModal() override;
+    void colourChanged() override;
+
+protected:
+    /** Hooks: after an edit changed the text, and after any change of the text. */
+    virtual void textWasEdited() {}
+    virtual void textWasChanged() {}
+
+    /** Tells the listeners of the opened editor and of the editor about to close. */
+    virtual void editorShown (SVGTextEditor*);
+    virtual void editorAboutToBeHidden (SVGTextEditor*);
+
+private:
+    void componentMovedOrResized (juce::Component&, bool, bool) override {}
+    void componentParentHierarchyChanged (juce::Component&) override;
+    void componentVisibilityChanged (juce::Component&) override;
+    void textEditorTextChanged (SVGTextEditor&) override;
+    void textEditorReturnKeyPressed (SVGTextEditor&) override;
+    void textEditorEscapeKeyPressed (SVGTextEditor&) override;
+    void textEditorFocusLost (SVGTextEditor&) override;
+    void valueChanged (juce::Value&) override;
+
+    bool updateFromTextEditorContents (SVGTextEditor&);
+    void finishEditingAfterFocusMoved();
+    void finishEditing();
+    void leaveModalState();
+    void callChangeListeners();
+
+    bool selectAllOnEdit = false;
+    juce::Value textValue;
+    juce::String lastTextValue;
+    juce::Font font { 15.0f };
+    juce::Colour textColour { 0xff000000 };
+    juce::Justification justification { juce::Justification::centredLeft };
+    std::unique_ptr<SVGTextEditor> editor;
+    juce::String editorStyle;
+    std::unique_ptr<juce::Drawable> background;
+    std::unique_ptr<juce::Drawable> editorDrawable;
+    juce::Rectangle<int> textArea;
+    ListenerArray<Listener> listeners;
+    int keyboardType = 0;
+    bool editSingleClick = false, editDoubleClick = false, lossOfFocusDiscardsChanges = false;
+    bool stayModalForThisEvent = false;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SVGLabel)
+};
+
+} // namespace zan
