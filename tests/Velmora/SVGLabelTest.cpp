@@ -1,6 +1,7 @@
 // The skin's text widget: placement from its drawings, text changes, editing in place.
 
 #include "SVGLabel.h"
+#include "SkinFixture.h"
 #include "TestSupport.h"
 #include "UserInput.h"
 
@@ -400,8 +401,7 @@ TEST (LabelDrawing, drawsItsTextInItsColourOverItsDrawingAlsoWhenDisabled)
     SVGLabel label ("name", "HHHH");
     window.addAndMakeVisible (label);
     label.setDrawables (box ({ 10, 10, 120, 30 }, "#ffffff"), box ({ 20, 15, 100, 20 }), nullptr);
-    label.setFont (juce::Font (18.0f));
-    label.setTextColour (textColour);
+    label.applyStyle ("font-size:18px;color:#5896d2", true);
 
     const auto enabled = countPixels (window, textColour);
     EXPECT_GT (enabled, 30);
@@ -414,6 +414,185 @@ TEST (LabelDrawing, drawsItsTextInItsColourOverItsDrawingAlsoWhenDisabled)
     label.showEditor();
     EXPECT_EQ (countPixels (window, textColour), 0) << "nothing drawn while the editor is open";
     label.hideEditor (true);
+}
+
+} // namespace
+} // namespace zan
+
+//==============================================================================
+namespace zan
+{
+namespace
+{
+
+TEST (LabelStyle, keysSetTheLookAndReadBack)
+{
+    struct Case { const char* css; const char* key; const char* value; };
+    const Case cases[] = {
+        { "", "font-size", "12pt" },
+        { "", "color", "#ff000000" },
+        { "", "text-align", "center" },
+        { "", "font-family", "" },
+        { "color:#5896d2", "color", "#ff5896d2" },
+        { "text-align:RIGHT", "text-align", "right" },
+        { "text-align:justify", "text-align", "center" },
+        { "text-align:middle", "text-align", "center" },
+        { "font-size:12.50", "font-size", "12pt" },
+        { "font-size:12.5", "font-size", "12.5pt" },
+        { "font-size:14px", "font-size", "14px" },
+        { "font-family:Open Sans;font-style:regular", "font-style", "Regular" },
+        { "caret-color:#fff", "caret-color", "" },
+    };
+
+    for (auto& c : cases)
+    {
+        SVGLabel label ("n", {});
+        label.applyStyle (c.css, true);
+        EXPECT_EQ (label.getStyleValue (c.key), c.value) << c.css;
+        EXPECT_EQ (label.getStyleText(), c.css);
+    }
+}
+
+TEST (LabelStyle, alignmentAndFontReachWhatIsDrawn)
+{
+    SVGLabel label ("n", {});
+    EXPECT_FLOAT_EQ (label.getFont().getHeight(), 15.0f) << "the default face until a font style is set";
+
+    label.applyStyle ("text-align:justify;font-size:14px", false);
+    EXPECT_EQ (label.getJustificationType().getFlags(), 17);
+    EXPECT_FLOAT_EQ (label.getFont().getHeight(), 14.0f);
+    EXPECT_TRUE (label.getStyleText().isEmpty()) << "kept only when applied with notification";
+
+    label.applyStyle ("font-family:Open Sans;font-style:Regular", true);
+    const juce::SharedResourcePointer<tessaroon::TypefaceRegistry> faces;
+    EXPECT_EQ (label.getFont().getTypefacePtr(), faces->find ("Open Sans", "Regular"));
+}
+
+//==============================================================================
+/** A skin root on the desktop with the widgets of `skin`. */
+class LabelSkinTest : public ::testing::Test
+{
+protected:
+    void load (const juce::String& skin, juce::Rectangle<int> bounds = { 100, 100, 100, 50 })
+    {
+        root.loadSVG (skin);
+        input = std::make_unique<UserInput> (root, bounds);
+    }
+
+    SVGLabel* find (const juce::String& name) { return root.findWidget<SVGLabel> (name); }
+
+    test::NullProcessor processor;
+    test::RecordingEditor root { processor };
+    std::unique_ptr<UserInput> input;
+};
+
+TEST_F (LabelSkinTest, theFixtureLabelIsBuiltFromItsParts)
+{
+    load (test::fixtureSkin(), { 100, 100, 200, 100 });
+    auto* label = find ("fileName");
+    ASSERT_NE (label, nullptr);
+
+    EXPECT_TRUE (label->isEditable());
+    EXPECT_EQ (label->getEditorStyle(), "color:#ffffff");
+    EXPECT_EQ (label->getTextColour().getARGB(), 0xff5896d2u);
+    EXPECT_EQ (label->getStyleValue ("font-size"), "9pt");
+    EXPECT_EQ (label->getTextArea() + label->getPosition(), juce::Rectangle<int> (12, 41, 56, 10));
+
+    label->setText ("take 1", juce::sendNotification);
+    EXPECT_EQ (root.calls, juce::StringArray ({ "labelTextChanged fileName" }));
+}
+
+TEST_F (LabelSkinTest, partsAndStyleTextFollowTheIdRules)
+{
+    struct Case
+    {
+        const char* body;
+        bool editable;
+        const char* editorStyle;
+        juce::uint32 colour;
+        juce::Rectangle<int> textArea;   // in document coordinates
+    };
+
+    const Case cases[] = {
+        { "<g id=\"L;Label;color:#fff\"><rect x=\"10\" y=\"10\" width=\"40\" height=\"10\"/></g>",
+          false, "", 0xff000000, { 10, 10, 40, 10 } },
+        { "<g id=\"L;label;color:#00ff00\"><rect x=\"10\" y=\"10\" width=\"40\" height=\"10\"/>"
+          "<rect id=\"text-bounds\" x=\"12\" y=\"12\" width=\"20\" height=\"6\"/>"
+          "<rect id=\"Text-Bounds_2_\" x=\"30\" y=\"12\" width=\"5\" height=\"6\"/></g>",
+          false, "", 0xff00ff00, { 12, 12, 20, 6 } },
+        { "<g id=\"L;label\"><rect x=\"10\" y=\"10\" width=\"40\" height=\"10\"/>"
+          "<g id=\"Editor_x3B_color:_x23_00ff00_1_\"><rect x=\"10\" y=\"10\" width=\"40\" height=\"10\"/>"
+          "<text id=\"text\" x=\"12\" y=\"18\">sample</text></g></g>",
+          true, "", 0xff000000, { 10, 10, 40, 10 } },
+        { "<g id=\"L;label\"><rect x=\"10\" y=\"10\" width=\"40\" height=\"10\"/>"
+          "<g id=\"editor;color:#00ff00\"><rect x=\"10\" y=\"10\" width=\"40\" height=\"10\"/></g>"
+          "<g id=\"editor;color:#0000ff\"><rect x=\"60\" y=\"10\" width=\"10\" height=\"10\"/></g></g>",
+          true, "color:#00ff00", 0xff000000, { 10, 10, 60, 10 } },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (c.body);
+        test::NullProcessor owner;
+        test::RecordingEditor skin (owner);
+        skin.loadSVG (test::tinySkin (c.body));
+        auto* label = skin.findWidget<SVGLabel> ("L");
+        ASSERT_NE (label, nullptr);
+        EXPECT_EQ (label->isEditable(), c.editable);
+        EXPECT_EQ (label->getEditorStyle(), c.editorStyle);
+        EXPECT_EQ (label->getTextColour().getARGB(), c.colour);
+        EXPECT_EQ (label->getTextArea() + label->getPosition(), c.textArea);
+    }
+}
+
+TEST_F (LabelSkinTest, drawsItsStyledColourAlsoDisabled)
+{
+    const auto colour = juce::Colour (0xff5896d2);
+    load (test::tinySkin ("<g id=\"big;label;color:#5896d2;font-size:30px\">"
+                          "<rect x=\"5\" y=\"5\" width=\"90\" height=\"40\" fill=\"#ffffff\"/></g>"));
+    auto* label = find ("big");
+    ASSERT_NE (label, nullptr);
+    label->setText ("HHHH", juce::dontSendNotification);
+
+    auto count = [&]
+    {
+        const auto image = root.createComponentSnapshot (root.getLocalBounds());
+        int n = 0;
+
+        for (int y = 0; y < image.getHeight(); ++y)
+            for (int x = 0; x < image.getWidth(); ++x)
+                n += image.getPixelAt (x, y) == colour ? 1 : 0;
+
+        return n;
+    };
+
+    const auto enabled = count();
+    EXPECT_GT (enabled, 30);
+    label->setEnabled (false);
+    EXPECT_EQ (count(), enabled);
+}
+
+TEST_F (LabelSkinTest, anEditInTheSkinReachesTheRoot)
+{
+    load (test::tinySkin ("<g id=\"name;label\"><rect x=\"10\" y=\"10\" width=\"80\" height=\"20\" fill=\"#ffffff\"/>"
+                          "<g id=\"editor;color:#ff0000;caret-color:#00ff00\">"
+                          "<rect x=\"10\" y=\"10\" width=\"80\" height=\"20\" fill=\"#202020\"/></g></g>"));
+    root.setBounds (100, 100, 100, 50);
+    auto* label = find ("name");
+    ASSERT_NE (label, nullptr);
+
+    input->click (*label, label->getTextArea().toFloat().getCentre());
+    auto* editor = label->getCurrentTextEditor();
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->findColour (juce::TextEditor::textColourId).getARGB(), 0xffff0000u);
+    EXPECT_EQ (editor->getCaretColour().getARGB(), 0xff00ff00u);
+    ASSERT_TRUE (tessaroon::test::pumpUntil ([editor] { return editor->hasKeyboardFocus (false); }, 5000));
+
+    input->type ("song");
+    input->key (UserInput::keyCode (KeyPress::returnKey));
+    EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return root.calls.size() == 1; }, 5000));
+    EXPECT_EQ (root.calls, juce::StringArray ({ "labelTextChanged name" }));
+    EXPECT_EQ (label->getText(), "song");
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 #include "SVGLabel.h"
 
 #include "LabelKeyboardFocusTraverser.h"
+#include "SVGComponent.h"
+#include "WidgetFactories.h"
 
 namespace zan
 {
@@ -23,8 +25,15 @@ namespace
 } // namespace
 
 SVGLabel::SVGLabel (const juce::String& name, const juce::String& text)
-    : juce::Component (name), textValue (text), lastTextValue (text)
+    : juce::Component (name), Styled (name, style), textValue (text), lastTextValue (text)
 {
+    // The framework's default face at 15 pixels until a font style is set.
+    fontStyle.font = juce::Font (15.0f);
+
+    style[styleKeyText (StyleKey::color)] = colourStyle (textColour);
+    style[styleKeyText (StyleKey::textAlign)] = justificationStyle (justification);
+    addFontStyles (style, fontStyle);
+
     textValue.addListener (this);
 }
 
@@ -146,6 +155,7 @@ void SVGLabel::showEditor()
 
     editor = std::make_unique<SVGTextEditor> (getName(), 0);
     addAndMakeVisible (*editor);
+    editor->applyStyle (editorStyle, true);
     editor->setText (getText(), false);
     editor->setIndents (0, 0);
     editor->setKeyboardType (keyboardType);
@@ -340,7 +350,7 @@ void SVGLabel::paintOverChildren (juce::Graphics& g)
     if (editor != nullptr)
         return;
 
-    g.setFont (font);
+    g.setFont (fontStyle.font);
     g.setColour (textColour);
     g.drawFittedText (textValue.toString(), textArea, justification, 1, 0.0f);
 }
@@ -365,6 +375,75 @@ void SVGLabel::componentParentHierarchyChanged (juce::Component& component)
 void SVGLabel::componentVisibilityChanged (juce::Component& component)
 {
     setVisible (component.isVisible());
+}
+
+//==============================================================================
+namespace
+{
+    bool idStartsWith (const juce::XmlElement& element, const char* prefix)
+    {
+        return element.getStringAttribute ("id").toLowerCase().startsWith (prefix);
+    }
+
+    /** The edit field's drawing, without the sample text a drawing program leaves in it. */
+    void removeSampleText (juce::XmlElement& editorElement)
+    {
+        for (auto* child = editorElement.getFirstChildElement(); child != nullptr;)
+        {
+            auto* next = child->getNextElement();
+
+            if (idStartsWith (*child, "text"))
+                editorElement.removeChildElement (child, true);
+
+            child = next;
+        }
+    }
+} // namespace
+
+std::unique_ptr<juce::Component> createLabel (SVGComponent& owner, juce::XmlElement& element,
+                                              const juce::String& name, const juce::String& decodedId)
+{
+    if (! owner.hasTemplate())
+        return nullptr;
+
+    auto label = std::make_unique<SVGLabel> (name, juce::String());
+    std::unique_ptr<juce::Drawable> textBounds, editorDrawable;
+    bool textBoundsFound = false, editorFound = false;
+
+    for (auto* child = element.getFirstChildElement(); child != nullptr;)
+    {
+        auto* next = child->getNextElement();
+
+        // Only the first text rectangle and the first edit field are taken; later ones stay part
+        // of the label's drawing.
+        if (idStartsWith (*child, "text-bounds"))
+        {
+            if (! std::exchange (textBoundsFound, true))
+            {
+                textBounds = owner.createDrawable (*child, name);
+                element.removeChildElement (child, true);
+            }
+        }
+        else if (idStartsWith (*child, "text"))
+        {
+            element.removeChildElement (child, true);
+        }
+        else if (idStartsWith (*child, "editor") && ! std::exchange (editorFound, true))
+        {
+            label->setEditable (true, false, false);
+            label->setEditorStyle (styleTextAfter (decodeId (child->getStringAttribute ("id")), "editor;"));
+            removeSampleText (*child);
+            editorDrawable = owner.createDrawable (*child, name);
+            element.removeChildElement (child, true);
+        }
+
+        child = next;
+    }
+
+    auto background = owner.createDrawable (element, name);
+    label->setDrawables (background.release(), textBounds.release(), editorDrawable.release());
+    applySkinStyle (*label, name, styleTextAfter (decodedId, "label;"));
+    return label;
 }
 
 } // namespace zan

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "SVGTextEditor.h"
+#include "Styled.h"
 
 namespace zan
 {
@@ -14,6 +15,7 @@ namespace zan
     the label's listeners. Message thread only.
 */
 class SVGLabel : public juce::Component,
+                 public Styled,
                  public juce::SettableTooltipClient,
                  private SVGTextEditor::Listener,
                  private juce::ComponentListener,
@@ -71,13 +73,18 @@ public:
 
     void setKeyboardType (int type) noexcept { keyboardType = type; }
 
-    /** The text's look. */
-    const juce::Font& getFont() const noexcept { return font; }
-    void setFont (const juce::Font& newFont) { font = newFont; }
+    /** The text's look, set by style text ("font-family", "font-size", "font-style", "color",
+        "text-align"). */
+    const juce::Font& getFont() const noexcept { return fontStyle.font; }
+    const FontStyle& getFontStyle() const noexcept { return fontStyle; }
     juce::Colour getTextColour() const noexcept { return textColour; }
-    void setTextColour (juce::Colour colour) noexcept { textColour = colour; }
     juce::Justification getJustificationType() const noexcept { return justification; }
-    void setJustificationType (juce::Justification j) noexcept { justification = j; }
+
+    /** The last style text applied with notification; a copy of the label applies it again. */
+    const juce::String& getStyleText() const noexcept { return styleText; }
+
+    /** Keeps the style text for copies. [message] */
+    void styleChanged (const juce::String& css) override { styleText = css; }
 
     /** Where the text is drawn, in label coordinates. */
     juce::Rectangle<int> getTextArea() const noexcept { return textArea; }
@@ -118,10 +125,11 @@ private:
     void leaveModalState();
     void callChangeListeners();
 
+    juce::String styleText;
     bool selectAllOnEdit = false;
     juce::Value textValue;
     juce::String lastTextValue;
-    juce::Font font { 15.0f };
+    FontStyle fontStyle;
     juce::Colour textColour { 0xff000000 };
     juce::Justification justification { juce::Justification::centredLeft };
     std::unique_ptr<SVGTextEditor> editor;
@@ -133,8 +141,18 @@ private:
     int keyboardType = 0;
     bool editSingleClick = false, editDoubleClick = false, lossOfFocusDiscardsChanges = false;
     bool stayModalForThisEvent = false;
+    StyleMap style;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SVGLabel)
 };
+
+class SVGComponent;
+
+/** The "label" factory: an SVGLabel from its skin element, with the text rectangle ("text-bounds"),
+    the edit field ("editor", which makes the label editable and carries the editor's style text)
+    and the rest of the drawing as its look; sample text ("text") is dropped. The label is styled
+    from the text after "label;" in its id. [message] */
+std::unique_ptr<juce::Component> createLabel (SVGComponent& owner, juce::XmlElement& element,
+                                              const juce::String& name, const juce::String& decodedId);
 
 } // namespace zan

@@ -28,8 +28,17 @@ namespace
 
 SVGTextEditor::SVGTextEditor (const juce::String& name, juce::juce_wchar, TextModel::Clock clock)
     : juce::Component (name),
+      Styled (name, style),
       model (*this, std::move (clock))
 {
+    // The framework's default face at 15 pixels until a font style is set.
+    fontStyle.font = juce::Font (15.0f);
+    addFontStyles (style, fontStyle, [this] { applyFontToAllText (fontStyle.font); });
+    style[styleKeyText (StyleKey::color)] = {
+        [this] (const juce::var& value) { setColour (juce::TextEditor::textColourId, parseColour (value.toString())); },
+        [this] { return juce::var (colourText (getTextColour())); } };
+    style[styleKeyText (StyleKey::caretColor)] = colourStyle (caretColour);
+
     // Never opaque: the editor paints no background, and what lies behind it (the label's
     // drawing of the edit field) must show through.
     setMouseCursor (juce::MouseCursor::IBeamCursor);
@@ -485,6 +494,13 @@ juce::CaretComponent* SVGTextEditor::createCaretComponent (juce::Component* keyF
     auto* newCaret = new juce::CaretComponent (keyFocusOwner);
     newCaret->setColour (juce::CaretComponent::caretColourId, caretColour);
     return newCaret;
+}
+
+void SVGTextEditor::styleChanged (const juce::String&)
+{
+    caret.reset();
+    recreateCaret();
+    repaint();
 }
 
 void SVGTextEditor::updateCaretPosition()

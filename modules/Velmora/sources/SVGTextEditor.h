@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListenerArray.h"
+#include "Styled.h"
 #include "TextModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,6 +22,7 @@ class SVGTextEditorViewport;
 class SVGTextEditor : public juce::Component,
                       public juce::TextInputTarget,
                       public juce::SettableTooltipClient,
+                      public Styled,
                       private TextModelHost
 {
 public:
@@ -121,6 +123,13 @@ public:
     /** Makes the caret shown for `keyFocusOwner`. */
     virtual juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner);
 
+    /** After style text was applied with notification, makes the caret again in its colour. */
+    void styleChanged (const juce::String& styleText) override;
+
+    /** The font and caret colour as style text set them. */
+    const FontStyle& getFontStyle() const noexcept { return fontStyle; }
+    juce::Colour getCaretColour() const noexcept { return caretColour; }
+
     /** Posts the Return and Escape messages. */
     virtual void returnPressed();
     virtual void escapePressed();
@@ -175,6 +184,7 @@ private:
     int findWordBreakAfter (int position) const;
     void callListeners (void (Listener::*callback) (SVGTextEditor&));
 
+    FontStyle fontStyle;
     juce::Colour caretColour { 0xff000000 };
     std::unique_ptr<SVGTextEditorViewport> viewport;
     TextHolderComponent* textHolder = nullptr;
@@ -192,6 +202,7 @@ private:
     ListenerArray<Listener> listeners;
     juce::Array<juce::Range<int>> underlinedSections;
     TextModel model;
+    StyleMap style;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SVGTextEditor)
 };
