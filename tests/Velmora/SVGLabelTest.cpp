@@ -258,6 +258,7 @@ TEST_F (LabelEditingTest, aClickOnAnotherButtonCommitsAndDoesNotClickIt)
     EXPECT_EQ (listener.log.joinIntoString (","), "shown:one,hidden:one!,changed:one!");
     EXPECT_EQ (buttonClicks, 0);
 
+    EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return ! first.isCurrentlyModal (false); }, 5000));
     input.pause();
     input.click (button, { 5.0f, 5.0f });
     EXPECT_EQ (buttonClicks, 1) << "once editing ended, the button works";
@@ -366,8 +367,7 @@ TEST_F (LabelEditingTest, deletingTheLabelWhileEditingLeavesNoModalState)
     ASSERT_TRUE (doomed->isCurrentlyModal (false));
 
     doomed.reset();
-    settle();
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE (tessaroon::test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 5000));
     input.click (button, { 5.0f, 5.0f });
     EXPECT_EQ (buttonClicks, 1);
 }
