@@ -1,6 +1,7 @@
 #include "engine/click/Click.h"
 
 #include "engine/files/AudioDecoding.h"
+#include "engine/files/GuardedStringParam.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/dsp/Resampler.h"
 
@@ -65,8 +66,9 @@ void Click::addParameters()
     addBoolParam (muteIndex, "mute", true, SaveType::all, &mute);
     addFloatParam<LogWith0Map<float>> (gainIndex, "gain", true, SaveType::all, &gain, 0.001f, 8.0f);
     addBoolParam (startWithPlayIndex, "startWithPlay", true, SaveType::all, &startWithPlay);
-    addStringParam (fileNameIndex, "fileName", false, SaveType::all, &fileName);
-    addStringParam (fileContentIndex, "fileContent", false, SaveType::all, &fileContent);
+    // The load job reads the name and the sound's bytes: every write holds contentLock.
+    addParam (fileNameIndex, std::make_shared<GuardedStringParam> ("fileName", SaveType::all, &fileName, contentLock), true);
+    addParam (fileContentIndex, std::make_shared<GuardedStringParam> ("fileContent", SaveType::all, &fileContent, contentLock), true);
     addIntParam (patternSizeIndex, "patternSize", false, SaveType::all, &patternSize, 0, std::numeric_limits<int>::max());
     addIntParamArray (0, "pattern", false, SaveType::all, pattern, nullptr, patternLength, 0,
                       std::numeric_limits<int>::max(), false);

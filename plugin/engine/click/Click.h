@@ -25,8 +25,9 @@ namespace tessaroon
       then takes the lock only to hand it over.
     - [message/host] parameter changes and bulk loads queue a load; other threads ask for the
       pending clicks to be dropped through an atomic flag (requestTriggersCleared).
-    `fileName` and `fileContent` are written by state loads and the load job and read by the load
-    job and state saving, always under `contentLock`.
+    `fileName` and `fileContent` are written by the change path, state loads, resets and the load
+    job, and read by the load job and state saving, always under `contentLock` (their parameters
+    take it for every write; neither is automatable, so the audio thread never waits for it).
 */
 class Click : public PluginParameters::ParamGroup
 {

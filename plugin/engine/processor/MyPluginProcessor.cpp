@@ -4,6 +4,7 @@
 
 #include "engine/processor/MyPluginProcessor.h"
 
+#include "engine/files/GuardedStringParam.h"
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
@@ -222,8 +223,9 @@ void MyPluginProcessor::addParameters()
     addStringParam (contentIndex, "content", false, SaveType::stateOnly, &content);
     addStringParam (fileNameIndex, "fileName", false, all, &fileName);
     addStringParam (addFileDefaultFolderIndex, "addFileDefaultFolder", false, all, &addFileDefaultFolder);
-    addStringParam (playerFileNameIndex, "playerFileName", false, all, &playerFileName);
-    addStringParam (playerFileContentIndex, "playerFileContent", false, all, &playerFileContent);
+    // Jobs read the player's file name and audio: every write holds stringLock.
+    addParam (playerFileNameIndex, std::make_shared<GuardedStringParam> ("playerFileName", all, &playerFileName, stringLock), true);
+    addParam (playerFileContentIndex, std::make_shared<GuardedStringParam> ("playerFileContent", all, &playerFileContent, stringLock), true);
     addIntParam<long long> (savePlayerThresholdIndex, "savePlayerThreshold", false, all, &savePlayerThreshold, 0,
                             std::numeric_limits<long long>::max());
     addBoolParam (playTo34Index, "playTo34", true, all, &playTo34);

@@ -10,6 +10,7 @@
 #include "engine/processor/LoopPlaybackHost.h"
 #include "engine/files/OutputNaming.h"
 #include "engine/processor/Placeholders.h"
+#include "engine/processor/PlayerJobHost.h"
 #include "engine/processor/TakeCycle.h"
 #include "engine/player/UndoHistory.h"
 #include "engine/views/WaveformHost.h"
@@ -62,7 +63,8 @@ class MyPluginProcessor : public PluginParameters::PluginProcessor,
                           private WaveformHost,
                           private JobMailbox::Courier,
                           private TakeCycleHost,
-                          private LoopPlaybackHost
+                          private LoopPlaybackHost,
+                          private PlayerJobHost
 {
 public:
     /** The registry: the index under which each root parameter is registered. */
@@ -179,7 +181,7 @@ public:
     void latchSettings();
     /** Takes the naming settings over (output folder, folder switches, content tag); builds
         paths. [message, job] */
-    void latchNamingSettings();
+    void latchNamingSettings() override;
     /** Takes over timeSigNum/timeSigDen as the working time signature; true when it changed.
         Values that cannot be run on are never taken over. [audio at a take boundary, or any
         thread while stopped] */
@@ -228,7 +230,7 @@ public:
     /** As getOutputFile, but claims the name by creating it exclusively. [job, message] */
     juce::File claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
     /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
-    void updateOutputFile();
+    void updateOutputFile() override;
     /** A folder for one drag-and-drop copy, not created: <root>/<local time to the second>, the
         root being <dragAndDropFolder>/"Tessaroon-DragAndDrop" when a folder is chosen, else the
         working folder's "DragAndDrop". [message] */
@@ -237,6 +239,9 @@ public:
     /** The name shown for the next save, or the file a save last wrote. [any thread] */
     juce::File getPendingOutputFile() const;
     void setPendingOutputFile (const juce::File& file);
+
+    /** The engine as the player's jobs see it: what a LoadFile job is built on. */
+    PlayerJobHost& playerJobHost() noexcept { return *this; }
 
     /** Queues a job on jobPool, deleted when done if deleteWhenFinished; refused (and then
         deleted likewise) once teardown began. Allocates and locks. [message, job] */
@@ -277,27 +282,27 @@ public:
         thread the folder is listed by a job. [any] */
     void playStep (int direction);
     /** Lists the folder and queues the load for playStep. [job, message] */
-    void playStepNow (int direction);
+    void playStepNow (int direction) override;
     /** Converts the players' files to the current rate. [job] */
-    void resamplePlayers();
+    void resamplePlayers() override;
     /** Copies a finished take into the idle slot, builds its player and hands it to the audio
         thread. [job] */
-    void copyTakeIntoPlayer (const juce::File& take, bool tooShort);
+    void copyTakeIntoPlayer (const juce::File& take, bool tooShort) override;
     /** Takes `lock` for a change of the player slots once the audio thread has taken over a
         prepared take; waits for that without the lock, and drops the take when no block comes to
         take it within two seconds. The caller exits the lock. [job] */
     void enterLockForSlotChange();
     /** Empties the idle slot before new audio is written to it; returns its "playing.wav". [job, under lock] */
-    juce::File emptyIdleSlot (int idle);
+    juce::File emptyIdleSlot (int idle) override;
     /** Moves the replaced loops waiting in the undo history's queue into their undo files. [job] */
-    void keepReplacedLoops();
+    void keepReplacedLoops() override;
     /** Asks for the player to be reloaded from playerFileName and playerFileContent: queues
         reloadPlayerFromState once the processor is prepared (prepareToPlay queues it otherwise).
         Repeated requests before the reload runs make one reload, of the latest values. [any thread] */
     void requestPlayerReload();
     /** The player reload of a bulk load: decodes the state's audio, or loads the named file.
         Does nothing unless a reload was requested and the processor is prepared. [job] */
-    void reloadPlayerFromState();
+    void reloadPlayerFromState() override;
 
     /** The idle slot becomes current at a loop boundary or a stop; false, with the request kept,
         when the lock is busy. [audio] */
@@ -310,13 +315,13 @@ public:
     void loadTakeIntoPlayer (bool tooShort, int recorderIndex);
 
     /** "playing.wav" of a player slot. */
-    juce::File playerFile (int slot) const;
+    juce::File playerFile (int slot) const override;
     /** The working folder's "undos". */
-    juce::File undoFolder() const;
+    juce::File undoFolder() const override;
     /** The name of the file the loop came from ("" for the working folder's audio). [any but audio] */
     juce::String getPlayerFileName();
     /** Sets playerFileName and tells the editor. [job, message] */
-    void setPlayerFileName (const juce::String& name);
+    void setPlayerFileName (const juce::String& name) override;
     /** The slot's name that playerFileName takes when the slot becomes current. [under lock] */
     void setSlotFileName (int slot, const juce::File& source);
     /** Sets playerFileContent. [job, message] */
@@ -330,15 +335,8 @@ public:
     /** The player's audio into playerFileContent, then the tree. [message, host] */
     void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
 
-    /** What a saved take is read from and named after. */
-    struct TakeDescription
-    {
-        juce::File file;
-        int bars = 1;
-        double bpm = -1.0;
-    };
     /** The take recorder recorderIndex holds. [job] */
-    TakeDescription describeTake (int recorderIndex) const;
+    TakeDescription describeTake (int recorderIndex) const override;
     /** The bit depth the WAV writer is given for takes: bitDepth when it can write it, else 24. */
     int effectiveBitDepth() const noexcept;
 
@@ -601,6 +599,25 @@ private:
     void clearedTo (int slot) override;
     void takeLoadedTo (int slot, int bars) override;
     void takeHandOverRequested() override;
+
+    // PlayerJobHost (MyPluginProcessorPlayer.cpp); the slot lock, the history and the working
+    // values answer it as they answer LoopPlaybackHost.
+    std::atomic<int>& pendingLoadCount() noexcept override { return pendingLoads; }
+    void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm) override;
+    bool slotHasPlayer (int slot) const noexcept override { return loopPlayback.getPlayer (slot) != nullptr; }
+    void beginSlotChange() override;
+    void setSwitchPending (bool pending) noexcept override { playerSwitchPending = pending; }
+    void makeCurrent (int slot) noexcept override { currentPlayer = slot; }
+    void discardSlotFile (int slot) override;
+    void loopCleared() override;
+    juce::AudioFormatManager& audioFormats() noexcept override { return formatManager; }
+    juce::File claimSaveFile (int bars, double bpm) override { return claimOutputFile (getOutputFolder (bpm), bars, overwrite, bpm); }
+    bool overwritesOutput() const noexcept override { return overwrite; }
+    int currentTakeRecorder() const noexcept override { return currentRecorder; }
+    int currentTakeBars() const noexcept override { return takeBars; }
+    void loopSavedAs (const juce::File& file) override;
+    void takeSaveDone (TakeToSave which) override;
+    void saveFailed (const juce::String& message) override;
     void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
     tessaroon::GridCrossing findManualCrossing (int numSamples);
     tessaroon::GridCrossing findHostModeCrossing (const tessaroon::TransportState& transport, int numSamples);
@@ -645,8 +662,9 @@ private:
     void refreshOutputFile();
     bool isLoadPrepared() const noexcept;
 
-    /** Guards the strings other threads read: playerFileName, playerFileContent, the slots' names,
-        statusText. Never held while taking another lock. */
+    /** Guards the strings other threads read: playerFileName, playerFileContent (their parameters
+        take it for every write, state loads included), the slots' names, statusText. Never held
+        while taking another lock. */
     mutable juce::CriticalSection stringLock;
     juce::String statusText;
     std::array<juce::String, 2> slotFileNames;

@@ -167,9 +167,7 @@ bool MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     clearPlayerPending = false;
 
     const BusyScope busyScope (*this, "Loading file ...", true);
-    playerSwitchPending = false;
-    loopPlayback.releaseRetired();
-    keepReplacedLoops(); // replaced loops leave the slot files before one is written again
+    beginSlotChange(); // replaced loops leave the slot files before one is written again
 
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle);
@@ -247,10 +245,7 @@ bool MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     }
     else if (loopPlayback.slotFileWritten[static_cast<size_t> (previous)])
     {
-        undoHistory.fileJobBusy = true;
-        playerFile (previous).deleteFile();
-        undoHistory.fileJobBusy = false;
-        loopPlayback.slotFileWritten[static_cast<size_t> (previous)] = false;
+        discardSlotFile (previous);
     }
 
     setPlayerFileName (playerFileNameFor (file));
@@ -360,6 +355,57 @@ void MyPluginProcessor::resampleSlot (int slot)
 }
 
 //==============================================================================
+void MyPluginProcessor::loadIntoPlayer (const juce::File& file, int undoable, int bars, double tempo)
+{
+    auto toLoad = file;
+    loadFile (toLoad, nullptr, undoable, bars, tempo);
+}
+
+void MyPluginProcessor::beginSlotChange()
+{
+    playerSwitchPending = false;
+    loopPlayback.releaseRetired();
+    keepReplacedLoops();
+}
+
+void MyPluginProcessor::discardSlotFile (int slot)
+{
+    undoHistory.fileJobBusy = true;
+    playerFile (slot).deleteFile();
+    undoHistory.fileJobBusy = false;
+    loopPlayback.slotFileWritten[static_cast<size_t> (slot)] = false;
+}
+
+void MyPluginProcessor::loopCleared()
+{
+    setPlayerFileContent ({});
+    playBars = 1;
+    notifyParam (playBarsIndex, false);
+
+    if (! running)
+        loopBars = 1;
+}
+
+void MyPluginProcessor::loopSavedAs (const juce::File& file)
+{
+    setPlayerFileName (file.getFullPathName());
+    notifyParam (playerFileNameIndex, false);
+}
+
+void MyPluginProcessor::takeSaveDone (TakeToSave which)
+{
+    if (which == TakeToSave::current)
+        clearToggle (rec1Save, rec1SaveIndex);
+    else
+        clearToggle (rec2Save, rec2SaveIndex);
+}
+
+void MyPluginProcessor::saveFailed (const juce::String& message)
+{
+    juce::Logger::writeToLog ("Save: " + message);
+    setStatusText ("Audio " + message);
+}
+
 juce::File MyPluginProcessor::emptyIdleSlot (int idle)
 {
     lastLoadedPlayer = -1;
@@ -419,7 +465,7 @@ void MyPluginProcessor::loadTakeIntoPlayer (bool tooShort, int recorderIndex)
     loopPlayback.requestTakeHandOver (tooShort, recorderIndex);
 }
 
-MyPluginProcessor::TakeDescription MyPluginProcessor::describeTake (int recorderIndex) const
+TakeDescription MyPluginProcessor::describeTake (int recorderIndex) const
 {
     // What the recorder itself recorded: its file, bar count and tempo; the working values for a
     // recorder that has not recorded a take in this session.

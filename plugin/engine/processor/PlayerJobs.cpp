@@ -1,64 +1,54 @@
 #include "engine/processor/PlayerJobs.h"
 
 #include "engine/player/LoopFiles.h"
-#include "engine/processor/MyPluginProcessor.h"
 
 #include <optional>
 
 namespace tessaroon
 {
 
-using P = MyPluginProcessor;
-
 namespace
 {
     /** The output quality option the savers pass to the WAV writer. */
     constexpr int saveQuality = 1;
 
-    void notify (P& p, int index)
-    {
-        p.getParam (index)->notifyValueChanged (false, PluginParameters::ChangeSource::program);
-    }
-
     /** Samples of `bars` bars at the working tempo and time signature; -1 when they are not set. */
-    juce::int64 barsInSamples (const P& p, int bars)
+    juce::int64 barsInSamples (const PlayerJobHost& host, int bars)
     {
-        const auto grid = p.workingGrid();
+        const auto grid = host.loopGrid();
         return grid.isValid() ? grid.nearestSamplesForBars (bars) : -1;
     }
 
-    /** Audio that was there to save could not be written: the log and the host's status say why. */
-    void reportNotSaved (P& p, const juce::File& target)
+    /** Audio that was there to save could not be written: the host hears where and why. */
+    void reportNotSaved (PlayerJobHost& host, const juce::File& target)
     {
         const auto folder = target.getParentDirectory();
         const auto why = ! folder.isDirectory()   ? "its folder is missing and cannot be made"
                          : ! folder.hasWriteAccess() ? "its folder cannot be written to"
                                                      : "writing failed (the disk may be full)";
-        const auto message = "not saved to " + target.getFullPathName() + ": " + why;
-        juce::Logger::writeToLog ("Save: " + message);
-        p.setStatusText ("Audio " + message);
+        host.saveFailed ("not saved to " + target.getFullPathName() + ": " + why);
     }
 
     /** Writes the first `length` samples of source (all of it for -1) under the output name for
         bars and bpm. Returns the file written, or none when there was nothing to write; a name
         claimed for nothing is given back. */
-    juce::File saveAudio (P& p, const juce::File& source, int bars, double bpm, juce::int64 length)
+    juce::File saveAudio (PlayerJobHost& host, const juce::File& source, int bars, double bpm, juce::int64 length)
     {
-        const auto target = p.claimOutputFile (p.getOutputFolder (bpm), bars, p.overwrite, bpm);
+        const auto target = host.claimSaveFile (bars, bpm);
 
         if (target == juce::File())
             return {};
 
-        const std::unique_ptr<juce::AudioFormatReader> reader (p.formatManager.createReaderFor (source));
+        const std::unique_ptr<juce::AudioFormatReader> reader (host.audioFormats().createReaderFor (source));
         const auto available = reader != nullptr ? reader->lengthInSamples : 0;
         const auto count = length < 0 ? available : juce::jmin (length, available);
         // Nothing to save makes no file: an empty WAV under an output name helps nobody.
         const bool written = count > 0 && copyAudioReplacing (*reader, target, count, saveQuality);
 
         if (count > 0 && ! written)
-            reportNotSaved (p, target);
+            reportNotSaved (host, target);
 
-        if (! written && ! p.overwrite && target.existsAsFile() && target.getSize() == 0)
+        if (! written && ! host.overwritesOutput() && target.existsAsFile() && target.getSize() == 0)
             target.deleteFile();
 
         return written ? target : juce::File();
@@ -66,116 +56,89 @@ namespace
 
     /** Saves a recorder's take under the name for bars and its tempo, cut to `bars` bars. A take
         whose length cannot be worked out (tempo or time signature not set) is saved whole. */
-    void saveTake (P& p, int recorder, int bars)
+    void saveTake (PlayerJobHost& host, int recorder, int bars)
     {
-        const auto take = p.describeTake (recorder);
-        saveAudio (p, take.file, bars, take.bpm, barsInSamples (p, bars));
-        p.updateOutputFile();
+        const auto take = host.describeTake (recorder);
+        saveAudio (host, take.file, bars, take.bpm, barsInSamples (host, bars));
+        host.updateOutputFile();
     }
 }
 
 //==============================================================================
-LoadFile::LoadFile (MyPluginProcessor& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse)
+LoadFile::LoadFile (PlayerJobHost& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse)
     : PlayerJob ("LoadFile", owner), file (fileToLoad), bpm (bpmToUse), undoable (undoableLoad),
-      counted (owner.pendingLoads)
+      counted (owner.pendingLoadCount())
 {
 }
 
 void LoadFile::run()
 {
-    auto toLoad = file;
-    processor.loadFile (toLoad, nullptr, undoable, -1, bpm);
+    host.loadIntoPlayer (file, undoable, -1, bpm);
 }
 
-ResamplePlayers::ResamplePlayers (MyPluginProcessor& owner)
-    : PlayerJob ("ResamplePlayers", owner), counted (owner.pendingLoads)
+ResamplePlayers::ResamplePlayers (PlayerJobHost& owner)
+    : PlayerJob ("ResamplePlayers", owner), counted (owner.pendingLoadCount())
 {
 }
 
 void ResamplePlayers::run()
 {
-    processor.resamplePlayers();
+    host.resamplePlayers();
 }
 
 void SavePlayer::run()
 {
-    auto& p = processor;
     // Held so that no load replaces the slot's file while it is read.
-    const juce::ScopedLock sl (p.lock);
-    const int slot = p.currentPlayer;
+    const juce::ScopedLock sl (host.slotLock());
+    const int slot = host.currentSlot();
 
-    if (p.loopPlayback.getPlayer (slot) == nullptr)
+    if (! host.slotHasPlayer (slot))
         return;
 
-    const int bars = p.loopBars;
-    const auto saved = saveAudio (p, p.playerFile (slot), bars, p.currentBpm, barsInSamples (p, bars));
+    const int bars = host.currentLoopBars();
+    const auto saved = saveAudio (host, host.playerFile (slot), bars, host.loopBpm(), barsInSamples (host, bars));
 
     // Only a file that holds the loop becomes its name.
     if (saved != juce::File())
-    {
-        p.setPlayerFileName (saved.getFullPathName());
-        notify (p, P::playerFileNameIndex);
-    }
+        host.loopSavedAs (saved);
 
-    p.updateOutputFile();
+    host.updateOutputFile();
 }
 
 void SaveBuffer1::run()
 {
-    auto& p = processor;
-    saveTake (p, p.currentRecorder, p.takeBars);
-    p.clearToggle (p.rec1Save, P::rec1SaveIndex);
+    saveTake (host, host.currentTakeRecorder(), host.currentTakeBars());
+    host.takeSaveDone (TakeToSave::current);
 }
 
 void SaveBuffer2::run()
 {
-    auto& p = processor;
-    const int recorder = 1 - p.currentRecorder;
-    saveTake (p, recorder, p.describeTake (recorder).bars);
-    p.clearToggle (p.rec2Save, P::rec2SaveIndex);
+    const int recorder = 1 - host.currentTakeRecorder();
+    saveTake (host, recorder, host.describeTake (recorder).bars);
+    host.takeSaveDone (TakeToSave::previous);
 }
 
 void ClearPlayer::run()
 {
-    auto& p = processor;
-    const juce::ScopedLock sl (p.lock);
-    auto& slots = p.loopPlayback;
+    const juce::ScopedLock sl (host.slotLock());
+    host.beginSlotChange();
 
-    p.playerSwitchPending = false;
-    slots.releaseRetired();
-    p.keepReplacedLoops();
-
-    const int current = p.currentPlayer;
+    const int current = host.currentSlot();
     const int idle = 1 - current;
-    p.playerSourceFiles[static_cast<size_t> (idle)] = juce::File();
-    slots.setPlayer (idle, nullptr);
-    p.setSlotFileName (idle, {});
-    p.playerFile (idle).deleteFile();
-    slots.slotFileWritten[static_cast<size_t> (idle)] = false;
-    p.lastLoadedPlayer = -1;
-
-    p.setPlayerFileContent ({});
-
-    p.playBars = 1;
-    notify (p, P::playBarsIndex);
-
-    if (! p.running)
-        p.loopBars = 1;
+    host.emptyIdleSlot (idle).deleteFile();
+    host.loopCleared();
 
     // The history goes before the switch is asked for: a boundary in between keeps the cleared
     // loop as the history's one entry instead of having it wiped.
-    p.undoHistory.wipe (p.undoFolder());
-    p.playerSwitchPending = true;
+    host.replacedLoops().wipe (host.undoFolder());
+    host.setSwitchPending (true);
 
-    if (! p.playing)
+    if (! host.isRunning())
     {
-        p.playerSwitchPending = false;
-        p.currentPlayer = idle;
-        p.undoHistory.fileJobBusy = true;
-        p.playerFile (current).deleteFile();
-        p.undoHistory.fileJobBusy = false;
-        slots.slotFileWritten[static_cast<size_t> (current)] = false;
-        p.setPlayerFileName ({});
+        host.setSwitchPending (false);
+        host.makeCurrent (idle);
+        host.discardSlotFile (current);
+        host.setPlayerFileName ({});
     }
 }
 
@@ -183,88 +146,90 @@ namespace
 {
     /** The history position an undo or redo starts from, after the replaced loops went into the
         history; nullopt while a file job is busy with it. */
-    std::optional<int> historyPosition (MyPluginProcessor& p)
+    std::optional<int> historyPosition (PlayerJobHost& host)
     {
-        auto& history = p.undoHistory;
+        auto& history = host.replacedLoops();
 
         if (history.fileJobBusy)
             return std::nullopt;
 
-        p.keepReplacedLoops();
+        host.keepReplacedLoops();
         const int pending = history.pendingUndoIndex;
         return pending != -2 ? pending : history.undoIndex.load();
+    }
+
+    /** Loads undo file n with the bars and tempo it was kept with. */
+    void loadUndoFile (PlayerJobHost& host, int n)
+    {
+        const auto& history = host.replacedLoops();
+        const auto slot = static_cast<size_t> (n);
+        host.loadIntoPlayer (UndoHistory::undoFile (host.undoFolder(), n), 1, history.undoBars[slot], history.undoBpm[slot]);
     }
 }
 
 void UndoPlayer::run()
 {
-    auto& p = processor;
-    auto& history = p.undoHistory;
-    const int s = historyPosition (p).value_or (-1);
+    const int s = historyPosition (host).value_or (-1);
 
     if (s < 0)
         return;
 
-    history.pendingUndoIndex = s == UndoHistory::numSlots - 1 ? s - 2 : s - 1;
-    auto file = UndoHistory::undoFile (p.undoFolder(), s);
-    p.loadFile (file, nullptr, 1, history.undoBars[static_cast<size_t> (s)], history.undoBpm[static_cast<size_t> (s)]);
+    host.replacedLoops().pendingUndoIndex = s == UndoHistory::numSlots - 1 ? s - 2 : s - 1;
+    loadUndoFile (host, s);
 }
 
 void RedoPlayer::run()
 {
-    auto& p = processor;
-    auto& history = p.undoHistory;
-    const auto position = historyPosition (p);
+    const auto position = historyPosition (host);
 
     if (! position.has_value())
         return;
 
     const int s = *position;
-    auto file = UndoHistory::undoFile (p.undoFolder(), s + 2);
 
-    if (s >= UndoHistory::numSlots - 2 || ! file.existsAsFile())
+    if (s >= UndoHistory::numSlots - 2 || ! UndoHistory::undoFile (host.undoFolder(), s + 2).existsAsFile())
         return;
 
-    history.pendingUndoIndex = s + 1;
-    p.loadFile (file, nullptr, 1, history.undoBars[static_cast<size_t> (s + 2)], history.undoBpm[static_cast<size_t> (s + 2)]);
+    host.replacedLoops().pendingUndoIndex = s + 1;
+    loadUndoFile (host, s + 2);
 }
 
-CopyFileUpdateThumb::CopyFileUpdateThumb (MyPluginProcessor& owner, int recorderIndex, bool takeTooShort)
+CopyFileUpdateThumb::CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, bool takeTooShort)
     : PlayerJob ("CopyFile", owner), recorder (recorderIndex), tooShort (takeTooShort)
 {
 }
 
 void CopyFileUpdateThumb::run()
 {
-    processor.copyTakeIntoPlayer (processor.describeTake (recorder).file, tooShort);
+    host.copyTakeIntoPlayer (host.describeTake (recorder).file, tooShort);
 }
 
 void DeleteFileToUndo::run()
 {
-    processor.keepReplacedLoops();
+    host.keepReplacedLoops();
 }
 
 void PlayStep::run()
 {
-    processor.playStepNow (direction);
+    host.playStepNow (direction);
 }
 
 void RefreshOutputName::run()
 {
     if (latchNaming)
-        processor.latchNamingSettings();
+        host.latchNamingSettings();
 
-    processor.updateOutputFile();
+    host.updateOutputFile();
 }
 
-ReloadPlayerFromState::ReloadPlayerFromState (MyPluginProcessor& owner)
-    : PlayerJob ("ReloadPlayerFromState", owner), counted (owner.pendingLoads)
+ReloadPlayerFromState::ReloadPlayerFromState (PlayerJobHost& owner)
+    : PlayerJob ("ReloadPlayerFromState", owner), counted (owner.pendingLoadCount())
 {
 }
 
 void ReloadPlayerFromState::run()
 {
-    processor.reloadPlayerFromState();
+    host.reloadPlayerFromState();
 }
 
 } // namespace tessaroon

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/processor/PlayerJobHost.h"
+
 #include <juce_core/juce_core.h>
 
 #include <atomic>
@@ -7,17 +9,16 @@
 namespace tessaroon
 {
 
-class MyPluginProcessor;
-
 /**
-    The loop player's background jobs. Each runs one action on the processor's job pool (or
-    another pool that loads files), in queue order with the engine's other jobs, and is deleted
-    by its pool when it finishes. None owns the processor, which outlives its pool's jobs.
+    The loop player's background jobs. Each runs one action on the engine's job pool (or another
+    pool that loads files), in queue order with the engine's other jobs, and is deleted by its
+    pool when it finishes. They reach the engine through its PlayerJobHost, which none owns and
+    which outlives its pool's jobs.
 */
 class PlayerJob : public juce::ThreadPoolJob
 {
 public:
-    PlayerJob (const juce::String& name, MyPluginProcessor& owner) : juce::ThreadPoolJob (name), processor (owner) {}
+    PlayerJob (const juce::String& name, PlayerJobHost& owner) : juce::ThreadPoolJob (name), host (owner) {}
 
     JobStatus runJob() final
     {
@@ -29,7 +30,7 @@ protected:
     /** The action. [job] */
     virtual void run() = 0;
 
-    MyPluginProcessor& processor;
+    PlayerJobHost& host;
 };
 
 /** Counts a job that changes the player's audio for as long as the job exists, so that an
@@ -50,7 +51,7 @@ private:
 class LoadFile : public PlayerJob
 {
 public:
-    LoadFile (MyPluginProcessor& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse);
+    LoadFile (PlayerJobHost& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse);
 
     const juce::File file;
     /** -1: bars from the current tempo; -2: detect the tempo; above 0: set it. */
@@ -68,7 +69,7 @@ private:
 class ResamplePlayers : public PlayerJob
 {
 public:
-    explicit ResamplePlayers (MyPluginProcessor& owner);
+    explicit ResamplePlayers (PlayerJobHost& owner);
 
 private:
     void run() override;
@@ -80,7 +81,7 @@ private:
 class SavePlayer : public PlayerJob
 {
 public:
-    explicit SavePlayer (MyPluginProcessor& owner) : PlayerJob ("SavePlayer", owner) {}
+    explicit SavePlayer (PlayerJobHost& owner) : PlayerJob ("SavePlayer", owner) {}
 
 private:
     void run() override;
@@ -90,7 +91,7 @@ private:
 class SaveBuffer1 : public PlayerJob
 {
 public:
-    explicit SaveBuffer1 (MyPluginProcessor& owner) : PlayerJob ("SaveBuffer1", owner) {}
+    explicit SaveBuffer1 (PlayerJobHost& owner) : PlayerJob ("SaveBuffer1", owner) {}
 
 private:
     void run() override;
@@ -100,7 +101,7 @@ private:
 class SaveBuffer2 : public PlayerJob
 {
 public:
-    explicit SaveBuffer2 (MyPluginProcessor& owner) : PlayerJob ("SaveBuffer2", owner) {}
+    explicit SaveBuffer2 (PlayerJobHost& owner) : PlayerJob ("SaveBuffer2", owner) {}
 
 private:
     void run() override;
@@ -111,7 +112,7 @@ private:
 class ClearPlayer : public PlayerJob
 {
 public:
-    explicit ClearPlayer (MyPluginProcessor& owner) : PlayerJob ("ClearPlayer", owner) {}
+    explicit ClearPlayer (PlayerJobHost& owner) : PlayerJob ("ClearPlayer", owner) {}
 
 private:
     void run() override;
@@ -121,7 +122,7 @@ private:
 class UndoPlayer : public PlayerJob
 {
 public:
-    explicit UndoPlayer (MyPluginProcessor& owner) : PlayerJob ("LoadFile", owner) {}
+    explicit UndoPlayer (PlayerJobHost& owner) : PlayerJob ("LoadFile", owner) {}
 
 private:
     void run() override;
@@ -131,7 +132,7 @@ private:
 class RedoPlayer : public PlayerJob
 {
 public:
-    explicit RedoPlayer (MyPluginProcessor& owner) : PlayerJob ("LoadFile", owner) {}
+    explicit RedoPlayer (PlayerJobHost& owner) : PlayerJob ("LoadFile", owner) {}
 
 private:
     void run() override;
@@ -141,7 +142,7 @@ private:
 class CopyFileUpdateThumb : public PlayerJob
 {
 public:
-    CopyFileUpdateThumb (MyPluginProcessor& owner, int recorderIndex, bool takeTooShort);
+    CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, bool takeTooShort);
 
 private:
     void run() override;
@@ -154,7 +155,7 @@ private:
 class DeleteFileToUndo : public PlayerJob
 {
 public:
-    explicit DeleteFileToUndo (MyPluginProcessor& owner) : PlayerJob ("DeleteFileToUndo", owner) {}
+    explicit DeleteFileToUndo (PlayerJobHost& owner) : PlayerJob ("DeleteFileToUndo", owner) {}
 
 private:
     void run() override;
@@ -164,7 +165,7 @@ private:
 class PlayStep : public PlayerJob
 {
 public:
-    PlayStep (MyPluginProcessor& owner, int stepDirection) : PlayerJob ("PlayStep", owner), direction (stepDirection) {}
+    PlayStep (PlayerJobHost& owner, int stepDirection) : PlayerJob ("PlayStep", owner), direction (stepDirection) {}
 
 private:
     void run() override;
@@ -177,7 +178,7 @@ private:
 class RefreshOutputName : public PlayerJob
 {
 public:
-    RefreshOutputName (MyPluginProcessor& owner, bool latchNamingFirst)
+    RefreshOutputName (PlayerJobHost& owner, bool latchNamingFirst)
         : PlayerJob ("RefreshOutputName", owner), latchNaming (latchNamingFirst)
     {
     }
@@ -192,7 +193,7 @@ private:
 class ReloadPlayerFromState : public PlayerJob
 {
 public:
-    explicit ReloadPlayerFromState (MyPluginProcessor& owner);
+    explicit ReloadPlayerFromState (PlayerJobHost& owner);
 
 private:
     void run() override;

@@ -4,6 +4,9 @@
 #include <engine/click/Click.h>
 #include <EngineData.h>
 #include <engine/files/MemoryBlockText.h>
+#include <engine/processor/MyPluginProcessor.h>
+
+#include "LoopFixtures.h"
 
 #include "TestSupport.h"
 
@@ -291,10 +294,11 @@ TEST_F (ClickFixture, loadsRacingTheAudioThreadAndStateSaves)
     EXPECT_EQ (click.getSampleLength(), 762) << "700 frames at 44.1 kHz become 762 at 48 kHz";
 }
 
-TEST_F (ClickFixture, loadsRacingStateLoadsOnAnotherThread)
+TEST_F (ClickFixture, loadsRacingStateLoadsAndEachOtherOnSeveralThreads)
 {
-    // A host sets states on its own thread while the pool loads the sound the last one named:
-    // the name and the carried bytes change under a running load.
+    // A host sets states on its own thread while the pool loads the sound the last one named, so
+    // the name and the carried bytes change under running loads; more loads of the same click run
+    // on two other threads, and a second instance converts its own sound meanwhile.
     prepareAndLoad (48000.0);
     const auto shortSound = writeWav ("short.wav", 300, 0.5f);
     const auto longSound = writeWav ("long.wav", 700, 0.25f);
@@ -312,10 +316,20 @@ TEST_F (ClickFixture, loadsRacingStateLoadsOnAnotherThread)
 
     // The long sound is now known only by the bytes its state carries.
     states.back()->setAttribute ("fileName", "");
+    const auto longContent = states.back()->getStringAttribute ("fileContent");
+
+    juce::AudioFormatManager otherFormats;
+    otherFormats.registerBasicFormats();
+    juce::ThreadPool otherPool { 1, 0, juce::Thread::Priority::low };
+    Click other { otherFormats, otherPool, EngineData::WoodBlockClick_wav, EngineData::WoodBlockClick_wavSize };
+    other.addParameters();
+    other.prepare (96000.0, 512);
 
     std::atomic<bool> done { false };
-    std::thread host ([&]
+    std::vector<std::thread> threads;
+    threads.emplace_back ([&]
     {
+        // Ends on the long sound's state.
         for (int i = 0; i < 60; ++i)
         {
             click.loadFromXml (states[static_cast<size_t> (i % 2)].get(), true, XmlMode::state);
@@ -324,18 +338,79 @@ TEST_F (ClickFixture, loadsRacingStateLoadsOnAnotherThread)
         done = true;
     });
 
+    for (auto* loading : { &click, &click, &other })
+        threads.emplace_back ([&done, loading]
+        {
+            while (! done)
+                loading->loadSample();
+        });
+
     while (! done)
     {
         click.trigger (0);
         renderBlock (256);
     }
 
-    host.join();
-    waitForLoad();
-    EXPECT_TRUE (test::pumpUntil ([&] { return pool.getNumJobs() == 0; }, 30000));
-    renderBlock (16);
+    for (auto& thread : threads)
+        thread.join();
+
+    EXPECT_TRUE (test::pumpUntil ([&] { return pool.getNumJobs() == 0 && otherPool.getNumJobs() == 0; }, 30000));
     EXPECT_EQ (click.fileName, juce::String()) << "the last state named no file";
+    EXPECT_TRUE (click.fileContent == longContent) << "a load of an earlier state's file wrote its bytes over the last state's";
+
+    click.queueLoad();
+    waitForLoad();
     EXPECT_EQ (click.getSampleLength(), 762) << "the last state's sound: 700 frames at 44.1 kHz become 762 at 48 kHz";
+
+    other.queueLoad();
+    EXPECT_TRUE (test::pumpUntil ([&] { return otherPool.getNumJobs() == 0; }, 30000));
+    juce::AudioBuffer<float> block (2, 16);
+    other.render (block);
+    EXPECT_EQ (other.getSampleLength(), 4016) << "the built-in click at 96 kHz";
+}
+
+TEST (ClickInProcessor, aSoundChosenThroughTheChangePathRacesItsLoads)
+{
+    // The editor picks one sound after another while the pool loads the ones picked before: the
+    // name changes under running loads.
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    std::vector<juce::File> sounds;
+
+    for (const int frames : { 300, 700 })
+    {
+        const auto file = folder.getChildFile ("sound" + juce::String (frames) + ".wav");
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (file.createOutputStream().release(), 44100.0, 1, 16, {}, 0));
+        juce::AudioBuffer<float> b (1, frames);
+        b.clear();
+        writer->writeFromAudioSampleBuffer (b, 0, frames);
+        sounds.push_back (file);
+    }
+
+    MyPluginProcessor processor (true);
+    processor.prepareToPlay (48000.0, 512);
+    auto& click = *processor.click;
+    auto& fileName = *click.getParam (Click::fileNameIndex);
+
+    std::thread editor ([&]
+    {
+        // Ends on the long sound.
+        for (int i = 0; i < 40; ++i)
+            fileName.setValueFromVar (sounds[static_cast<size_t> (i % 2)].getFullPathName(), nullptr, false,
+                                      ChangeSource::userInterface);
+    });
+
+    editor.join();
+    ASSERT_TRUE (test::drainJobs (processor));
+
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (sounds.back().loadFileAsData (bytes));
+    EXPECT_EQ (click.fileName, sounds.back().getFullPathName());
+    EXPECT_TRUE (click.fileContent == bytes.toBase64Encoding()) << "the state carries the chosen sound";
+
+    juce::AudioBuffer<float> block (2, 16);
+    click.render (block);
+    EXPECT_EQ (click.getSampleLength(), 762) << "700 frames at 44.1 kHz become 762 at 48 kHz";
 }
 
 //==============================================================================

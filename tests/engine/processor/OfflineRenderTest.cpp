@@ -59,7 +59,7 @@ TEST (OfflineRender, aMinuteRenderedInOneGoSavesEveryTakeExactlyAndStartsWithThe
     p.prepareToPlay (rate, blockSize);
 
     // Loaded the moment before the render begins, as a host's project load would.
-    p.queueJob (new LoadFile (p, writeConstantLoop (output.getSiblingFile ("loop.wav")), 0, -1.0));
+    p.queueJob (new LoadFile (p.playerJobHost(), writeConstantLoop (output.getSiblingFile ("loop.wav")), 0, -1.0));
 
     // One block past the minute, so that the thirtieth take's boundary falls inside the render.
     const auto total = static_cast<juce::int64> (60 * rate) + blockSize;

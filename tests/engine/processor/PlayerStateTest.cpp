@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace tessaroon::test;
 
 namespace tessaroon
@@ -219,6 +221,49 @@ TEST (PlayerState, theHostsThreadOnlyStagesTheLoopAndTheJobPoolDecodesIt)
     ASSERT_NE (player, nullptr);
     EXPECT_EQ (player->getTotalLength(), 96000);
     EXPECT_EQ (target.currentPlayer, 1) << "one reload into the idle slot, not a second one back";
+}
+
+TEST (PlayerState, statesSetOnAHostThreadRaceTheReloadsOfEarlierOnes)
+{
+    // A host sets states one after another on its own thread while the pool reloads the loop an
+    // earlier one carried: the player's text is replaced while a reload reads it.
+    WithLoop w;
+    const auto xml = xmlOf (stateOf (w.processor));
+    ASSERT_NE (xml, nullptr);
+
+    std::vector<juce::MemoryBlock> states;
+
+    for (const int frames : { 4800, 9600 })
+    {
+        juce::MemoryBlock wav;
+        juce::WavAudioFormat format;
+        {
+            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (wav, false), 48000.0, 1, 16, {}, 0));
+            const auto audio = makeAudio (1, frames, [] (int) { return 0.5f; });
+            writer->writeFromAudioSampleBuffer (audio, 0, frames);
+        }
+        states.push_back (stateCarrying (*xml, wav));
+    }
+
+    P target (true);
+    target.prepareToPlay (48000.0, 480);
+
+    std::thread host ([&]
+    {
+        // Ends on the second state.
+        for (int i = 0; i < 40; ++i)
+        {
+            const auto& state = states[static_cast<size_t> (i % 2)];
+            target.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        }
+    });
+
+    host.join();
+    ASSERT_TRUE (drainJobs (target));
+
+    const auto* player = target.loopPlayback.getPlayer (target.currentPlayer);
+    ASSERT_NE (player, nullptr);
+    EXPECT_EQ (player->getTotalLength(), 9600) << "the last state's loop";
 }
 
 TEST (PlayerState, audioWhoseHeaderClaimsMoreThanItCarriesLoadsWhatIsThere)

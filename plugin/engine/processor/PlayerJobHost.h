@@ -1,0 +1,127 @@
+#pragma once
+
+#include "engine/player/UndoHistory.h"
+#include "engine/timing/TempoGrid.h"
+
+#include <juce_audio_formats/juce_audio_formats.h>
+
+#include <atomic>
+
+namespace tessaroon
+{
+
+/** What a saved take is read from and named after. */
+struct TakeDescription
+{
+    juce::File file;
+    int bars = 1;
+    double bpm = -1.0;
+};
+
+/** Which take a take save writes: the current recorder's (rec1Save) or the other one's (rec2Save). */
+enum class TakeToSave
+{
+    current,
+    previous
+};
+
+/**
+    What the loop player's jobs need from the engine around them: the slot lock and the slots,
+    the run's working values, the engine's own loading work, output names, and where to report
+    what the jobs did. The processor answers it, so the jobs sit below the processor and can be
+    run without one.
+
+    Threads: every call comes from the thread that runs the job (the engine's job pool, or another
+    pool that loads files), never from the audio thread. Calls tagged [under lock] are made while
+    the job holds slotLock.
+*/
+class PlayerJobHost
+{
+public:
+    virtual ~PlayerJobHost() = default;
+
+    //==============================================================================
+    // The slot lock, the history and the run's working values (as the loop player sees them).
+
+    /** The lock jobs hold while they change the slots. [any] */
+    virtual juce::CriticalSection& slotLock() noexcept = 0;
+    /** The player's undo history. [any] */
+    virtual UndoHistory& replacedLoops() noexcept = 0;
+    /** Whether the run plays. [any] */
+    virtual bool isRunning() const noexcept = 0;
+    /** The slot that plays. [any] */
+    virtual int currentSlot() const noexcept = 0;
+    /** The working tempo and time signature at the current rate. [any] */
+    virtual TempoGrid loopGrid() const noexcept = 0;
+    virtual double loopBpm() const noexcept = 0;
+    /** The loop's length in bars. */
+    virtual int currentLoopBars() const noexcept = 0;
+
+    /** Counts the jobs that change the player's audio while they exist. [any] */
+    virtual std::atomic<int>& pendingLoadCount() noexcept = 0;
+
+    //==============================================================================
+    // The engine's loading work, run by the jobs. [job]
+
+    /** Loads `file` into the player (see MyPluginProcessor::loadFile). */
+    virtual void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm) = 0;
+    /** Converts the players' files to the current rate. */
+    virtual void resamplePlayers() = 0;
+    /** Copies a finished take into the idle slot and hands its player to the audio thread. */
+    virtual void copyTakeIntoPlayer (const juce::File& take, bool tooShort) = 0;
+    /** Moves the replaced loops waiting in the history's queue into their undo files. */
+    virtual void keepReplacedLoops() = 0;
+    /** Lists the loop's folder and queues loading its previous (-1) or next (+1) file. */
+    virtual void playStepNow (int direction) = 0;
+    /** Takes the naming settings over. */
+    virtual void latchNamingSettings() = 0;
+    /** Works out the output name shown for the next save. */
+    virtual void updateOutputFile() = 0;
+    /** The player reload a bulk load asked for. */
+    virtual void reloadPlayerFromState() = 0;
+
+    //==============================================================================
+    // Slots. [under lock]
+
+    virtual bool slotHasPlayer (int slot) const noexcept = 0;
+    /** "playing.wav" of a slot. [any] */
+    virtual juce::File playerFile (int slot) const = 0;
+    /** Where the undo files live. [any] */
+    virtual juce::File undoFolder() const = 0;
+    /** Starts a change of the slots: a switch no longer waits, players the audio thread let go
+        of are deleted and replaced loops leave the slot files. */
+    virtual void beginSlotChange() = 0;
+    /** Empties a slot (no player, no source, no name); returns its "playing.wav". */
+    virtual juce::File emptyIdleSlot (int slot) = 0;
+    /** Whether the idle slot waits to become current at the next loop boundary. */
+    virtual void setSwitchPending (bool pending) noexcept = 0;
+    /** `slot` becomes current at once (no run plays). */
+    virtual void makeCurrent (int slot) noexcept = 0;
+    /** Deletes a slot's "playing.wav" that nothing keeps. */
+    virtual void discardSlotFile (int slot) = 0;
+    /** The loop is gone: one bar to play, and the state carries no audio for it. */
+    virtual void loopCleared() = 0;
+    /** Names the file the loop came from ("" for none). [job] */
+    virtual void setPlayerFileName (const juce::String& name) = 0;
+
+    //==============================================================================
+    // Saving. [job]
+
+    virtual juce::AudioFormatManager& audioFormats() noexcept = 0;
+    /** Claims the output name for audio of `bars` bars at `bpm`. */
+    virtual juce::File claimSaveFile (int bars, double bpm) = 0;
+    /** Whether saves replace an existing name instead of numbering a free one. */
+    virtual bool overwritesOutput() const noexcept = 0;
+    /** The take a recorder holds, and the recorder and bar count of the running take. */
+    virtual TakeDescription describeTake (int recorderIndex) const = 0;
+    virtual int currentTakeRecorder() const noexcept = 0;
+    virtual int currentTakeBars() const noexcept = 0;
+    /** The loop was saved as `file`, which becomes its name. */
+    virtual void loopSavedAs (const juce::File& file) = 0;
+    /** A save request is done, whatever became of it: its toggle goes back to off. */
+    virtual void takeSaveDone (TakeToSave which) = 0;
+    /** Audio that was there to save was not; `message` says where and why. */
+    virtual void saveFailed (const juce::String& message) = 0;
+};
+
+} // namespace tessaroon

@@ -1,0 +1,437 @@
+#include "LoopFixtures.h"
+
+#include <engine/processor/PlayerJobs.h>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+using namespace tessaroon::test;
+
+namespace tessaroon
+{
+
+namespace
+{
+    constexpr double rate = 8000.0;
+    /** One bar of 4/4 at 120 bpm. */
+    constexpr int barLength = 16000;
+
+    /** The engine around the player's jobs, reduced to files in a scratch folder, the values the
+        jobs read and a log of what they asked for. */
+    struct FakeHost : PlayerJobHost
+    {
+        FakeHost()
+        {
+            folder.deleteRecursively();
+            folder.createDirectory();
+            formats.registerBasicFormats();
+        }
+
+        juce::File file (const juce::String& path) const { return folder.getChildFile (path); }
+        void log (const juce::String& call) { calls.push_back (call.toStdString()); }
+
+        juce::CriticalSection& slotLock() noexcept override { return lock; }
+        UndoHistory& replacedLoops() noexcept override { return history; }
+        bool isRunning() const noexcept override { return running; }
+        int currentSlot() const noexcept override { return slot; }
+        TempoGrid loopGrid() const noexcept override { return grid; }
+        double loopBpm() const noexcept override { return grid.bpm; }
+        int currentLoopBars() const noexcept override { return loopBars; }
+        std::atomic<int>& pendingLoadCount() noexcept override { return pendingLoads; }
+
+        void loadIntoPlayer (const juce::File& f, int undoable, int bars, double bpm) override
+        {
+            log ("load " + f.getFileName() + " " + juce::String (undoable) + " " + juce::String (bars) + " " + juce::String (bpm));
+        }
+        void resamplePlayers() override { log ("resample"); }
+        void copyTakeIntoPlayer (const juce::File& take, bool tooShort) override
+        {
+            log ("copy " + take.getFileName() + (tooShort ? " short" : ""));
+        }
+        void keepReplacedLoops() override { log ("keep"); }
+        void playStepNow (int direction) override { log ("step " + juce::String (direction)); }
+        void latchNamingSettings() override { log ("latch naming"); }
+        void updateOutputFile() override { log ("output name"); }
+        void reloadPlayerFromState() override { log ("reload"); }
+
+        bool slotHasPlayer (int s) const noexcept override { return hasPlayer[static_cast<size_t> (s)]; }
+        juce::File playerFile (int s) const override { return file ("player" + juce::String (s) + ".wav"); }
+        juce::File undoFolder() const override { return file ("undos"); }
+        void beginSlotChange() override { log ("begin"); }
+        juce::File emptyIdleSlot (int s) override
+        {
+            log ("empty " + juce::String (s));
+            hasPlayer[static_cast<size_t> (s)] = false;
+            return playerFile (s);
+        }
+        void setSwitchPending (bool pending) noexcept override { switchPending = pending; }
+        void makeCurrent (int s) noexcept override { slot = s; }
+        void discardSlotFile (int s) override
+        {
+            log ("discard " + juce::String (s));
+            playerFile (s).deleteFile();
+        }
+        void loopCleared() override { log ("cleared"); }
+        void setPlayerFileName (const juce::String& name) override { log ("name '" + name + "'"); }
+
+        juce::AudioFormatManager& audioFormats() noexcept override { return formats; }
+        juce::File claimSaveFile (int bars, double bpm) override
+        {
+            log ("claim " + juce::String (bars) + " " + juce::String (bpm));
+            claimed.create(); // claiming makes the name exist, as the engine's naming does
+            return claimed;
+        }
+        bool overwritesOutput() const noexcept override { return overwrite; }
+        TakeDescription describeTake (int r) const override { return takes[static_cast<size_t> (r)]; }
+        int currentTakeRecorder() const noexcept override { return recorder; }
+        int currentTakeBars() const noexcept override { return takeBars; }
+        void loopSavedAs (const juce::File& f) override { log ("saved as " + f.getFileName()); }
+        void takeSaveDone (TakeToSave which) override { log (which == TakeToSave::current ? "done current" : "done previous"); }
+        void saveFailed (const juce::String& message) override { log ("failed: " + message); }
+
+        const juce::File folder = documents ("jobs");
+        juce::CriticalSection lock;
+        UndoHistory history;
+        juce::AudioFormatManager formats;
+        std::atomic<int> pendingLoads { 0 };
+        std::vector<std::string> calls;
+
+        TempoGrid grid { 4, 4, 120.0, rate };
+        bool running = false;
+        int slot = 0;
+        int loopBars = 2;
+        bool switchPending = false;
+        std::array<bool, 2> hasPlayer { true, true };
+        juce::File claimed = file ("out/saved.wav");
+        bool overwrite = false;
+        std::array<TakeDescription, 2> takes { TakeDescription { file ("rec0.wav"), 3, 90.0 },
+                                               TakeDescription { file ("rec1.wav"), 5, 100.0 } };
+        int recorder = 0;
+        int takeBars = 1;
+    };
+
+    juce::File writeFrames (const juce::File& file, int frames)
+    {
+        return writeAudio (file, makeAudio (2, frames, ramp), rate);
+    }
+
+    int framesOf (const juce::File& file)
+    {
+        const auto audio = readAudio (file);
+        return audio ? audio->audio.getNumSamples() : -1;
+    }
+
+    using Calls = std::vector<std::string>;
+
+    void run (PlayerJob& job) { job.runJob(); }
+}
+
+TEST (PlayerJobHost, savePlayerWritesTheCurrentSlotCutToTheLoopBars)
+{
+    struct Case
+    {
+        const char* name;
+        int slot;
+        int sourceFrames;
+        int loopBars;
+        bool tempoKnown;
+        int savedFrames;
+    };
+
+    const Case cases[] {
+        { "cut to two bars", 0, 3 * barLength, 2, true, 2 * barLength },
+        { "from slot 1", 1, 3 * barLength, 1, true, barLength },
+        { "shorter than its bars", 0, barLength + 5, 2, true, barLength + 5 },
+        { "no tempo: whole", 0, 3 * barLength + 7, 2, false, 3 * barLength + 7 },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeHost host;
+        host.slot = c.slot;
+        host.loopBars = c.loopBars;
+        host.file ("out").createDirectory();
+
+        if (! c.tempoKnown)
+            host.grid.bpm = -1.0;
+
+        writeFrames (host.playerFile (c.slot), c.sourceFrames);
+        writeFrames (host.playerFile (1 - c.slot), 10); // never the one saved
+
+        SavePlayer job (host);
+        run (job);
+
+        EXPECT_EQ (framesOf (host.claimed), c.savedFrames) << c.name;
+        const auto claim = ("claim " + juce::String (c.loopBars) + " " + juce::String (host.grid.bpm)).toStdString();
+        EXPECT_EQ (host.calls, (Calls { claim, "saved as saved.wav", "output name" })) << c.name;
+    }
+}
+
+TEST (PlayerJobHost, savePlayerWithoutAPlayerClaimsNoName)
+{
+    FakeHost host;
+    host.hasPlayer = { false, true };
+    writeFrames (host.playerFile (0), barLength); // a file left behind is no loop
+
+    SavePlayer job (host);
+    run (job);
+
+    EXPECT_EQ (host.calls, Calls {});
+    EXPECT_FALSE (host.claimed.exists());
+}
+
+TEST (PlayerJobHost, aSaveWithNothingToWriteGivesItsNameBackAndOneThatFailsSaysWhy)
+{
+    struct Case
+    {
+        const char* name;
+        bool sourceExists;
+        bool folderIsAFile;
+        bool overwrite;
+        bool claimedLeft;
+        const char* report;
+    };
+
+    const Case cases[] {
+        // A numbered name claimed for nothing is given back; an overwritten one belongs to the user.
+        { "no source, numbered", false, false, false, false, nullptr },
+        { "no source, overwrite", false, false, true, true, nullptr },
+        { "folder cannot be made", true, true, false, false, "its folder is missing and cannot be made" },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeHost host;
+        host.overwrite = c.overwrite;
+
+        if (c.folderIsAFile)
+            ASSERT_TRUE (host.file ("out").replaceWithText ("not a folder")) << c.name;
+        else
+            host.file ("out").createDirectory();
+
+        if (c.sourceExists)
+            writeFrames (host.playerFile (0), barLength);
+
+        SavePlayer job (host);
+        run (job);
+
+        EXPECT_EQ (host.claimed.existsAsFile(), c.claimedLeft) << c.name;
+        Calls expected { "claim 2 120" };
+
+        if (c.report != nullptr)
+            expected.push_back (("failed: not saved to " + host.claimed.getFullPathName() + ": " + c.report).toStdString());
+
+        expected.push_back ("output name");
+        EXPECT_EQ (host.calls, expected) << c.name;
+    }
+}
+
+TEST (PlayerJobHost, takeSavesReadTheirRecorderAndEndTheirRequest)
+{
+    struct Case
+    {
+        const char* name;
+        bool previous;
+        int recorder;
+        int takeBars;
+        bool tempoKnown;
+        const char* claim;
+        int savedFrames;
+        const char* done;
+    };
+
+    // Recorder 0's take has 3 bars at 90 bpm, recorder 1's 5 bars at 100 bpm; both files hold
+    // six bars of the working grid.
+    const Case cases[] {
+        { "current, recorder 0", false, 0, 2, true, "claim 2 90", 2 * barLength, "done current" },
+        { "current, recorder 1", false, 1, 4, true, "claim 4 100", 4 * barLength, "done current" },
+        { "previous of recorder 0", true, 0, 2, true, "claim 5 100", 5 * barLength, "done previous" },
+        { "previous of recorder 1", true, 1, 2, true, "claim 3 90", 3 * barLength, "done previous" },
+        { "no tempo: whole", false, 0, 2, false, "claim 2 90", 6 * barLength, "done current" },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeHost host;
+        host.recorder = c.recorder;
+        host.takeBars = c.takeBars;
+        host.file ("out").createDirectory();
+
+        if (! c.tempoKnown)
+            host.grid.bpm = -1.0;
+
+        for (const auto& take : host.takes)
+            writeFrames (take.file, 6 * barLength);
+
+        std::unique_ptr<PlayerJob> job;
+
+        if (c.previous)
+            job = std::make_unique<SaveBuffer2> (host);
+        else
+            job = std::make_unique<SaveBuffer1> (host);
+
+        run (*job);
+
+        EXPECT_EQ (framesOf (host.claimed), c.savedFrames) << c.name;
+        EXPECT_EQ (host.calls, (Calls { c.claim, "output name", c.done })) << c.name;
+    }
+}
+
+TEST (PlayerJobHost, aTakeSaveThatFindsNoTakeStillEndsItsRequest)
+{
+    FakeHost host;
+    host.file ("out").createDirectory();
+
+    SaveBuffer2 job (host);
+    run (job);
+
+    EXPECT_FALSE (host.claimed.exists()) << "no empty file under an output name";
+    EXPECT_EQ (host.calls, (Calls { "claim 5 100", "output name", "done previous" }));
+}
+
+TEST (PlayerJobHost, clearPlayerEmptiesTheIdleSlotAndTheHistory)
+{
+    for (const bool running : { false, true })
+    {
+        FakeHost host;
+        host.running = running;
+        host.slot = 1;
+        writeFrames (host.playerFile (0), 10);
+        writeFrames (host.playerFile (1), 10);
+        writeFrames (UndoHistory::undoFile (host.undoFolder(), 0), 10);
+        host.history.undoIndex = 0;
+
+        ClearPlayer job (host);
+        run (job);
+
+        EXPECT_FALSE (host.playerFile (0).exists()) << running;
+        EXPECT_FALSE (UndoHistory::undoFile (host.undoFolder(), 0).exists()) << running;
+        EXPECT_TRUE (host.undoFolder().isDirectory()) << running;
+        EXPECT_EQ (host.history.undoIndex.load(), -1) << running;
+
+        if (running)
+        {
+            // The audio thread switches to the empty slot at the loop boundary.
+            EXPECT_EQ (host.calls, (Calls { "begin", "empty 0", "cleared" }));
+            EXPECT_TRUE (host.switchPending);
+            EXPECT_EQ (host.slot, 1);
+            EXPECT_TRUE (host.playerFile (1).exists()) << "the playing loop stays until the switch";
+        }
+        else
+        {
+            EXPECT_EQ (host.calls, (Calls { "begin", "empty 0", "cleared", "discard 1", "name ''" }));
+            EXPECT_FALSE (host.switchPending);
+            EXPECT_EQ (host.slot, 0);
+            EXPECT_FALSE (host.playerFile (1).exists());
+        }
+    }
+}
+
+TEST (PlayerJobHost, undoAndRedoLoadTheNeighbouringLoopWithItsBarsAndTempo)
+{
+    struct Case
+    {
+        const char* name;
+        bool redo;
+        int undoIndex;
+        int pendingUndoIndex;
+        bool busy;
+        const char* load; ///< nullptr: nothing loads
+        int pendingAfter;
+    };
+
+    // Undo files 0 to 3 and 49 exist; file n was kept as a loop of n + 1 bars at 100 + n bpm.
+    const Case cases[] {
+        { "undo", false, 2, -2, false, "load undo2.wav 1 3 102", 1 },
+        { "undo from a pending index", false, 1, 3, false, "load undo3.wav 1 4 103", 2 },
+        { "undo from a full history", false, 49, -2, false, "load undo49.wav 1 50 149", 47 },
+        { "undo at the start", false, -1, -2, false, nullptr, -2 },
+        { "undo while a file job runs", false, 2, -2, true, nullptr, -2 },
+        { "redo", true, 0, -2, false, "load undo2.wav 1 3 102", 1 },
+        { "redo from the start", true, -1, -2, false, "load undo1.wav 1 2 101", 0 },
+        { "redo past the last file", true, 2, -2, false, nullptr, -2 },
+        { "redo at the history's end", true, 48, -2, false, nullptr, -2 },
+        { "redo while a file job runs", true, 0, -2, true, nullptr, -2 },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeHost host;
+
+        for (const int n : { 0, 1, 2, 3, 49 })
+            writeFrames (UndoHistory::undoFile (host.undoFolder(), n), 10);
+
+        for (int n = 0; n < UndoHistory::numSlots; ++n)
+        {
+            host.history.undoBars[static_cast<size_t> (n)] = n + 1;
+            host.history.undoBpm[static_cast<size_t> (n)] = 100.0 + n;
+        }
+
+        host.history.undoIndex = c.undoIndex;
+        host.history.pendingUndoIndex = c.pendingUndoIndex;
+        host.history.fileJobBusy = c.busy;
+
+        std::unique_ptr<PlayerJob> job;
+
+        if (c.redo)
+            job = std::make_unique<RedoPlayer> (host);
+        else
+            job = std::make_unique<UndoPlayer> (host);
+
+        run (*job);
+
+        // The replaced loops go into the history before its position is read.
+        Calls expected;
+
+        if (! c.busy)
+            expected.push_back ("keep");
+
+        if (c.load != nullptr)
+            expected.push_back (c.load);
+
+        EXPECT_EQ (host.calls, expected) << c.name;
+        EXPECT_EQ (host.history.pendingUndoIndex.load(), c.load != nullptr ? c.pendingAfter : c.pendingUndoIndex) << c.name;
+    }
+}
+
+TEST (PlayerJobHost, eachJobRunsItsWorkAndLoadsCountThemselvesWhileTheyExist)
+{
+    struct Case
+    {
+        const char* name;
+        std::function<PlayerJob* (FakeHost&)> make;
+        Calls calls;
+        bool counted;
+    };
+
+    const Case cases[] {
+        { "LoadFile", [] (FakeHost& h) { return new LoadFile (h, h.file ("a.wav"), 1, -2.0); }, { "load a.wav 1 -1 -2" }, true },
+        { "ResamplePlayers", [] (FakeHost& h) { return new ResamplePlayers (h); }, { "resample" }, true },
+        { "ReloadPlayerFromState", [] (FakeHost& h) { return new ReloadPlayerFromState (h); }, { "reload" }, true },
+        { "CopyFileUpdateThumb", [] (FakeHost& h) { return new CopyFileUpdateThumb (h, 1, true); }, { "copy rec1.wav short" }, false },
+        { "DeleteFileToUndo", [] (FakeHost& h) { return new DeleteFileToUndo (h); }, { "keep" }, false },
+        { "PlayStep", [] (FakeHost& h) { return new PlayStep (h, -1); }, { "step -1" }, false },
+        { "RefreshOutputName", [] (FakeHost& h) { return new RefreshOutputName (h, false); }, { "output name" }, false },
+        { "RefreshOutputName latching", [] (FakeHost& h) { return new RefreshOutputName (h, true); },
+          { "latch naming", "output name" }, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        FakeHost host;
+        std::unique_ptr<PlayerJob> job (c.make (host));
+        EXPECT_EQ (host.pendingLoads.load(), c.counted ? 1 : 0) << c.name;
+
+        EXPECT_EQ (job->runJob(), juce::ThreadPoolJob::jobHasFinished) << c.name;
+        EXPECT_EQ (host.calls, c.calls) << c.name;
+
+        job.reset();
+        EXPECT_EQ (host.pendingLoads.load(), 0) << c.name;
+    }
+}
+
+} // namespace tessaroon
