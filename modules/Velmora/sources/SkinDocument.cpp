@@ -1,7 +1,5 @@
 #include "SkinDocument.h"
 
-#include "SkinGeometry.h"
-
 #include "CheckedXml.h"
 
 #include <algorithm>
@@ -137,7 +135,6 @@ std::unique_ptr<juce::XmlElement> parseSkinText (const juce::String& text)
     }
 
     breakUseChains (*root);
-    dropOutOfReachGeometry (*root);
     return root;
 }
 
