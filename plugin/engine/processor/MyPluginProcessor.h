@@ -17,6 +17,8 @@
 #include "engine/views/PlayingThumbnail.h"
 #include "engine/views/RecordingThumbnail.h"
 #include "engine/views/RecordingWaveformFeed.h"
+#include "look/MinimalFeel.h"
+#include "look/MyLookAndFeel.h"
 
 #include <DialogComponent.h>
 #include <MidiControlComponent.h>
@@ -333,9 +335,11 @@ public:
     int effectiveBitDepth() const noexcept;
 
     //==============================================================================
-    // Placeholder owned objects (see Placeholders.h).
-    tessaroon::placeholder::MinimalFeel minimalFeel;
-    tessaroon::placeholder::MyLookAndFeel lookAndFeel;
+    // The look-and-feels of the dialog and the MIDI-learn panel, then the dialog with its
+    // contents, which an editor borrows (the text content and the settings page are still
+    // placeholders: see Placeholders.h).
+    MinimalFeel minimalFeel;
+    MyLookAndFeel lookAndFeel;
     PluginParameters::DialogComponent dialog;
     PluginParameters::MidiControlComponent midiControlComponent;
     tessaroon::placeholder::DialogComponentText dialogText;
