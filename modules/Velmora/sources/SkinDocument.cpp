@@ -1,6 +1,7 @@
 #include "SkinDocument.h"
 
 #include "CheckedXml.h"
+#include "SkinExtents.h"
 
 #include <algorithm>
 #include <cstring>
@@ -135,6 +136,7 @@ std::unique_ptr<juce::XmlElement> parseSkinText (const juce::String& text)
     }
 
     cutReferenceLoops (*root);
+    dropOutOfReachElements (*root);
     return root;
 }
 
