@@ -472,6 +472,35 @@ TEST_F (TextEditorTest, theCaretExistsOnlyWhileEnabled)
     EXPECT_EQ (caretCount(), 1);
 }
 
+TEST_F (TextEditorTest, styleTextSetsFontTextColourAndCaretColour)
+{
+    start ("ab");
+    EXPECT_EQ (editor->getStyleValue ("font-size"), "12pt");
+    EXPECT_FLOAT_EQ (editor->getFontStyle().font.getHeight(), 15.0f);
+
+    editor->applyStyle ("color:#ff0000;caret-color:#00ff00;font-size:20px", true);
+    EXPECT_EQ (editor->getStyleValue ("color"), "#ffff0000");
+    EXPECT_EQ (editor->getStyleValue ("caret-color"), "#ff00ff00");
+    EXPECT_EQ (editor->getStyleValue ("text-align"), "") << "not an editor key";
+    EXPECT_EQ (editor->getCaretRectangleForCharIndex (0).getHeight(), 20) << "a font style applies to all text";
+    EXPECT_FLOAT_EQ (editor->getFont().getHeight(), 20.0f) << "and to typed text";
+
+    auto* viewport = dynamic_cast<juce::Viewport*> (editor->getChildComponent (0));
+    juce::CaretComponent* caret = nullptr;
+
+    for (auto* child : viewport->getViewedComponent()->getChildren())
+        if (auto* c = dynamic_cast<juce::CaretComponent*> (child))
+            caret = c;
+
+    ASSERT_NE (caret, nullptr);
+    EXPECT_EQ (caret->findColour (juce::CaretComponent::caretColourId).getARGB(), 0xff00ff00u) << "made again after styling";
+
+    input.type ("c");
+    editor->applyStyle ("font-size:30px", false);
+    EXPECT_EQ (editor->getCaretRectangleForCharIndex (3).getHeight(), 30);
+    EXPECT_EQ (editor->getText(), "abc");
+}
+
 TEST_F (TextEditorTest, aListenerMayDeleteTheEditor)
 {
     struct Deleter : SVGTextEditor::Listener

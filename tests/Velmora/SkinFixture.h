@@ -49,6 +49,14 @@ public:
             onCall();
     }
 
+    void labelTextChanged (SVGLabel* label) override
+    {
+        calls.add ("labelTextChanged " + label->getName());
+
+        if (onCall)
+            onCall();
+    }
+
     juce::StringArray calls;
     std::function<void()> onCall;
 };

@@ -15,11 +15,16 @@ class MidiControlComponent;
 class ParamGroup;
 
 /**
-    What a button bound to a parameter needs for MIDI learn: a pop-up click on it opens a menu to
-    add, edit or delete the parameter's bindings. A button holds one of these and asks it, on
-    each press, whether the press opens the menu instead of clicking.
+    The MIDI-learn part of a button bound to a parameter. A pop-up-menu click on the button opens
+    a menu that adds, edits or deletes the parameter's MIDI bindings, learning a new one in the
+    processor's MIDI-learn panel shown in its overlay dialog.
 
-    [message] Every member.
+    The button's owner fills the four pointers and the two values when it binds the button; until
+    all four are set (and the group belongs to a processor) the button behaves as a plain one.
+    The bindings go to the group that owns param: group itself or one of its descendants.
+
+    All on the message thread. The menu is asynchronous: its callback keeps copies of the
+    pointers, never the button, which may be gone when the menu closes.
 */
 class MidiLearnClick
 {
@@ -28,24 +33,21 @@ public:
     ParamGroup* group = nullptr;
     DialogComponent* dialog = nullptr;
     MidiControlComponent* midiControlComponent = nullptr;
+    /** The values a new binding sends on a note-off and on a note-on. */
     juce::var minValue { false }, maxValue { true };
 
-    /** Whether parameter, group, dialog and panel are all set and the group has a processor. */
+    /** All four pointers set and the group belongs to a processor. [message] */
     bool isMidiLearnBound() const noexcept;
-
-    /** Whether this press opens the menu: bound, and a pop-up click. */
+    /** Whether a mouse event on the button opens the menu: bound, and a pop-up-menu click. [message] */
     bool opensMidiLearnMenu (const juce::MouseEvent& e) const;
-
-    /** Shows the menu at the mouse, asynchronously; the result goes to handleMidiLearnMenuResult. */
+    /** Shows the menu at the mouse, next to target, and carries out the choice later. [message] */
     void showMidiLearnMenu (juce::Component& target);
-
-    /** How a binding reads in the menu, e.g. "Channel:0 Control:7". */
+    /** "Channel:<channel> Note:<number>", or "Control:" for a controller. [any] */
     static juce::String getControlDescription (const MidiControl& control);
-
-    /** The menu: "Add MidiLearn", then an edit and a delete item per binding of the parameter. */
+    /** Item 1 adds; for each binding of param in order, items 2j + 2 edit and 2j + 3 delete it. [message] */
     juce::PopupMenu buildMidiLearnMenu() const;
-
-    /** Runs the menu item chosen (0: none). */
+    /** Carries out a menu choice: 1 learns a new binding, an even id edits and an odd id from 3
+        deletes a binding; 0, or an id whose binding no longer exists, does nothing. [message] */
     void handleMidiLearnMenuResult (int result);
 };
 

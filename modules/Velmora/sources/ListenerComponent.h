@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_gui_basics/juce_gui_basics.h>
+#include "SVGLabel.h"
 
 namespace zan
 {
@@ -11,7 +11,7 @@ namespace zan
     its own clicks and those on the bare drawing of its layers.
 
     Message thread only. */
-class ListenerComponent
+class ListenerComponent : public SVGLabel::Listener
 {
 public:
     virtual ~ListenerComponent() = default;

@@ -28,8 +28,17 @@ namespace
 
 SVGTextEditor::SVGTextEditor (const juce::String& name, juce::juce_wchar, TextModel::Clock clock)
     : juce::Component (name),
+      Styled (name, style),
       model (*this, std::move (clock))
 {
+    // The framework's default face at 15 pixels until a font style is set.
+    fontStyle.font = juce::Font (15.0f);
+    addFontStyles (style, fontStyle, [this] { applyFontToAllText (fontStyle.font); });
+    style[styleKeyText (StyleKey::color)] = {
+        [this] (const juce::var& value) { setColour (juce::TextEditor::textColourId, parseColour (value.toString())); },
+        [this] { return juce::var (colourText (getTextColour())); } };
+    style[styleKeyText (StyleKey::caretColor)] = colourStyle (caretColour);
+
     // Never opaque: the editor paints no background, and what lies behind it (the label's
     // drawing of the edit field) must show through.
     setMouseCursor (juce::MouseCursor::IBeamCursor);
@@ -67,7 +76,7 @@ void SVGTextEditor::setText (const juce::String& newText, bool sendTextChangeMes
     if (newText.length() == getTotalNumChars() && newText == getText() && ! textColourChanged)
         return;
 
-    textValue = newText;
+    writeTextValue (newText);
     const auto oldCaretPosition = caretPosition;
     const auto caretWasAtEnd = oldCaretPosition >= getTotalNumChars();
 
@@ -432,13 +441,21 @@ void SVGTextEditor::textChanged()
     if (textValue.getValueSource().getReferenceCount() > 1)
     {
         model.valueTextUpdated();
-        textValue = getText();
+        writeTextValue (getText());
     }
+}
+
+void SVGTextEditor::writeTextValue (const juce::String& text)
+{
+    textValueWritten = text;
+    textValue = text;
 }
 
 void SVGTextEditor::textWasChangedByValue()
 {
-    if (textValue.getValueSource().getReferenceCount() > 1)
+    // The value reports its changes later; what the editor wrote itself is no news, and must not
+    // undo typing that happened since.
+    if (textValue.toString() != textValueWritten)
         setText (textValue.getValue(), true);
 }
 
@@ -477,6 +494,13 @@ juce::CaretComponent* SVGTextEditor::createCaretComponent (juce::Component* keyF
     auto* newCaret = new juce::CaretComponent (keyFocusOwner);
     newCaret->setColour (juce::CaretComponent::caretColourId, caretColour);
     return newCaret;
+}
+
+void SVGTextEditor::styleChanged (const juce::String&)
+{
+    caret.reset();
+    recreateCaret();
+    repaint();
 }
 
 void SVGTextEditor::updateCaretPosition()
@@ -709,7 +733,7 @@ void SVGTextEditor::handleCommandMessage (int commandId)
             if (model.isValueTextStale())
             {
                 model.valueTextUpdated();
-                textValue = getText();
+                writeTextValue (getText());
             }
 
             callListeners (&Listener::textEditorFocusLost);

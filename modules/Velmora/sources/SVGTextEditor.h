@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ListenerArray.h"
+#include "Styled.h"
 #include "TextModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -21,6 +22,7 @@ class SVGTextEditorViewport;
 class SVGTextEditor : public juce::Component,
                       public juce::TextInputTarget,
                       public juce::SettableTooltipClient,
+                      public Styled,
                       private TextModelHost
 {
 public:
@@ -121,6 +123,13 @@ public:
     /** Makes the caret shown for `keyFocusOwner`. */
     virtual juce::CaretComponent* createCaretComponent (juce::Component* keyFocusOwner);
 
+    /** After style text was applied with notification, makes the caret again in its colour. */
+    void styleChanged (const juce::String& styleText) override;
+
+    /** The font and caret colour as style text set them. */
+    const FontStyle& getFontStyle() const noexcept { return fontStyle; }
+    juce::Colour getCaretColour() const noexcept { return caretColour; }
+
     /** Posts the Return and Escape messages. */
     virtual void returnPressed();
     virtual void escapePressed();
@@ -165,6 +174,7 @@ private:
     void paintText (juce::Graphics&);
     void timerTick();
     void textWasChangedByValue();
+    void writeTextValue (const juce::String& text);
     void showPopupMenu (const juce::MouseEvent&);
     juce::Colour getTextColour() const;
     juce::Rectangle<int> getCaretRectangleInText (int index) const;
@@ -174,6 +184,7 @@ private:
     int findWordBreakAfter (int position) const;
     void callListeners (void (Listener::*callback) (SVGTextEditor&));
 
+    FontStyle fontStyle;
     juce::Colour caretColour { 0xff000000 };
     std::unique_ptr<SVGTextEditorViewport> viewport;
     TextHolderComponent* textHolder = nullptr;
@@ -185,11 +196,13 @@ private:
     int leftIndent = 4, topIndent = 4;
     int caretPosition = 0;
     juce::Value textValue;
+    juce::String textValueWritten;  // what the editor last put into textValue
     int keyboardType = 0;
     DragType dragType = DragType::notDragging;
     ListenerArray<Listener> listeners;
     juce::Array<juce::Range<int>> underlinedSections;
     TextModel model;
+    StyleMap style;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SVGTextEditor)
 };

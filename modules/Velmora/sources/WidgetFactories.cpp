@@ -3,12 +3,19 @@
 #include "ListenerComponent.h"
 #include "SVGComponent.h"
 #include "SVGContainer.h"
+#include "SVGLabel.h"
 
 namespace zan
 {
 
 namespace
 {
+
+void addLabelListener (juce::Component& widget, ListenerComponent& listener)
+{
+    if (auto* label = dynamic_cast<SVGLabel*> (&widget))
+        label->addListener (&listener);
+}
 
 /** Layers start hidden; their widgets got the listener when the layer was parsed. */
 void hideLayer (juce::Component& widget, ListenerComponent&)
@@ -18,6 +25,7 @@ void hideLayer (juce::Component& widget, ListenerComponent&)
 }
 
 constexpr WidgetType types[] = {
+    { "label", createLabel, addLabelListener },
     { "container", createContainer, nullptr },
     { "layer", createLayer, hideLayer },
 };

@@ -65,7 +65,11 @@ MyPluginProcessor::MyPluginProcessor (bool initialise)
 
     migrateOldSettingsFolder();
 
-    dialog.setLookAndFeel (&minimalFeel);
+    // The minimal look goes on OK and Cancel only, so a content keeps the look of the editor
+    // that shows it.
+    dialog.okButton->setLookAndFeel (&minimalFeel);
+    dialog.cancelButton->setLookAndFeel (&minimalFeel);
+    dialog.menuLookAndFeel = &minimalFeel;
     midiControlComponent.setLookAndFeel (&lookAndFeel);
     playerFileChanged = true;
 
@@ -107,6 +111,9 @@ MyPluginProcessor::MyPluginProcessor (bool initialise)
 
 MyPluginProcessor::~MyPluginProcessor()
 {
+    // The dialog outlives its contents (members destroyed in reverse order): it lets go first.
+    dialog.detachContent();
+
     // Requests already made become jobs, and saves already queued still run (JUCE's pool would
     // drop them); nothing new is queued, and the players and the working folder outlive every
     // job that could touch them.
@@ -123,7 +130,9 @@ MyPluginProcessor::~MyPluginProcessor()
     takeCycle.shutdown();
     loopPlayback.release();
 
-    dialog.setLookAndFeel (nullptr);
+    dialog.okButton->setLookAndFeel (nullptr);
+    dialog.cancelButton->setLookAndFeel (nullptr);
+    dialog.menuLookAndFeel = nullptr;
     midiControlComponent.setLookAndFeel (nullptr);
 
     working.reset();

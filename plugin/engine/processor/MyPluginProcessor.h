@@ -21,6 +21,7 @@
 #include "look/MyLookAndFeel.h"
 
 #include <DialogComponent.h>
+#include <DialogComponentText.h>
 #include <MidiControlComponent.h>
 #include <ParamGroups.h>
 
@@ -335,14 +336,14 @@ public:
     int effectiveBitDepth() const noexcept;
 
     //==============================================================================
-    // The look-and-feels of the dialog and the MIDI-learn panel, then the dialog with its
-    // contents, which an editor borrows (the text content and the settings page are still
-    // placeholders: see Placeholders.h).
+    // The looks, then the overlay dialog and its contents, which an editor borrows (the looks
+    // first: the dialog and the panel use them until they are destroyed; the settings page is
+    // still a placeholder, see Placeholders.h).
     MinimalFeel minimalFeel;
     MyLookAndFeel lookAndFeel;
     PluginParameters::DialogComponent dialog;
     PluginParameters::MidiControlComponent midiControlComponent;
-    tessaroon::placeholder::DialogComponentText dialogText;
+    PluginParameters::DialogComponentText dialogText;
     tessaroon::placeholder::SettingsComponent settingsComponent;
 
     //==============================================================================

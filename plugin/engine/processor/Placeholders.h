@@ -1,22 +1,19 @@
 #pragma once
 
+#include <DialogComponentContent.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 /**
-    Stand-ins for classes that later parts of the program build: the dialog's text content and
-    the settings page, which the processor owns. Each has the construction and destruction point
-    of the class it stands for; none draws anything yet.
+    Stand-in for a class that a later part of the program builds: the settings page, which the
+    processor owns. It has the construction and destruction point of the class it stands for and
+    draws nothing yet.
 */
 namespace tessaroon::placeholder
 {
 
-/** The dialog's text content (messages, busy text). */
-class DialogComponentText : public juce::Component
-{
-};
-
-/** The settings page. */
-class SettingsComponent : public juce::Component
+/** The settings page, a content of the overlay dialog. */
+class SettingsComponent : public PluginParameters::DialogComponentContent
 {
 };
 

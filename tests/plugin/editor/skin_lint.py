@@ -159,8 +159,19 @@ def number(element, name, default=0.0):
         return default
 
 
+IDENTITY = (1, 0, 0, 1, 0, 0)
+
+
+def multiply(first, then):
+    """The affine matrix (a, b, c, d, e, f) that applies then, then first."""
+    a, b, c, d, e, f = first
+    a2, b2, c2, d2, e2, f2 = then
+    return (a * a2 + c * b2, b * a2 + d * b2, a * c2 + c * d2, b * c2 + d * d2,
+            a * e2 + c * f2 + e, b * e2 + d * f2 + f)
+
+
 def transform_matrix(text):
-    matrix = (1, 0, 0, 1, 0, 0)
+    matrix = IDENTITY
     for name, arguments in re.findall(r"(\w+)\s*\(([^)]*)\)", text or ""):
         values = [float(v) for v in re.split(r"[\s,]+", arguments.strip()) if v]
         if name == "translate":
@@ -171,10 +182,7 @@ def transform_matrix(text):
             step = tuple(values)
         else:
             raise ValueError(f"transform {name} is not supported by this check")
-        a, b, c, d, e, f = matrix
-        a2, b2, c2, d2, e2, f2 = step
-        matrix = (a * a2 + c * b2, b * a2 + d * b2, a * c2 + c * d2, b * c2 + d * d2,
-                  a * e2 + c * f2 + e, b * e2 + d * f2 + f)
+        matrix = multiply(matrix, step)
     return matrix
 
 
@@ -239,13 +247,10 @@ def stroke_half_width(element):
     return float(element.get("stroke-width", declarations.get("stroke-width", "1")).rstrip("px")) / 2
 
 
-def bounds(element, matrix=(1, 0, 0, 1, 0, 0)):
-    """(left, top, right, bottom) of what the element draws, or None."""
-    matrix_here = transform_matrix(element.get("transform"))
-    a, b, c, d, e, f = matrix
-    a2, b2, c2, d2, e2, f2 = matrix_here
-    matrix = (a * a2 + c * b2, b * a2 + d * b2, a * c2 + c * d2, b * c2 + d * d2,
-              a * e2 + c * f2 + e, b * e2 + d * f2 + f)
+def bounds(element, matrix=IDENTITY):
+    """(left, top, right, bottom) of what the element draws (hidden parts too, as JUCE measures
+    them), or None."""
+    matrix = multiply(matrix, transform_matrix(element.get("transform")))
     boxes = []
     points = shape_points(element)
     if points:
@@ -300,22 +305,21 @@ def collect_widgets(parent, layer, found, problems, carriers=()):
             collect_widgets(child, name, found, problems)
 
 
-def parts(element, prefix, case_sensitive=False):
-    prefix_of = (lambda raw: raw) if case_sensitive else (lambda raw: raw.lower())
-    return [c for c in element if c.get("id") is not None and prefix_of(c.get("id")).startswith(prefix)]
+def parts(element, prefix):
+    """The children whose lower-cased raw id starts with prefix, in document order."""
+    return [c for c in element if c.get("id") is not None and c.get("id").lower().startswith(prefix)]
 
 
 def state_zero(element, kind):
-    """The element that becomes a button's or toggle's normal image (None: none)."""
+    """The element that becomes a button's or toggle's normal image (None: none). The last
+    match counts; a button without "off" shows all of it, a toggle's "off" group its own "off"."""
+    offs = parts(element, "off")
     if kind == "button":
-        offs = [c for c in parts(element, "off") if not c.get("id").startswith("on")]
         return offs[-1] if offs else element
-    groups = [c for c in element if c.get("id") is not None and c.get("id").lower().startswith("off")
-              and not c.get("id").lower().startswith("on")]
-    if not groups:
+    if not offs:
         return None
-    inner = [c for c in groups[-1] if c.get("id") is not None and c.get("id").lower().startswith("off")]
-    return inner[-1] if inner else groups[-1]
+    inner = parts(offs[-1], "off")
+    return inner[-1] if inner else offs[-1]
 
 
 def target_problems(name, element):
@@ -397,16 +401,17 @@ def check_combobox(widget):
     for label in labels[:1]:
         problems += label_part_problems(f"'{widget.name}' folded label", label, "label",
                                         widget.name in EDITABLE_COMBO_LABELS)
-    pieces = {}
+    pieces = dict.fromkeys(("top", "center", "bottom", "list-item"))
     for group in opened:
-        for part in ("top", "center", "bottom", "list-item"):
-            pieces.setdefault(part, (parts(group, part) or [None])[0])
-    for part in ("top", "center", "bottom", "list-item"):
-        if pieces.get(part) is None:
+        for part, piece in pieces.items():
+            if piece is None:
+                pieces[part] = (parts(group, part) or [None])[0]
+    for part, piece in pieces.items():
+        if piece is None:
             problems.append(f"'{widget.name}': no '{part}' piece in an 'open' group")
-    if pieces.get("list-item") is not None:
+    if pieces["list-item"] is not None:
         problems += state_label_problems(f"'{widget.name}' list item", pieces["list-item"])
-    top, folded_box = bounds(pieces["top"]) if pieces.get("top") is not None else None, bounds(normal)
+    top, folded_box = bounds(pieces["top"]) if pieces["top"] is not None else None, bounds(normal)
     if top and folded_box and abs(top[1] - folded_box[1]) > 0.01:
         problems.append(f"'{widget.name}': the open top piece starts at y {top[1]:g}, "
                         f"not at the folded button's top {folded_box[1]:g}")

@@ -193,6 +193,15 @@ class SkinLintTest(unittest.TestCase):
                     texts = texts if isinstance(texts, tuple) else (texts,)
                     self.assertTrue(any(all(t in p for t in texts) for p in problems), f"{texts} not in {problems}")
 
+    def test_list_pieces_may_lie_in_several_open_groups(self):
+        combo = widget(self.root, "startMode", "combobox")
+        first = child(combo, "open")
+        second = ET.SubElement(combo, f"{SVG}g", {"id": "open_99_"})
+        bottom = child(first, "bottom")
+        first.remove(bottom)
+        second.append(bottom)
+        self.assertEqual(skin_lint.lint_tree(self.root), [])
+
     def test_ids_decode_as_the_library_decodes_them(self):
         cases = [("recBars4_x3B_button_2_", "recBars4;button"),
                  ("recBuffer1_x3B_container_x3B_color:_x23_325981_1_", "recBuffer1;container;color:#325981"),

@@ -1,0 +1,57 @@
+#include "PeerEvents.h"
+
+namespace tessaroon::test
+{
+
+namespace
+{
+    /** Each event gets a later time, so no two are taken for one double click. */
+    juce::int64 nextEventTime()
+    {
+        static juce::int64 time = juce::Time::currentTimeMillis();
+        time += 400;
+        return time;
+    }
+}
+
+void PeerEvents::send (juce::ComponentPeer& peer, juce::Point<float> position, juce::ModifierKeys mods)
+{
+    juce::ModifierKeys::currentModifiers = mods;
+    peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
+                           juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                           nextEventTime());
+}
+
+void PeerEvents::click (juce::Component& target, Button button, juce::ModifierKeys keys, std::optional<juce::Point<int>> localPoint)
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+
+    if (peer == nullptr)
+        return;
+
+    const auto local = localPoint.value_or (target.getLocalBounds().getCentre());
+    const auto inPeer = peer->getComponent().getLocalPoint (&target, local).toFloat();
+    const auto held = keys.withFlags (button == Button::left ? juce::ModifierKeys::leftButtonModifier
+                                                             : juce::ModifierKeys::rightButtonModifier);
+
+    send (*peer, inPeer, keys);
+    send (*peer, inPeer, held);
+    send (*peer, inPeer, keys);
+}
+
+void PeerEvents::pressKey (juce::Component& target, const juce::KeyPress& key)
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+
+    if (peer == nullptr)
+        return;
+
+    target.grabKeyboardFocus();
+    juce::ModifierKeys::currentModifiers = key.getModifiers();
+    peer->handleKeyPress (key);
+    juce::ModifierKeys::currentModifiers = {};
+}
+
+} // namespace tessaroon::test
