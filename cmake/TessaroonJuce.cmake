@@ -39,6 +39,9 @@ target_compile_definitions(tessaroon_juce
         JUCE_INCLUDE_JPEGLIB_CODE=0
         JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1
+        # JACK beside ALSA; JUCE loads libjack at run time and never starts a server.
+        JUCE_JACK=1
+        JUCE_JACK_CLIENT_NAME="Tessaroon"
     INTERFACE
         $<TARGET_PROPERTY:tessaroon_juce,COMPILE_DEFINITIONS>)
 

@@ -268,8 +268,9 @@ class Skin:
 
         head is "name;label" for a widget or "label" for the label part of another widget."""
         label = self.group(parent, self.ids.styled(head, style))
-        if box:
-            self.rect(label, x, y, w, h, WELL, radius=3, stroke=WELL_EDGE)
+        # without a box, an unpainted area stands for the label's drawing, which must not be empty
+        self.rect(label, x, y, w, h, WELL if box else "none", radius=3 if box else 0,
+                  stroke=WELL_EDGE if box else None)
         bx, bw = text_bounds or (x + 6, w - 12)
         self.rect(label, bx, y + 3, bw, h - 6, "none", gid=self.ids.part("text-bounds"))
         self.samples.append((label, sample, (bx, y + 3, bw, h - 6), style))

@@ -258,6 +258,7 @@ TEST_F (LabelEditingTest, aClickOnAnotherButtonCommitsAndDoesNotClickIt)
     EXPECT_EQ (listener.log.joinIntoString (","), "shown:one,hidden:one!,changed:one!");
     EXPECT_EQ (buttonClicks, 0);
 
+    EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return ! first.isCurrentlyModal (false); }, 5000));
     input.pause();
     input.click (button, { 5.0f, 5.0f });
     EXPECT_EQ (buttonClicks, 1) << "once editing ended, the button works";
@@ -366,8 +367,7 @@ TEST_F (LabelEditingTest, deletingTheLabelWhileEditingLeavesNoModalState)
     ASSERT_TRUE (doomed->isCurrentlyModal (false));
 
     doomed.reset();
-    settle();
-    EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+    EXPECT_TRUE (tessaroon::test::pumpUntil ([] { return juce::ModalComponentManager::getInstance()->getNumModalComponents() == 0; }, 5000));
     input.click (button, { 5.0f, 5.0f });
     EXPECT_EQ (buttonClicks, 1);
 }
@@ -593,6 +593,129 @@ TEST_F (LabelSkinTest, anEditInTheSkinReachesTheRoot)
     EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return root.calls.size() == 1; }, 5000));
     EXPECT_EQ (root.calls, juce::StringArray ({ "labelTextChanged name" }));
     EXPECT_EQ (label->getText(), "song");
+}
+
+} // namespace
+} // namespace zan
+
+//==============================================================================
+namespace zan
+{
+namespace
+{
+
+/** Listeners A, B and C on every list of a label and its editor. Each may remove itself or
+    delete the widget when called. */
+struct ListProbe : SVGLabel::Listener, SVGTextEditor::Listener
+{
+    enum class Action { none, removeSelf, deleteWidget };
+
+    ListProbe (juce::String nameIn, juce::StringArray& logIn) : name (std::move (nameIn)), log (logIn) {}
+
+    void labelTextChanged (SVGLabel* l) override { heard ("labelTextChanged", l); }
+    void editorShown (SVGLabel* l, SVGTextEditor&) override { heard ("editorShown", l); }
+    void editorHidden (SVGLabel* l, SVGTextEditor&) override { heard ("editorHidden", l); }
+    void textEditorTextChanged (SVGTextEditor& e) override { heard ("textEditorTextChanged", e); }
+    void textEditorReturnKeyPressed (SVGTextEditor& e) override { heard ("textEditorReturnKeyPressed", e); }
+    void textEditorEscapeKeyPressed (SVGTextEditor& e) override { heard ("textEditorEscapeKeyPressed", e); }
+    void textEditorFocusLost (SVGTextEditor& e) override { heard ("textEditorFocusLost", e); }
+
+    /** Only the callback under test counts and acts; the others a trigger causes are ignored. */
+    template <typename Widget>
+    void heard (const char* callback, Widget& widget)
+    {
+        if (juce::String (callback) != watched)
+            return;
+
+        log.add (name);
+
+        if (action == Action::removeSelf)
+            remove (widget);
+        else if (action == Action::deleteWidget)
+            deleteWidget();
+    }
+
+    void remove (SVGLabel* l) { l->removeListener (this); }
+    void remove (SVGTextEditor& e) { e.removeListener (this); }
+
+    juce::String watched;
+    juce::String name;
+    juce::StringArray& log;
+    Action action = Action::none;
+    std::function<void()> deleteWidget;
+};
+
+TEST (WidgetListenerLists, callLastAddedFirstAndStopWhenTheWidgetIsDeleted)
+{
+    using Action = ListProbe::Action;
+
+    // Each list is driven by one trigger; the editor's messages arrive when the loop runs.
+    struct Trigger
+    {
+        const char* name;
+        bool onEditor;
+        std::function<void (SVGLabel&, SVGTextEditor*)> fire;
+    };
+
+    const Trigger triggers[] = {
+        { "labelTextChanged", false, [] (SVGLabel& l, SVGTextEditor*) { l.setText ("new", juce::sendNotification); } },
+        { "editorShown", false, [] (SVGLabel& l, SVGTextEditor*) { l.showEditor(); } },
+        { "editorHidden", false, [] (SVGLabel& l, SVGTextEditor*) { l.showEditor(); l.hideEditor (true); } },
+        { "textEditorTextChanged", true, [] (SVGLabel&, SVGTextEditor* e) { e->insertTextAtCaret ("x"); } },
+        { "textEditorReturnKeyPressed", true, [] (SVGLabel&, SVGTextEditor* e) { e->returnPressed(); } },
+        { "textEditorEscapeKeyPressed", true, [] (SVGLabel&, SVGTextEditor* e) { e->escapePressed(); } },
+        { "textEditorFocusLost", true, [] (SVGLabel&, SVGTextEditor* e) { e->focusLost (juce::Component::focusChangedDirectly); } },
+    };
+
+    struct Case { const char* name; Action actionOfC; const char* heard; };
+    const Case cases[] = {
+        { "order", Action::none, "C,B,A" },
+        { "C deletes the widget", Action::deleteWidget, "C" },
+        { "C removes itself", Action::removeSelf, "C,B,A" },
+    };
+
+    for (auto& trigger : triggers)
+    {
+        for (auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (trigger.name) + ": " + c.name);
+            juce::StringArray log;
+            ListProbe a ("A", log), b ("B", log), probeC ("C", log);
+            probeC.action = c.actionOfC;
+
+            for (auto* probe : { &a, &b, &probeC })
+                probe->watched = trigger.name;
+
+            auto label = std::make_unique<SVGLabel> ("label", "old");
+            label->setEditable (true);
+            std::unique_ptr<SVGTextEditor> editor;
+
+            if (trigger.onEditor)
+            {
+                editor = std::make_unique<SVGTextEditor> ("editor", 0);
+                probeC.deleteWidget = [&editor] { editor.reset(); };
+            }
+            else
+            {
+                probeC.deleteWidget = [&label] { label.reset(); };
+            }
+
+            for (auto* probe : { &a, &b, &probeC })
+            {
+                label->addListener (probe);
+
+                if (editor != nullptr)
+                    editor->addListener (probe);
+            }
+
+            trigger.fire (*label, editor.get());
+            const auto expected = juce::StringArray::fromTokens (c.heard, ",", "");
+            tessaroon::test::pumpUntil ([&] { return log.size() >= expected.size(); }, 5000);
+            tessaroon::test::pumpMessages (20);  // room for a call that should not come
+
+            EXPECT_EQ (log.joinIntoString (","), c.heard);
+        }
+    }
 }
 
 } // namespace

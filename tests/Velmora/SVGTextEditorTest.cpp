@@ -548,6 +548,36 @@ struct Swatch : juce::Component
     juce::Colour colour;
 };
 
+TEST (TextEditorDrawing, theSelectionIsHighlightedFullyOnlyWhileFocused)
+{
+    juce::Component window;
+    SVGTextEditor editor ("field", 0);
+    window.addAndMakeVisible (editor);
+    editor.setBounds (10, 10, 200, 24);
+    editor.setColour (juce::TextEditor::highlightColourId, juce::Colours::blue);
+    editor.applyFontToAllText (juce::Font (20.0f));
+    editor.setText ("H    H", false);
+    editor.setHighlightedRegion ({ 1, 5 });
+
+    test::UserInput input (window, { 100, 100, 220, 44 });
+    const auto inside = editor.getTextBounds ({ 1, 5 }).getBounds().getCentre() + editor.getPosition();
+    ASSERT_TRUE (input.focus (editor));
+
+    auto pixelAt = [&] (juce::Point<int> p)
+    {
+        return window.createComponentSnapshot (window.getLocalBounds()).getPixelAt (p.x, p.y);
+    };
+
+    // Over selected blanks: nothing but the highlight is drawn there.
+    const auto probe = inside;
+    EXPECT_EQ (pixelAt (probe).getAlpha(), 255);
+    EXPECT_EQ (pixelAt (probe).withAlpha ((juce::uint8) 255), juce::Colours::blue);
+
+    editor.giveAwayKeyboardFocus();
+    EXPECT_NEAR (pixelAt (probe).getAlpha(), 128, 2);
+    EXPECT_EQ (pixelAt (inside + juce::Point<int> (0, 40)).getAlpha(), 0);
+}
+
 TEST (TextEditorDrawing, drawsTextInItsColourOverWhatLiesBehindIt)
 {
     juce::Component window;

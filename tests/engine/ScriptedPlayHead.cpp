@@ -60,7 +60,7 @@ void ScriptedPlayHead::advance (int numSamples, double sampleRate)
 
 //==============================================================================
 BlockDriver::BlockDriver (juce::AudioProcessor& p, double rate, int size)
-    : processor (p), sampleRate (rate), blockSize (size)
+    : processor (p), engine (dynamic_cast<MyPluginProcessor*> (&p)), sampleRate (rate), blockSize (size)
 {
     processor.setPlayHead (&head);
     processor.prepareToPlay (rate, size);
@@ -116,8 +116,6 @@ bool BlockDriver::runUntil (const std::function<bool()>& condition, juce::int64 
 
 void BlockDriver::keepUpWithRecorders()
 {
-    auto* engine = dynamic_cast<MyPluginProcessor*> (&processor);
-
     if (engine == nullptr)
         return;
 

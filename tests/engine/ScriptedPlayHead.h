@@ -5,6 +5,11 @@
 #include <array>
 #include <functional>
 
+namespace tessaroon
+{
+class MyPluginProcessor;
+}
+
 namespace tessaroon::test
 {
 
@@ -70,6 +75,9 @@ public:
     static float inputAt (juce::int64 i, int channel);
 
     juce::AudioProcessor& processor;
+    /** The engine whose recorders and jobs each block waits for: the processor itself when it is
+        one, else (a processor that hosts the engine) whatever the test sets. */
+    MyPluginProcessor* engine;
     ScriptedPlayHead head;
     /** The input at sample index i of the run and a channel; inputAt unless a test sets another. */
     std::function<float (juce::int64, int)> signal = inputAt;

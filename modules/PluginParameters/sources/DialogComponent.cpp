@@ -14,8 +14,7 @@ DialogComponent::DialogComponent()
     cancelButton->setButtonText (TRANS ("Cancel"));
     dontShowAgainButton->setButtonText (TRANS ("Don't show again"));
 
-    for (juce::Button* button : { static_cast<juce::Button*> (okButton.get()), static_cast<juce::Button*> (cancelButton.get()),
-                                  static_cast<juce::Button*> (dontShowAgainButton.get()) })
+    for (auto* button : std::initializer_list<juce::Button*> { okButton.get(), cancelButton.get(), dontShowAgainButton.get() })
     {
         addAndMakeVisible (button);
         button->addListener (this);

@@ -63,10 +63,9 @@ MidiControlComponent::MidiControlComponent()
     noteButton->addListener (this);
     noteButton->setToggleState (true, juce::dontSendNotification);
 
-    for (juce::Component* c : { static_cast<juce::Component*> (messageLabel.get()), static_cast<juce::Component*> (numberComboBox.get()),
-                                static_cast<juce::Component*> (channelComboBox.get()), static_cast<juce::Component*> (channelLabel.get()),
-                                static_cast<juce::Component*> (toggleButton.get()), static_cast<juce::Component*> (noteButton.get()) })
-        addAndMakeVisible (c);
+    for (auto* widget : std::initializer_list<juce::Component*> { messageLabel.get(), numberComboBox.get(), channelComboBox.get(),
+                                                                 channelLabel.get(), toggleButton.get(), noteButton.get() })
+        addAndMakeVisible (widget);
 
     // Cleared without a message: a late comboBoxChanged would overwrite what was just learnt.
     channelComboBox->clear (juce::dontSendNotification);

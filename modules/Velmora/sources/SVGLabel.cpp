@@ -171,11 +171,16 @@ void SVGLabel::showEditor()
 
     resized();
     repaint();
-    editorShown (editor.get());
-    enterModalState (false, nullptr, false);
 
-    if (editor != nullptr)
-        editor->grabKeyboardFocus();
+    const SafePointer<SVGLabel> alive (this);
+    editorShown (editor.get());
+
+    // A listener may have closed the editor or deleted the label.
+    if (alive == nullptr || editor == nullptr)
+        return;
+
+    enterModalState (false, nullptr, false);
+    editor->grabKeyboardFocus();
 }
 
 void SVGLabel::hideEditor (bool discardCurrentEditorContents)

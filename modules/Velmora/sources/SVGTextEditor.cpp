@@ -1,7 +1,6 @@
 #include "SVGTextEditor.h"
 
 #include "SVGTextEditorViewport.h"
-#include "TextEditorKeyTable.h"
 #include "WordBreaks.h"
 
 namespace zan
@@ -533,8 +532,6 @@ bool SVGTextEditor::keyPressed (const juce::KeyPress& key)
 {
     if (! isEnabled())
         return TextEditorKeyTable::isCopyKey (key) && copyToClipboard();
-
-    const juce::SharedResourcePointer<TextEditorKeyTable> keyTable;
 
     if (auto* binding = keyTable->find (key))
         if (binding->action (*this, key))

@@ -2,6 +2,7 @@
 
 #include "ListenerArray.h"
 #include "Styled.h"
+#include "TextEditorKeyTable.h"
 #include "TextModel.h"
 
 #include <juce_gui_basics/juce_gui_basics.h>
@@ -203,6 +204,7 @@ private:
     juce::Array<juce::Range<int>> underlinedSections;
     TextModel model;
     StyleMap style;
+    juce::SharedResourcePointer<TextEditorKeyTable> keyTable;  // built with the first editor, shared by all
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (SVGTextEditor)
 };

@@ -57,9 +57,10 @@ juce::AudioProcessor::BusesProperties MyPluginProcessor::busLayout()
         .withOutput ("Outputs 3/4", juce::AudioChannelSet::stereo(), false);
 }
 
-MyPluginProcessor::MyPluginProcessor (bool initialise)
+MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
     : PluginProcessor ("Tessaroon", busLayout()),
-      presets (settingsFolder(), "xml")
+      deployment (where),
+      presets (settingsFolder (where), "xml")
 {
     outputFolder = defaultOutputFolder().getFullPathName();
 
@@ -171,9 +172,9 @@ juce::File MyPluginProcessor::documentsFolder()
     return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("Tessaroon");
 }
 
-juce::File MyPluginProcessor::settingsFolder()
+juce::File MyPluginProcessor::settingsFolder (Deployment where)
 {
-    return documentsFolder().getChildFile ("Plugin");
+    return documentsFolder().getChildFile (where == Deployment::program ? "Standalone" : "Plugin");
 }
 
 juce::File MyPluginProcessor::defaultOutputFolder()
@@ -184,11 +185,12 @@ juce::File MyPluginProcessor::defaultOutputFolder()
 //==============================================================================
 void MyPluginProcessor::addParameters()
 {
-    constexpr int maxInt = std::numeric_limits<int>::max();
+    // The program keeps its window's size in the range its window settings hold.
+    const int maxUiSize = runsInProgram() ? 32767 : std::numeric_limits<int>::max();
     constexpr auto all = SaveType::all;
 
-    addIntParam (lastUIWidthIndex, "lastUIWidth", false, all, &lastUIWidth, 0, maxInt);
-    addIntParam (lastUIHeightIndex, "lastUIHeight", false, all, &lastUIHeight, 0, maxInt);
+    addIntParam (lastUIWidthIndex, "lastUIWidth", false, all, &lastUIWidth, 0, maxUiSize);
+    addIntParam (lastUIHeightIndex, "lastUIHeight", false, all, &lastUIHeight, 0, maxUiSize);
     addIntParam (playBarsIndex, "playBars", true, all, &playBars, 0, maxBarCount);
     addBoolParam (playMuteIndex, "playMute", true, all, &playMute);
     addFloatParam<LogWith0Map<float>> (playGainIndex, "playGain", true, all, &playGain, 0.001f, 8.0f);

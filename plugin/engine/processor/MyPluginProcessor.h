@@ -152,10 +152,14 @@ public:
     /** The longest take or loop in bars: the top of recBars' and playBars' range. */
     static constexpr int maxBarCount = 100000;
 
+    /** Where the processor runs: as a plug-in in a host, or inside Tessaroon's own program,
+        which hosts it. It chooses the settings folder and the range of the editor's size. */
+    enum class Deployment { plugin, program };
+
     /** Builds the processor; with initialise the parameter tree is registered and
         "DefaultSettings.xml" loaded here (the plug-in), without it the owner does both (the
         standalone program). Quick: the LV2 wrapper runs it at build time. */
-    explicit MyPluginProcessor (bool initialise);
+    explicit MyPluginProcessor (bool initialise, Deployment where = Deployment::plugin);
     /** Lets queued saves finish (bounded), stops the recorders, deletes the players, then the
         working folder. */
     ~MyPluginProcessor() override;
@@ -203,8 +207,11 @@ public:
 
     /** <Documents>/"Tessaroon". */
     static juce::File documentsFolder();
-    /** <Documents>/"Tessaroon"/"Plugin": where "DefaultSettings.xml" lives. */
-    static juce::File settingsFolder();
+    /** Where "DefaultSettings.xml" lives: <Documents>/"Tessaroon"/"Plugin", or
+        <Documents>/"Tessaroon"/"Standalone" in the program. */
+    static juce::File settingsFolder (Deployment where = Deployment::plugin);
+    /** Whether the processor runs inside Tessaroon's own program. [any] */
+    bool runsInProgram() const noexcept { return deployment == Deployment::program; }
     /** <Documents>/"Tessaroon"/"Recordings". */
     static juce::File defaultOutputFolder();
 
@@ -260,9 +267,9 @@ public:
         bars: -1 to derive, else the bar count. bpm: -1 bars from the current tempo, -2 detect the
         tempo, > 0 set it, 0 leave it. undoable: the replaced loop goes into the undo history.
         Stopped, the slot switches at once; running, at the next loop boundary. Failures leave the
-        player as it was. `file` becomes empty for a stream whose file is gone. [job, or the thread
-        of a state load; never the audio thread] */
-    void loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double bpm);
+        player as it was. `file` becomes empty for a stream whose file is gone. True when the audio
+        went into the player. [job, or the thread of a state load; never the audio thread] */
+    bool loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double bpm);
     /** The tempo and bar count of numSamples samples of audio named `source` at the current rate
         and time signature; bpm and bars stay as they are when nothing fits. [any thread but audio] */
     void detectTempoAndBars (const juce::File& source, juce::int64 numSamples, double& bpm, int& bars) const;
@@ -349,6 +356,8 @@ public:
     //==============================================================================
     // Members, in the registry's groups and the engine's run state.
 
+    /** Set at construction, read anywhere. */
+    const Deployment deployment;
     std::unique_ptr<Click> click;
     /** Held by jobs for a whole load, conversion or slot change; the audio thread only tries it. */
     juce::CriticalSection lock;

@@ -155,13 +155,13 @@ void MyPluginProcessor::keepReplacedLoops()
 }
 
 //==============================================================================
-void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double tempo)
+bool MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double tempo)
 {
     jassert (! AudioThreadScope::isActive());
     std::unique_ptr<juce::InputStream> ownedStream (stream);
 
     if (! isLoadPrepared())
-        return;
+        return false;
 
     const SlotChangeLock slotChange (*this);
     clearPlayerPending = false;
@@ -194,13 +194,13 @@ void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     }
 
     if (! audio)
-        return;
+        return false;
 
     if (audio->sampleRate != sampleRate)
         setStatusText ("Resampling file ...");
 
     if (! convertAndWrite (*audio, sampleRate, target))
-        return;
+        return false;
 
     const int length = audio->buffer.getNumSamples();
     audio.reset();
@@ -208,7 +208,7 @@ void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
-        return;
+        return false;
 
     playerSourceFiles[static_cast<size_t> (idle)] = file;
     setSlotFileName (idle, file);
@@ -234,7 +234,7 @@ void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
 
     // While a run plays, the audio thread switches at the loop boundary.
     if (playing)
-        return;
+        return true;
 
     playerSwitchPending = false;
     const int previous = currentPlayer;
@@ -254,6 +254,7 @@ void MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     }
 
     setPlayerFileName (playerFileNameFor (file));
+    return true;
 }
 
 void MyPluginProcessor::applyLoadedTempoAndBars (const juce::File& file, int length, int bars, double tempo)

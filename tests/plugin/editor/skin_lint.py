@@ -13,7 +13,8 @@ the prefixes of their raw ids. Checked:
 - no widget is lost: none inside an id-less group, no transform, fill or stroke on a group
   around widgets, no transform on the layer, no combo box in a layer, no hidden images;
 - toggles have "off" and "on" groups; buttons an "off" image and, where the view disables
-  them, a "disabled" one; sliders, dials, combo boxes, containers and labels their parts;
+  them, a "disabled" one; sliders, dials, combo boxes, containers and labels their parts, and
+  labels a drawing of their own beside their text bounds;
 - every text style names an embedded face by family and style, with a readable size;
 - buttons, toggles and step buttons are at least 20 x 18; each combo box's open top piece
   starts at its folded button's top;
@@ -339,6 +340,9 @@ def label_part_problems(where, label, decoded_head, editable):
     at = decoded.find(decoded_head + ";")
     style = decoded[at + len(decoded_head) + 1:] if at >= 0 else ""
     problems += text_style_problems(where, style)
+    drawing = [c for c in label if not (c.get("id") or "").lower().startswith(("text", "editor"))]
+    if all(bounds(c) is None for c in drawing):
+        problems.append(f"{where}: no drawing besides its text bounds and edit field")
     editors = parts(label, "editor")
     if editable and not editors:
         problems.append(f"{where}: no 'editor' part, so it cannot be edited")

@@ -176,6 +176,66 @@ TEST (MyLookAndFeel, toggleIsAFlatFrameFilledFaintlyWhenOn)
     }
 }
 
+TEST (MyLookAndFeel, toggleLooksTheSameUnderTheMouseAndPressed)
+{
+    MyLookAndFeel look;
+    juce::ToggleButton toggle ("Toggle");
+    toggle.setLookAndFeel (&look);
+    toggle.setSize (90, 24);
+
+    for (const bool on : { false, true })
+    {
+        toggle.setToggleState (on, juce::dontSendNotification);
+        toggle.setState (juce::Button::buttonNormal);
+        const auto normal = snapshotOn (toggle, juce::Colours::black);
+
+        for (const auto state : { juce::Button::buttonOver, juce::Button::buttonDown })
+        {
+            toggle.setState (state);
+            EXPECT_TRUE (test::samePixels (snapshotOn (toggle, juce::Colours::black), normal)) << on << " " << state;
+        }
+    }
+
+    toggle.setLookAndFeel (nullptr);
+}
+
+TEST (MyLookAndFeel, buttonTextTakesTheColourOfTheToggleStateHalvedWhenDisabled)
+{
+    const juce::Colour off (0xffff0000), on (0xff00ff00);
+    const struct { const char* what; bool toggled, enabled; juce::Colour text; } cases[] {
+        { "off", false, true, off },
+        { "on", true, true, on },
+        { "off, disabled", false, false, juce::Colour (0xff800000) },
+        { "on, disabled", true, false, juce::Colour (0xff008000) },
+    };
+    MyLookAndFeel look;
+    look.fontHeight = 40.0f; // whole pixels inside the strokes show the colour itself
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        juce::TextButton button;
+        button.setButtonText ("OK");
+        button.setColour (juce::TextButton::textColourOffId, off);
+        button.setColour (juce::TextButton::textColourOnId, on);
+        button.setToggleState (c.toggled, juce::dontSendNotification);
+        button.setEnabled (c.enabled);
+        button.setSize (200, 60);
+
+        const auto picture = test::drawOn (200, 60, juce::Colours::black,
+                                           [&] (juce::Graphics& g) { look.drawButtonText (g, button, false, false); });
+        EXPECT_NEAR (test::brightestChannel (picture, picture.getBounds()), juce::jmax (c.text.getRed(), c.text.getGreen()), 2);
+
+        // Only the expected channel lights up.
+        for (int y = 0; y < 60; ++y)
+            for (int x = 0; x < 200; ++x)
+            {
+                const auto p = picture.getPixelAt (x, y);
+                ASSERT_EQ (c.toggled ? p.getRed() : p.getGreen(), 0) << x << ", " << y;
+            }
+    }
+}
+
 TEST (MyLookAndFeel, toggleTextIsWhiteAndHalfFadedWhenDisabled)
 {
     MyLookAndFeel look;
