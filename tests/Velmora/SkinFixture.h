@@ -49,16 +49,22 @@ public:
             onCall();
     }
 
-    void labelTextChanged (SVGLabel* label) override
+    void buttonClicked (SVGButton* button) override { record ("buttonClicked", *button); }
+    void sliderValueChanged (SVGSlider* slider) override { record ("sliderValueChanged", *slider); }
+    void comboBoxChanged (SVGComboBox* box) override { record ("comboBoxChanged", *box); }
+    void labelTextChanged (SVGLabel* label) override { record ("labelTextChanged", *label); }
+
+    juce::StringArray calls;
+    std::function<void()> onCall;
+
+private:
+    void record (const juce::String& callback, juce::Component& widget)
     {
-        calls.add ("labelTextChanged " + label->getName());
+        calls.add (callback + " " + widget.getName());
 
         if (onCall)
             onCall();
     }
-
-    juce::StringArray calls;
-    std::function<void()> onCall;
 };
 
 /** The hand-written fixture skin (tests/Velmora/resources/FixtureSkin.svg). */

@@ -74,6 +74,20 @@ void UserInput::click (juce::Component& target, juce::Point<float> position, juc
     release (target, position, mods);
 }
 
+void UserInput::wheel (juce::Component& target, juce::Point<float> position, float deltaX, float deltaY)
+{
+    juce::MouseWheelDetails details;
+    details.deltaX = deltaX;
+    details.deltaY = deltaY;
+    details.isReversed = false;
+    details.isSmooth = false;
+    details.isInertial = false;
+    eventTime += 20;
+    juce::ModifierKeys::currentModifiers = {};
+    peer->handleMouseWheel (juce::MouseInputSource::InputSourceType::mouse, window.getLocalPoint (&target, position),
+                            eventTime, details);
+}
+
 void UserInput::clickRepeatedly (juce::Component& target, juce::Point<float> position, int count)
 {
     for (int i = 0; i < count; ++i)

@@ -29,6 +29,9 @@ public:
     /** A press and release at the same place; `mods` may name the right button. */
     void click (juce::Component& target, juce::Point<float> position, juce::ModifierKeys mods = {});
 
+    /** A wheel movement over a point in `target`'s coordinates, with no button or key held. */
+    void wheel (juce::Component& target, juce::Point<float> position, float deltaX, float deltaY);
+
     /** `count` clicks in quick succession (2 a double click, 3 a triple click...). */
     void clickRepeatedly (juce::Component& target, juce::Point<float> position, int count);
 

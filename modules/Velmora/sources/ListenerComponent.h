@@ -1,6 +1,9 @@
 #pragma once
 
+#include "SVGButton.h"
+#include "SVGComboBox.h"
 #include "SVGLabel.h"
+#include "SVGSlider.h"
 
 namespace zan
 {
@@ -11,7 +14,10 @@ namespace zan
     its own clicks and those on the bare drawing of its layers.
 
     Message thread only. */
-class ListenerComponent : public SVGLabel::Listener
+class ListenerComponent : public SVGComboBox::Listener,
+                          public SVGButton::Listener,
+                          public SVGSlider::Listener,
+                          public SVGLabel::Listener
 {
 public:
     virtual ~ListenerComponent() = default;

@@ -1,5 +1,6 @@
 #include "WidgetFactories.h"
 
+#include "ControlFactories.h"
 #include "ListenerComponent.h"
 #include "SVGComponent.h"
 #include "SVGContainer.h"
@@ -26,6 +27,11 @@ void hideLayer (juce::Component& widget, ListenerComponent&)
 
 constexpr WidgetType types[] = {
     { "label", createLabel, addLabelListener },
+    { "dial", createDial, nullptr },
+    { "slider", createSlider, attachSlider },
+    { "combobox", createComboBox, attachComboBox },
+    { "toggle", createToggle, nullptr },
+    { "button", createButton, attachButton },
     { "container", createContainer, nullptr },
     { "layer", createLayer, hideLayer },
 };

@@ -1,0 +1,266 @@
+#include "UserInput.h"
+#include "SkinPieces.h"
+#include "SVGSlider.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace zan
+{
+namespace
+{
+
+using Rect = juce::Rectangle<int>;
+
+/** Records every report of a slider, in order, with the value at the time. */
+struct SliderLog : public SVGSlider::Listener
+{
+    void sliderValueChanged (SVGSlider* s) override { events.add ("value " + juce::String (s->getValue())); }
+    void sliderDragStarted (SVGSlider*) override { events.add ("start"); }
+    void sliderDragEnded (SVGSlider*) override { events.add ("end"); }
+
+    juce::StringArray events;
+};
+
+/** The slider of the examples: track and fill (10,40,200,10), thumb (10,35,20,20). */
+std::unique_ptr<SVGSlider> makeSlider (double minimum = 0, double maximum = 10, double interval = 0)
+{
+    auto slider = std::make_unique<SVGSlider> ("gain");
+    slider->setDrawables (nullptr, test::rectangle ({ 10, 40, 200, 10 }), test::rectangle ({ 10, 40, 200, 10 }, juce::Colours::red),
+                          test::rectangle ({ 10, 35, 20, 20 }, juce::Colours::blue), nullptr, nullptr, nullptr);
+    slider->setRange (minimum, maximum, interval);
+    return slider;
+}
+
+/** A dial with a value label and up and down buttons along its top; its body below them is bare. */
+std::unique_ptr<SVGSlider> makeDial (double minimum, double maximum, double interval)
+{
+    auto dial = std::make_unique<SVGSlider> ("bars");
+    dial->setSliderStyle (SVGSlider::incDecButtons);
+
+    auto label = std::make_unique<SVGLabel> ("barsLabel", juce::String());
+    label->setBounds (100, 100, 60, 20);
+    auto inc = std::make_unique<SVGButton> ("barsInc");
+    inc->setBounds (160, 100, 20, 10);
+    auto dec = std::make_unique<SVGButton> ("barsDec");
+    dec->setBounds (160, 110, 20, 10);
+
+    dial->setDrawables (test::rectangle ({ 100, 100, 80, 40 }), nullptr, nullptr, nullptr, std::move (label),
+                        std::move (inc), std::move (dec));
+    dial->setRange (minimum, maximum, interval);
+    return dial;
+}
+
+TEST (SVGSlider, fitsAroundItsPartsAndPlacesThumbAndFillAtTheValue)
+{
+    auto slider = makeSlider();
+    EXPECT_EQ (slider->getBounds(), Rect (8, 33, 204, 24));
+    EXPECT_EQ (slider->getSliderLayout(), Rect (12, 17, 180, 0));
+    EXPECT_EQ (slider->getTrack()->getBounds(), Rect (2, 7, 200, 10));
+
+    slider->setValue (5, juce::dontSendNotification);
+    EXPECT_EQ (slider->getThumb()->getPosition(), juce::Point<int> (92, 7));
+    EXPECT_TRUE (slider->getFill()->isVisible());
+    EXPECT_EQ (slider->getFill()->getBoundsInParent(), Rect (2, 7, 100, 10));
+
+    slider->setValue (0, juce::dontSendNotification);
+    EXPECT_FALSE (slider->getFill()->isVisible());
+    EXPECT_EQ (slider->getThumb()->getPosition(), juce::Point<int> (2, 7));
+
+    slider->setRange (5, 5, 0);
+    EXPECT_EQ (slider->getValue(), 5.0);
+    EXPECT_EQ (slider->getThumb()->getPosition(), juce::Point<int> (92, 7));
+}
+
+TEST (SVGSlider, notificationsArriveOnceAsynchronouslyOrAtOnceWhenSynchronous)
+{
+    auto slider = makeSlider (0, 10, 1);
+    SliderLog log;
+    slider->addListener (&log);
+
+    slider->setValue (3, juce::dontSendNotification);
+    slider->setValue (4, juce::sendNotification);
+    slider->setValue (5, juce::sendNotificationAsync);
+    EXPECT_TRUE (log.events.isEmpty());
+    EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return ! log.events.isEmpty(); }, 5000));
+    tessaroon::test::pumpMessages (20);
+    EXPECT_EQ (log.events, juce::StringArray ("value 5"));
+
+    log.events.clear();
+    slider->setValue (7, juce::sendNotificationSync);
+    EXPECT_EQ (log.events, juce::StringArray ("value 7"));
+
+    slider->setValue (7.2, juce::sendNotificationSync); // snaps back to 7: no change, no report
+    EXPECT_EQ (log.events, juce::StringArray ("value 7"));
+}
+
+TEST (SVGSlider, aClickJumpsToTheMouseAndReportsOneDrag)
+{
+    auto slider = makeSlider();
+    SliderLog log;
+    slider->addListener (&log);
+    test::UserInput input (*slider, slider->getBounds());
+
+    input.press (*slider, { 57, 12 });
+    EXPECT_EQ (slider->getValue(), 2.5);
+    EXPECT_EQ (log.events, juce::StringArray ({ "start", "value 2.5" }));
+
+    input.release (*slider, { 57, 12 });
+    EXPECT_EQ (log.events, juce::StringArray ({ "start", "value 2.5", "end" }));
+
+    input.pause();
+    input.press (*slider, { 147, 12 });
+    input.drag (*slider, { 300, 12 });
+    EXPECT_EQ (slider->getValue(), 10.0);
+    input.release (*slider, { 300, 12 });
+    EXPECT_EQ (log.events.joinIntoString (","), "start,value 2.5,end,start,value 7.5,value 10,end");
+}
+
+TEST (SVGSlider, aReleaseEndsTheDragEvenWhenTheSliderWasDisabledDuringThePress)
+{
+    auto slider = makeSlider();
+    SliderLog log;
+    slider->addListener (&log);
+    test::UserInput input (*slider, slider->getBounds());
+
+    input.press (*slider, { 57, 12 });
+    slider->setEnabled (false);
+    input.release (*slider, { 57, 12 });
+    EXPECT_EQ (log.events, juce::StringArray ({ "start", "value 2.5", "end" }));
+    EXPECT_FLOAT_EQ (slider->getAlpha(), 0.4f);
+}
+
+TEST (SVGSlider, aDialIgnoresShortDragsThenSpansItsRangeIn250PixelsUp)
+{
+    auto dial = makeDial (0, 16, 1);
+    SliderLog log;
+    dial->addListener (&log);
+    test::UserInput input (*dial, dial->getBounds());
+    const juce::Point<float> start (20, 32);
+
+    input.press (*dial, start);
+    input.drag (*dial, start.translated (0, -9));
+    EXPECT_EQ (dial->getValue(), 0.0);
+
+    input.drag (*dial, start.translated (0, -10)); // the drag begins here
+    EXPECT_EQ (dial->getValue(), 0.0);
+    input.drag (*dial, start.translated (0, -135));
+    EXPECT_EQ (dial->getValue(), 8.0);
+    EXPECT_EQ (dial->getIncButton()->getState(), juce::Button::buttonDown);
+    EXPECT_EQ (dial->getDecButton()->getState(), juce::Button::buttonNormal);
+
+    input.drag (*dial, start.translated (0, -260));
+    EXPECT_EQ (dial->getValue(), 16.0);
+    input.release (*dial, start.translated (0, -260));
+
+    EXPECT_EQ (log.events.joinIntoString (","), "start,value 8,value 16,end");
+    EXPECT_EQ (dial->getIncButton()->getState(), juce::Button::buttonNormal);
+}
+
+TEST (SVGSlider, aDisabledSliderIsDimmedIgnoresTheMouseAndPassesTheWheelOn)
+{
+    struct WheelSpy : public juce::Component
+    {
+        void mouseWheelMove (const juce::MouseEvent&, const juce::MouseWheelDetails&) override { ++wheels; }
+        int wheels = 0;
+    } parent;
+
+    parent.setBounds (0, 0, 300, 200);
+    auto dial = makeDial (0, 16, 1);
+    parent.addAndMakeVisible (*dial);
+    SliderLog log;
+    dial->addListener (&log);
+    test::UserInput input (parent, parent.getBounds());
+    const auto onBody = dial->getPosition().toFloat() + juce::Point<float> (20, 32);
+
+    dial->setEnabled (false);
+    EXPECT_FLOAT_EQ (dial->getAlpha(), 0.4f);
+    EXPECT_FALSE (dial->getValueLabel()->isEditable());
+
+    input.wheel (parent, onBody, 0.0f, 1.0f);
+    input.press (parent, onBody);
+    input.drag (parent, onBody.translated (0, -100));
+    input.release (parent, onBody.translated (0, -100));
+    EXPECT_EQ (parent.wheels, 1);
+    EXPECT_EQ (dial->getValue(), 0.0);
+    EXPECT_TRUE (log.events.isEmpty());
+
+    dial->setEnabled (true);
+    EXPECT_FLOAT_EQ (dial->getAlpha(), 1.0f);
+    EXPECT_TRUE (dial->getValueLabel()->isEditable());
+    input.wheel (parent, onBody, 0.0f, 1.0f);
+    EXPECT_EQ (parent.wheels, 1);
+    EXPECT_EQ (dial->getValue(), 1.0);
+}
+
+TEST (SVGSlider, aListenerThatDeletesTheSliderEndsTheReports)
+{
+    struct Deleter : public SVGSlider::Listener
+    {
+        void sliderValueChanged (SVGSlider*) override {}
+        void sliderDragStarted (SVGSlider*) override { slider.reset(); }
+        std::unique_ptr<SVGSlider> slider;
+    } deleter;
+
+    juce::Component parent;
+    parent.setBounds (0, 0, 300, 100);
+    deleter.slider = makeSlider();
+    parent.addAndMakeVisible (*deleter.slider);
+    SliderLog before, after;
+    deleter.slider->addListener (&before);
+    deleter.slider->addListener (&deleter);
+    deleter.slider->addListener (&after);
+    test::UserInput input (parent, parent.getBounds());
+
+    input.press (parent, { 65, 45 });
+    input.release (parent, { 65, 45 });
+    EXPECT_EQ (deleter.slider, nullptr);
+    EXPECT_EQ (after.events, juce::StringArray ("start"));
+    EXPECT_TRUE (before.events.isEmpty());
+}
+
+TEST (SVGSlider, styleKeysSetTheRangeAndATinyIntervalKeepsSevenDecimals)
+{
+    auto slider = makeSlider();
+    slider->applyStyle ("min:1;max:16;interval:0.5", true);
+    EXPECT_EQ (slider->getMinimum(), 1.0);
+    EXPECT_EQ (slider->getMaximum(), 16.0);
+    EXPECT_EQ (slider->getInterval(), 0.5);
+
+    slider->applyStyle ("interval:0.00000001", true);
+    EXPECT_EQ (slider->getInterval(), 1.0e-8);
+    slider->setValue (2.5, juce::dontSendNotification);
+    EXPECT_EQ (slider->getTextFromValue (slider->getValue()), "2.5000000");
+}
+
+struct WheelCase
+{
+    bool dial;
+    double maximum, interval, start;
+    float deltaY;
+    double expected;
+};
+
+TEST (SVGSlider, theWheelStepsByAtLeastOneInterval)
+{
+    const WheelCase cases[] = {
+        { true, 16, 1, 5, 0.3f, 6 },      { true, 16, 1, 5, -0.3f, 4 },
+        { false, 100, 0.1, 50, 1.0f, 52 }, { false, 100, 0.1, 50, 0.01f, 50.1 },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto slider = c.dial ? makeDial (0, c.maximum, c.interval) : makeSlider (0, c.maximum, c.interval);
+        slider->setValue (c.start, juce::dontSendNotification);
+        SliderLog log;
+        slider->addListener (&log);
+        test::UserInput input (*slider, slider->getBounds());
+
+        input.wheel (*slider, { 20.0f, c.dial ? 32.0f : 12.0f }, 0.0f, c.deltaY);
+        EXPECT_NEAR (slider->getValue(), c.expected, 1.0e-9) << c.dial << " " << c.deltaY;
+        EXPECT_EQ (log.events.size(), 3) << log.events.joinIntoString (",");
+    }
+}
+
+} // namespace
+} // namespace zan
