@@ -178,3 +178,15 @@ TEST (SkinDocument, malformedStyleTextIsLoggedAndTheRestApplied)
     EXPECT_EQ (container->backgroundColour.getARGB(), 0x00000fffu);
     EXPECT_EQ (log.messages, juce::StringArray ("Skin: malformed style for \"c\": color;background-color:#fff"));
 }
+
+TEST (SkinDocument, clipPathsThatClipThemselvesDoNotRecurse)
+{
+    NullProcessor processor;
+    RecordingEditor editor (processor);
+    editor.loadSVG (tinySkin ("<defs><clipPath id=\"c\"><g><rect clip-path=\"url(#c)\" width=\"50\" height=\"50\"/></g></clipPath></defs>"
+                              "<g id=\"clipped\"><rect clip-path=\"url(#c)\" x=\"0\" y=\"0\" width=\"80\" height=\"40\" fill=\"#ff0000\"/></g>"));
+    editor.setSize (100, 50);
+    ASSERT_NE (editor.getBackground(), nullptr);
+    EXPECT_EQ (colourAt (editor, { 25, 25 }), juce::Colour (0xffff0000));
+    EXPECT_EQ (colourAt (editor, { 70, 25 }), juce::Colour (0xff101010));
+}

@@ -1,6 +1,7 @@
 #include "SkinDocument.h"
 
 #include "CheckedXml.h"
+#include "SkinExtents.h"
 
 #include <algorithm>
 #include <cstring>
@@ -134,7 +135,8 @@ std::unique_ptr<juce::XmlElement> parseSkinText (const juce::String& text)
         return nullptr;
     }
 
-    breakUseChains (*root);
+    cutReferenceLoops (*root);
+    dropOutOfReachElements (*root);
     return root;
 }
 
@@ -201,23 +203,28 @@ const juce::XmlElement* findLinkTarget (const juce::XmlElement& root, const juce
     return nullptr;
 }
 
-void collectUses (juce::XmlElement& element, juce::Array<juce::XmlElement*>& uses)
+/** Collects every "use", and marks everything inside a "clipPath" as unclipped (an attribute
+    wins over style text and classes). Recursion is bounded by the checked nesting depth. */
+void collectUsesAndUnclip (juce::XmlElement& element, juce::Array<juce::XmlElement*>& uses, bool insideClipPath)
 {
     for (auto* child = element.getFirstChildElement(); child != nullptr; child = child->getNextElement())
     {
         if (child->hasTagNameIgnoringNamespace ("use"))
             uses.add (child);
 
-        collectUses (*child, uses);
+        if (insideClipPath)
+            child->setAttribute ("clip-path", "none");
+
+        collectUsesAndUnclip (*child, uses, insideClipPath || child->hasTagNameIgnoringNamespace ("clipPath"));
     }
 }
 
 } // namespace
 
-void breakUseChains (juce::XmlElement& root)
+void cutReferenceLoops (juce::XmlElement& root)
 {
     juce::Array<juce::XmlElement*> uses;
-    collectUses (root, uses);
+    collectUsesAndUnclip (root, uses, false);
 
     for (auto* use : uses)
     {

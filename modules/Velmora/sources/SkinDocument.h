@@ -30,8 +30,9 @@ std::unique_ptr<juce::XmlElement> parseSkinFile (const juce::File& file);
 /** The template every drawable is built on: a copy of the root without its direct "g" children. */
 std::unique_ptr<juce::XmlElement> makeSkinTemplate (const juce::XmlElement& root);
 
-/** Takes the link off every "use" that points at another "use": JUCE follows such chains
-    recursively, and one that loops never ends. */
-void breakUseChains (juce::XmlElement& root);
+/** Cuts the references JUCE's drawing code would follow without end: the link of every "use"
+    that points at another "use" is taken off, and everything inside a "clipPath" is given
+    clip-path "none" (a clip path whose content clips itself by it recursed for ever). */
+void cutReferenceLoops (juce::XmlElement& root);
 
 } // namespace zan
