@@ -59,6 +59,29 @@ TEST (CheckedXml, refusesBrokenUtf8AndParsesValidText)
                juce::String::fromUTF8 ("Gr\xC3\xBC\xC3\x9F \xF0\x9F\x8E\xB8"));
 }
 
+TEST (CheckedXml, refusesDocumentTypeDeclarationsWhoseEntitiesWouldNeverEnd)
+{
+    const char* const texts[] {
+        // an entity that names itself: JUCE's expansion recursed until the stack ran out
+        "<!DOCTYPE t [<!ENTITY a \"&a;\">]><Tessaroon bpm=\"&a;\"/>",
+        // nested entities, each ten of the one before
+        "<!doctype t [<!entity a \"xxxxxxxxxx\"><!entity b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\">]><Tessaroon bpm=\"&b;\"/>",
+        "<!ENTITY a \"1\"><Tessaroon bpm=\"&a;\"/>",
+    };
+
+    for (const auto* text : texts)
+    {
+        const auto bytes = bytesOf (text);
+        EXPECT_EQ (CheckedXml::parseUtf8 (bytes.getData(), bytes.getSize()), nullptr) << text;
+    }
+
+    // The standard entities of plain XML still read.
+    const auto bytes = bytesOf ("<Tessaroon file=\"a &amp; b &lt;c&gt; &#65;\"/>");
+    const auto xml = CheckedXml::parseUtf8 (bytes.getData(), bytes.getSize());
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("file"), "a & b <c> A");
+}
+
 TEST (CheckedXml, statesWithBrokenUtf8AreIgnoredLikeForeignOnes)
 {
     for (const auto& broken : brokenTexts)

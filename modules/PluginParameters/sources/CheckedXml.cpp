@@ -43,7 +43,14 @@ std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t numBytes)
     if (data == nullptr || ! isValidUtf8 (data, numBytes))
         return nullptr;
 
-    return juce::parseXML (juce::String::fromUTF8 (static_cast<const char*> (data), static_cast<int> (numBytes)));
+    const auto text = juce::String::fromUTF8 (static_cast<const char*> (data), static_cast<int> (numBytes));
+
+    // JUCE expands entities from a document type declaration recursively and without limit: one
+    // that names itself never returns, nested ones grow exponentially. No file of ours has one.
+    if (text.containsIgnoreCase ("<!DOCTYPE") || text.containsIgnoreCase ("<!ENTITY"))
+        return nullptr;
+
+    return juce::parseXML (text);
 }
 
 std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)

@@ -15,8 +15,8 @@ namespace PluginParameters::CheckedXml
     Pure; any thread. */
 bool isValidUtf8 (const void* data, size_t numBytes) noexcept;
 
-/** Parses UTF-8 XML text; null when the bytes are not valid UTF-8, are not XML, or are more
-    than a juce::String can hold. [any thread] */
+/** Parses UTF-8 XML text; null when the bytes are not valid UTF-8, are not XML, carry a
+    document type declaration (entities), or are more than a juce::String can hold. [any thread] */
 std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t numBytes);
 
 /** Reads and parses a whole file; null when it cannot be read or parseUtf8 refuses it. [any thread] */
