@@ -269,7 +269,11 @@ TEST_F (LabelEditingTest, tabCommitsAndOpensTheNextEditableLabel)
     openByClick (first);
     input.type ("1");
     EXPECT_TRUE (input.key (UserInput::keyCode (KeyPress::tabKey)));
-    settle();
+    // The next label opens its editor and takes the focus through the message loop.
+    EXPECT_TRUE (tessaroon::test::pumpUntil ([this] {
+        auto* next = second.getCurrentTextEditor();
+        return next != nullptr && next->hasKeyboardFocus (false);
+    }, 5000));
 
     EXPECT_EQ (first.getCurrentTextEditor(), nullptr);
     EXPECT_EQ (first.getText(), "one1");
