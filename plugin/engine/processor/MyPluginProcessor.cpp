@@ -482,7 +482,7 @@ TempoGrid MyPluginProcessor::workingGrid() const noexcept
 
 double MyPluginProcessor::takeSeconds() const noexcept
 {
-    return workingGrid().secondsForBars (juce::jmax (1, takeBars));
+    return workingGrid().secondsForBars (juce::jmax (1, takeBars.load()));
 }
 
 double MyPluginProcessor::loopSeconds() const noexcept
@@ -688,7 +688,7 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getRecordingDragSourc
     if (autoLoad || ! recorder.holdsTake (recorder.getGeneration()))
         return std::nullopt;
 
-    const int bars = viewIndex == 0 ? juce::jmax (1, takeBars) : recorder.getTakeBarCount();
+    const int bars = viewIndex == 0 ? juce::jmax (1, takeBars.load()) : recorder.getTakeBarCount();
     const bool haveGrid = canRun (currentBpm, currentTimeSigNum, currentTimeSigDen);
     return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength() };
 }

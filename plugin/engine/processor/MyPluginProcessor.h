@@ -485,7 +485,9 @@ public:
     int loopBeatCounter = -1;
     int takeBeatCounter = -1;
     bool takeRunning = false;
-    int takeBars = 1;
+    /** Bars of the take in progress: written by the audio and message threads, read by jobs (the
+        output name, the views' range) as well. */
+    std::atomic<int> takeBars { 1 };
     int loopBars = 1;
     /** Loop shift in beats asked for (reactions add to it) and carried out (the audio thread). */
     std::atomic<int> requestedShift { 0 };

@@ -182,7 +182,7 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
         loopPlayback.restartFadeIn();
     }
 
-    const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
+    const int beatsPerTake = juce::jmax (1, takeBars.load()) * currentTimeSigNum;
     const int beatsPerLoop = loopBars * currentTimeSigNum;
 
     auto grid = manual ? findManualCrossing (n) : findHostModeCrossing (transport, n);
@@ -275,7 +275,7 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
         return;
 
     const int beatsPerLoop = loopBars * currentTimeSigNum;
-    const int beatsPerTake = juce::jmax (1, takeBars) * currentTimeSigNum;
+    const int beatsPerTake = juce::jmax (1, takeBars.load()) * currentTimeSigNum;
     const double beatsInBlock = transport.grid (sampleRate).beatsInSamples (numSamples);
     const bool nearBeat = std::ceil (takeBeatPosition) - takeBeatPosition < beatsInBlock;
 

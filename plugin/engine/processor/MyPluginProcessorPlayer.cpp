@@ -471,7 +471,7 @@ TakeDescription MyPluginProcessor::describeTake (int recorderIndex) const
     // recorder that has not recorded a take in this session.
     const auto& recorder = takeCycle.getRecorder (recorderIndex);
     const bool recorded = recorder.getTakeBarCount() > 0;
-    return { recorder.getFile(), recorded ? recorder.getTakeBarCount() : juce::jmax (1, takeBars),
+    return { recorder.getFile(), recorded ? recorder.getTakeBarCount() : juce::jmax (1, takeBars.load()),
              recorded ? recorder.getTakeBpm() : currentBpm };
 }
 
