@@ -663,9 +663,22 @@ void MyPluginProcessor::deliver (const JobRequest& request)
 }
 
 //==============================================================================
+namespace
+{
+    // Written once at start-up, read whenever a host opens an editor.
+    std::atomic<MyPluginProcessor::EditorFactory> editorFactory { nullptr };
+}
+
+void MyPluginProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory.store (factory);
+}
+
 juce::AudioProcessorEditor* MyPluginProcessor::createEditor()
 {
-    // Until the skinned editor exists, the host shows JUCE's generic parameter editor.
+    if (auto* factory = editorFactory.load())
+        return factory (*this);
+
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

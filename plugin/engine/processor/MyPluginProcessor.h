@@ -200,7 +200,13 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     void reset() override {}
     bool hasEditor() const override { return true; }
+    /** The installed editor factory's editor, else JUCE's generic one. [message] */
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** Makes the editor: the engine does not know the editor's classes, so the plug-in and the
+        program install its factory once at start-up, before any editor is made. [any] */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (MyPluginProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
     /** No bus above two channels; main input and main output never disabled. */
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
@@ -507,7 +513,7 @@ public:
     juce::File workingFolder;
 
     juce::StringArray inputModeTexts;
-    juce::String versionText { "1.5.4" };
+    juce::String versionText { TESSAROON_VERSION };
     juce::StringArray startModeTexts;
     std::array<juce::String, numContentPrefixes> contentPrefixes;
     bool firstAutoSaveSkipped = false;

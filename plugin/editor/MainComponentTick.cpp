@@ -1,0 +1,8 @@
+#include "editor/MainComponent.h"
+
+namespace tessaroon
+{
+
+void MainComponent::timerCallback() {}
+
+} // namespace tessaroon
