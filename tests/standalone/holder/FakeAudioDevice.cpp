@@ -82,4 +82,20 @@ juce::AudioIODevice* FakeAudioDeviceType::createDevice (const juce::String& outp
     return names.contains (name) ? new FakeAudioDevice (name, getTypeName()) : nullptr;
 }
 
+//==============================================================================
+std::vector<std::unique_ptr<juce::AudioIODeviceType>> fakeDeviceTypes (std::initializer_list<FakeType> types)
+{
+    std::vector<std::unique_ptr<juce::AudioIODeviceType>> made;
+
+    for (const auto& type : types)
+        made.push_back (std::make_unique<FakeAudioDeviceType> (type.name, type.devices));
+
+    return made;
+}
+
+std::vector<std::unique_ptr<juce::AudioIODeviceType>> oneFakeCard()
+{
+    return fakeDeviceTypes ({ { "ALSA", { "Card" } } });
+}
+
 } // namespace tessaroon::test

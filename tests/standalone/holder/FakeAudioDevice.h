@@ -2,6 +2,9 @@
 
 #include <juce_audio_devices/juce_audio_devices.h>
 
+#include <memory>
+#include <vector>
+
 namespace tessaroon::test
 {
 
@@ -68,5 +71,19 @@ public:
 private:
     juce::StringArray names;
 };
+
+/** A device type's name and its devices; a type without devices stands for a JACK server that
+    does not answer, or a machine without sound cards. */
+struct FakeType
+{
+    const char* name;
+    juce::StringArray devices;
+};
+
+/** Device types to give the plug-in holder in place of the system's. */
+std::vector<std::unique_ptr<juce::AudioIODeviceType>> fakeDeviceTypes (std::initializer_list<FakeType> types);
+
+/** One "ALSA" type with one card. */
+std::vector<std::unique_ptr<juce::AudioIODeviceType>> oneFakeCard();
 
 } // namespace tessaroon::test

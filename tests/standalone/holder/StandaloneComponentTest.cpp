@@ -41,16 +41,9 @@ namespace
         juce::Array<bool> stateChanges;
     };
 
-    StandalonePluginHolder::DeviceTypes oneCard()
-    {
-        StandalonePluginHolder::DeviceTypes types;
-        types.push_back (std::make_unique<FakeAudioDeviceType> ("ALSA", juce::StringArray { "Card" }));
-        return types;
-    }
-
     struct ContentRig
     {
-        StandalonePluginHolder holder { oneCard() };
+        StandalonePluginHolder holder { oneFakeCard() };
         KeyRecordingEditor editor { holder.getHost().getPlugin() };
         StandaloneComponent content { holder.getHost(), holder.getDeviceManager(), editor };
     };

@@ -16,29 +16,6 @@ namespace WindowSettingsFile = standalone::WindowSettingsFile;
 
 namespace
 {
-    /** Device types by name; a type with a name but no devices stands for a JACK server that
-        does not answer. */
-    struct FakeType
-    {
-        const char* name;
-        juce::StringArray devices;
-    };
-
-    StandalonePluginHolder::DeviceTypes fakeTypes (std::initializer_list<FakeType> types)
-    {
-        StandalonePluginHolder::DeviceTypes made;
-
-        for (const auto& type : types)
-            made.push_back (std::make_unique<FakeAudioDeviceType> (type.name, type.devices));
-
-        return made;
-    }
-
-    StandalonePluginHolder::DeviceTypes oneCard()
-    {
-        return fakeTypes ({ { "ALSA", { "Card" } } });
-    }
-
     FakeAudioDevice* openDevice (StandalonePluginHolder& holder)
     {
         return dynamic_cast<FakeAudioDevice*> (holder.getDeviceManager().getCurrentAudioDevice());
@@ -67,7 +44,7 @@ namespace
 
 TEST (HolderDevice, aFirstStartOpensTheDefaultDeviceAt44100)
 {
-    StandalonePluginHolder holder (oneCard());
+    StandalonePluginHolder holder (oneFakeCard());
 
     auto* device = openDevice (holder);
     ASSERT_NE (device, nullptr);
@@ -96,7 +73,7 @@ TEST (HolderDevice, aFirstStartPrefersJackWhenAServerAnswers)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.description);
-        StandalonePluginHolder holder (fakeTypes ({ { "ALSA", { "Card" } }, { "JACK", c.jackDevices } }));
+        StandalonePluginHolder holder (fakeDeviceTypes ({ { "ALSA", { "Card" } }, { "JACK", c.jackDevices } }));
 
         ASSERT_NE (openDevice (holder), nullptr);
         EXPECT_EQ (holder.getDeviceManager().getCurrentAudioDeviceType(), c.expectedType);
@@ -106,17 +83,17 @@ TEST (HolderDevice, aFirstStartPrefersJackWhenAServerAnswers)
 TEST (HolderDevice, aSavedSetUpWinsOverARunningJackServer)
 {
     {
-        StandalonePluginHolder holder (oneCard());
+        StandalonePluginHolder holder (oneFakeCard());
         holder.saveWindowSettings();
     }
 
-    StandalonePluginHolder holder (fakeTypes ({ { "ALSA", { "Card" } }, { "JACK", { "system" } } }));
+    StandalonePluginHolder holder (fakeDeviceTypes ({ { "ALSA", { "Card" } }, { "JACK", { "system" } } }));
     EXPECT_EQ (holder.getDeviceManager().getCurrentAudioDeviceType(), "ALSA");
 }
 
 TEST (HolderDevice, withoutAnyDeviceTheProgramRunsOnWithTheMessage)
 {
-    StandalonePluginHolder holder (fakeTypes ({ { "ALSA", {} }, { "JACK", {} } }));
+    StandalonePluginHolder holder (fakeDeviceTypes ({ { "ALSA", {} }, { "JACK", {} } }));
 
     EXPECT_EQ (holder.getDeviceManager().getCurrentAudioDevice(), nullptr);
     EXPECT_EQ (holder.getDeviceProblem(),
@@ -140,7 +117,7 @@ TEST (HolderDevice, theNoDeviceMessageCarriesJucesError)
 
 TEST (HolderDevice, theDeviceRunsTheHostOnlyBetweenStartAndStop)
 {
-    StandalonePluginHolder holder (oneCard());
+    StandalonePluginHolder holder (oneFakeCard());
     auto* device = openDevice (holder);
     ASSERT_NE (device, nullptr);
     auto& host = holder.getHost();
@@ -164,7 +141,7 @@ TEST (HolderDevice, theDeviceRunsTheHostOnlyBetweenStartAndStop)
 TEST (HolderWindowSettings, theWindowAndTheDeviceComeBack)
 {
     {
-        StandalonePluginHolder holder (oneCard());
+        StandalonePluginHolder holder (oneFakeCard());
         auto& host = holder.getHost();
         host.windowX = 100;
         host.windowY = 120;
@@ -191,7 +168,7 @@ TEST (HolderWindowSettings, theWindowAndTheDeviceComeBack)
     EXPECT_EQ (device->getDoubleAttribute ("audioDeviceRate"), 48000.0);
     EXPECT_EQ (saved->getNumChildElements(), 1) << "nothing of the plug-in";
 
-    StandalonePluginHolder holder (oneCard());
+    StandalonePluginHolder holder (oneFakeCard());
     auto& host = holder.getHost();
     EXPECT_EQ (host.windowX, 100);
     EXPECT_EQ (host.windowY, 120);
@@ -204,7 +181,7 @@ TEST (HolderWindowSettings, theWindowAndTheDeviceComeBack)
 TEST (HolderWindowSettings, onlyTheChangedWindowValuesAreWritten)
 {
     {
-        StandalonePluginHolder holder (oneCard());
+        StandalonePluginHolder holder (oneFakeCard());
         holder.getHost().windowX = -40;
         holder.getHost().windowY = 0;
         holder.saveWindowSettings();
@@ -239,7 +216,7 @@ TEST (HolderWindowSettings, filesItCannotUseGiveTheDefaults)
     {
         SCOPED_TRACE (c.description);
         writeSettings (c.text);
-        StandalonePluginHolder holder (oneCard());
+        StandalonePluginHolder holder (oneFakeCard());
 
         expectDefaultWindow (holder.getHost());
         EXPECT_EQ (holder.getHost().getPlugin().recBars, 1);
@@ -254,7 +231,7 @@ TEST (HolderWindowSettings, aSavedDeviceThatIsGoneFallsBackToTheDefault)
     writeSettings (R"(<TessaroonStandalone windowX="10">)"
                    R"(<DEVICESETUP deviceType="ALSA" audioOutputDeviceName="Unplugged" audioInputDeviceName="Unplugged" audioDeviceRate="48000"/>)"
                    "</TessaroonStandalone>");
-    StandalonePluginHolder holder (oneCard());
+    StandalonePluginHolder holder (oneFakeCard());
 
     ASSERT_NE (openDevice (holder), nullptr);
     EXPECT_EQ (openDevice (holder)->getName(), "Card");
