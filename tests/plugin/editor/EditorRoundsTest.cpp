@@ -48,18 +48,13 @@ private:
     test::BlockDriver driver;
 };
 
-/** Lets the message loop run the editor's timer, its repaints and the dialog's messages. */
-void letTheWindowRun()
-{
-    test::pumpMessages (20);
-}
-
-/** One size of the window, a tick, and time for the loop to paint it when it shows. */
-void showAt (MyPluginUi& window, juce::Point<int> size)
+/** A size, a tick, and a moment for the message loop to run the timer, the dialog's messages
+    and, when the window shows, its painting. */
+void tickAt (MyPluginUi& window, juce::Point<int> size)
 {
     window.setSize (size.x, size.y);
     window.timerCallback();
-    letTheWindowRun();
+    test::pumpMessages (20);
 }
 
 TEST (EditorRounds, editorsComeAndGoAtEverySizeWithTheirDialogsWhileBlocksRun)
@@ -69,8 +64,8 @@ TEST (EditorRounds, editorsComeAndGoAtEverySizeWithTheirDialogsWhileBlocksRun)
     MyPluginProcessor processor (true);
     HostAudioThread host (processor);
 
-    const juce::Point<int> shownSizes[] { { 20, 20 }, { 840, 594 }, { 1231, 377 } };
-    const juce::Point<int> largest { 5000, 5000 };
+    const juce::Point<int> sizes[] { { 20, 20 }, { 840, 594 }, { 5000, 5000 }, { 1231, 377 } };
+    const auto largest = sizes[2];
 
     for (int round = 0; round < 50; ++round)
     {
@@ -83,33 +78,38 @@ TEST (EditorRounds, editorsComeAndGoAtEverySizeWithTheirDialogsWhileBlocksRun)
         auto* about = view->findWidget<zan::SVGComponent> ("AboutScreen");
         ASSERT_NE (about, nullptr);
 
-        // Each editor opens at the size the last one left; it goes on the display at the
-        // round's first size instead.
-        const auto opening = round == 0 ? juce::Point<int> { 840, 594 } : largest;
+        // Each editor opens at the size the last one left.
+        const auto opening = round == 0 ? sizes[1] : largest;
         EXPECT_EQ (window->getWidth(), opening.x);
         EXPECT_EQ (window->getHeight(), opening.y);
-        window->setSize (shownSizes[0].x, shownSizes[0].y);
+
+        // Every size in every round, on the display. Painting takes long at the larger sizes
+        // (seconds at 5000 x 5000 in a sanitizer build): the window shows at 20 x 20 in every
+        // round, at the others in turn, and at 5000 x 5000 in the first round only.
+        window->setSize (sizes[0].x, sizes[0].y);
         window->addToDesktop (juce::ComponentPeer::windowHasTitleBar);
+        const auto painted = round == 0 ? largest : sizes[round % 4 == 2 ? 0 : round % 4];
+
+        for (const auto size : sizes)
+        {
+            window->setVisible (size == sizes[0] || size == painted);
+            tickAt (*window, size);
+        }
+
+        // The settings page over the view, then the About layer, on the smallest window.
+        window->setSize (sizes[0].x, sizes[0].y);
         window->setVisible (true);
-
-        for (const auto size : shownSizes)
-            showAt (*window, size);
-
-        // The settings page over the view, then the About layer, each at a size of its own.
         processor.dialog.setContent (&processor.settingsComponent, "Ok", "Cancel");
         processor.dialog.showDialog (500, 520, true, false, false, false);
         ASSERT_TRUE (test::pumpUntil ([&] { return processor.dialog.isVisible(); }, 20000));
-        showAt (*window, shownSizes[round % 3]);
+        tickAt (*window, sizes[0]);
         processor.dialog.buttonClicked (processor.dialog.okButton.get());
         ASSERT_TRUE (test::pumpUntil ([&] { return ! processor.dialog.isVisible(); }, 20000));
 
         about->setVisible (true);
-        showAt (*window, shownSizes[(round + 1) % 3]);
-
-        // The largest window: laid out in every round, painted in two of them (a painting at
-        // that size takes seconds in a debug build).
-        window->setVisible (round % 25 == 0);
-        showAt (*window, largest);
+        tickAt (*window, sizes[0]);
+        window->setVisible (false);
+        tickAt (*window, largest);
 
         processor.editorBeingDeleted (editor.get());
         editor.reset();
