@@ -88,7 +88,9 @@ TEST (SVGEditor, theFirstOfTwoSameNamedWidgetsIsFound)
 TEST (SVGEditor, aCapitalisedTypeBuildsTheWidgetWithoutItsStyleText)
 {
     LoadedSkin skin (tinySkin ("<g id=\"lost;Container;color:#fff\"><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/></g>"
-                               "<g id=\"kept;container;color:#fff\"><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/></g>"));
+                               "<g id=\"kept;container;color:#fff\"><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/></g>"
+                               "<g id=\"x;Button\"><rect x=\"10\" y=\"1\" width=\"5\" height=\"5\"/></g>"));
+    EXPECT_NE (skin.editor.findWidget<SVGButton> ("x"), nullptr);
     ASSERT_NE (skin.editor.findWidget<SVGContainer> ("lost"), nullptr);
     EXPECT_EQ (skin.editor.findWidget<SVGContainer> ("lost")->colour.getARGB(), 0u);
     EXPECT_EQ (skin.editor.findWidget<SVGContainer> ("kept")->colour.getARGB(), 0x00000fffu);

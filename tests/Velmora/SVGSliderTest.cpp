@@ -1,4 +1,5 @@
 #include "UserInput.h"
+#include "SkinFixture.h"
 #include "SkinPieces.h"
 #include "SVGSlider.h"
 #include "TestSupport.h"
@@ -231,6 +232,82 @@ TEST (SVGSlider, styleKeysSetTheRangeAndATinyIntervalKeepsSevenDecimals)
     EXPECT_EQ (slider->getInterval(), 1.0e-8);
     slider->setValue (2.5, juce::dontSendNotification);
     EXPECT_EQ (slider->getTextFromValue (slider->getValue()), "2.5000000");
+}
+
+/** A slider built by the skin, with a value label that has an edit field, in a root on the desktop. */
+struct TypingRig
+{
+    TypingRig()
+    {
+        root.loadSVG (test::tinySkin (R"(<g id="gain;slider">
+              <rect id="track" x="10" y="20" width="50" height="4" fill="#404040"/>
+              <rect id="thumb" x="10" y="17" width="6" height="10" fill="#808080"/>
+              <g id="label;color:#ffffff"><rect x="65" y="15" width="30" height="14" fill="#202020"/>
+                <g id="editor"><rect x="65" y="15" width="30" height="14" fill="#303030"/></g></g></g>)"));
+        slider = root.findWidget<SVGSlider> ("gain");
+    }
+
+    /** Types `text` into the value label as a user does: a click on it, the keys, Return. */
+    void type (const juce::String& text)
+    {
+        auto& label = *slider->getValueLabel();
+        input.pause();
+        input.click (label, label.getTextArea().toFloat().getCentre());
+        auto* editor = label.getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (tessaroon::test::pumpUntil ([editor] { return editor->hasKeyboardFocus (false); }, 5000));
+        input.type (text);
+        input.key (test::UserInput::keyCode (juce::KeyPress::returnKey));
+        ASSERT_TRUE (tessaroon::test::pumpUntil ([&label] { return label.getCurrentTextEditor() == nullptr; }, 5000));
+        tessaroon::test::pumpMessages (20);
+    }
+
+    test::NullProcessor processor;
+    test::RecordingEditor root { processor };
+    SVGSlider* slider = nullptr;
+    test::UserInput input { root, { 100, 100, 100, 50 } };
+};
+
+struct TypedCase
+{
+    double minimum, maximum, interval, start;
+    const char* typed;
+    double value;
+    const char* reports; ///< what the slider's listener hears
+    const char* shown;
+};
+
+TEST (SVGSlider, aValueTypedIntoTheLabelIsOneUserChangeAndTheLabelShowsTheValueAgain)
+{
+    const TypedCase cases[] = {
+        { 0, 10, 0.5, 0, "+ 7.5dB", 7.5, "start,value 7.5,end", "7.5" },
+        { 0, 10, 0.5, 2, "3.3", 3.5, "start,value 3.5,end", "3.5" },
+        // Out of range: the pair of drag reports, no change, the value's text again.
+        { 0, 10, 1, 10, "12", 10, "start,end", "10" },
+        { 0, 10, 1, 10, "10", 10, "", "10" },
+        // Text without a number changes nothing, also where 0 would have been a change.
+        { 1, 16, 1, 1, "abc", 1, "", "1" },
+        { 1, 16, 1, 5, "abc", 5, "", "5" },
+        { -5, 5, 1, 3, "-", 3, "", "3" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        TypingRig rig;
+        ASSERT_NE (rig.slider, nullptr);
+        ASSERT_NE (rig.slider->getValueLabel(), nullptr);
+        rig.slider->setRange (c.minimum, c.maximum, c.interval);
+        rig.slider->setValue (c.start, juce::dontSendNotification);
+        SliderLog log;
+        rig.slider->addListener (&log);
+
+        rig.type (c.typed);
+        EXPECT_EQ (rig.slider->getValue(), c.value);
+        EXPECT_EQ (log.events.joinIntoString (","), c.reports);
+        EXPECT_EQ (rig.slider->getValueLabel()->getText(), c.shown);
+        EXPECT_EQ (rig.root.calls.contains ("sliderValueChanged gain"), juce::String (c.reports).contains ("value"));
+    }
 }
 
 struct WheelCase
