@@ -272,6 +272,7 @@ struct TypingRig
 struct TypedCase
 {
     double minimum, maximum, interval, start;
+    const char* suffix;
     const char* typed;
     double value;
     const char* reports; ///< what the slider's listener hears
@@ -281,15 +282,18 @@ struct TypedCase
 TEST (SVGSlider, aValueTypedIntoTheLabelIsOneUserChangeAndTheLabelShowsTheValueAgain)
 {
     const TypedCase cases[] = {
-        { 0, 10, 0.5, 0, "+ 7.5dB", 7.5, "start,value 7.5,end", "7.5" },
-        { 0, 10, 0.5, 2, "3.3", 3.5, "start,value 3.5,end", "3.5" },
+        { 0, 10, 0.5, 0, "", "+ 7.5dB", 7.5, "start,value 7.5,end", "7.5" },
+        { 0, 10, 0.5, 2, "", "3.3", 3.5, "start,value 3.5,end", "3.5" },
         // Out of range: the pair of drag reports, no change, the value's text again.
-        { 0, 10, 1, 10, "12", 10, "start,end", "10" },
-        { 0, 10, 1, 10, "10", 10, "", "10" },
+        { 0, 10, 1, 10, "", "12", 10, "start,end", "10" },
+        { 0, 10, 1, 10, "", "10", 10, "", "10" },
         // Text without a number changes nothing, also where 0 would have been a change.
-        { 1, 16, 1, 1, "abc", 1, "", "1" },
-        { 1, 16, 1, 5, "abc", 5, "", "5" },
-        { -5, 5, 1, 3, "-", 3, "", "3" },
+        { 1, 16, 1, 1, "", "abc", 1, "", "1" },
+        { 1, 16, 1, 5, "", "abc", 5, "", "5" },
+        { -5, 5, 1, 3, "", "-", 3, "", "3" },
+        // A gain in dB: the value's text carries the suffix and reads back with it.
+        { -60, 18, 0.1, 0, " dB", "-6 dB", -6, "start,value -6,end", "-6.0 dB" },
+        { -60, 18, 0.1, -20, " dB", "dB", -20, "", "-20.0 dB" },
     };
 
     for (const auto& c : cases)
@@ -299,6 +303,7 @@ TEST (SVGSlider, aValueTypedIntoTheLabelIsOneUserChangeAndTheLabelShowsTheValueA
         ASSERT_NE (rig.slider, nullptr);
         ASSERT_NE (rig.slider->getValueLabel(), nullptr);
         rig.slider->setRange (c.minimum, c.maximum, c.interval);
+        rig.slider->setTextValueSuffix (c.suffix);
         rig.slider->setValue (c.start, juce::dontSendNotification);
         SliderLog log;
         rig.slider->addListener (&log);
