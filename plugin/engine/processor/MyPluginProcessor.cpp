@@ -67,12 +67,13 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
     migrateOldSettingsFolder();
 
-    // The minimal look goes on OK and Cancel only, so a content keeps the look of the editor
-    // that shows it.
+    // The minimal look goes on OK and Cancel only; the panel and the settings page get the
+    // plug-in look wherever they are shown, and the dialog's message keeps its viewer's look.
     dialog.okButton->setLookAndFeel (&minimalFeel);
     dialog.cancelButton->setLookAndFeel (&minimalFeel);
     dialog.menuLookAndFeel = &minimalFeel;
     midiControlComponent.setLookAndFeel (&lookAndFeel);
+    settingsComponent.setLookAndFeel (&lookAndFeel);
     playerFileChanged = true;
 
     const char* const tags[] { "beats", "bass", "keys", "guitar", "brass", "instru", "fx" };
