@@ -307,7 +307,9 @@ TEST (MainViewTick, tempoSyncLoadedWithAStateDisablesTheTempoWidgets)
 
     EXPECT_TRUE (rig.button (P::bpmSyncIndex).getToggleState());
 
-    for (auto* widget : std::initializer_list<juce::Component*> { w.bpm, w.bpmMult2, w.bpmDiv2 })
+    for (auto* widget : std::initializer_list<juce::Component*> { w.bpm, w.bpmMult2, w.bpmDiv2,
+                                                                  &rig.processor.settingsComponent.getTimeSigNumComboBox(),
+                                                                  &rig.processor.settingsComponent.getTimeSigDenComboBox() })
         EXPECT_FALSE (widget->isEnabled()) << widget->getName();
 }
 

@@ -138,6 +138,7 @@ int main()
         return 1;
     }
 
+    processor.settingsComponent.setProcessor (&processor);
     processor.dialog.setContent (&processor.settingsComponent, "Ok", {});
     processor.dialog.showDialog (500, 520, true, false, false, false);
 
