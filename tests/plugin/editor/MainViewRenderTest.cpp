@@ -3,6 +3,8 @@
 
 #include "MainViewRig.h"
 
+#include <editor/MyPluginUi.h>
+
 #include <gtest/gtest.h>
 
 #include <iostream>
@@ -118,6 +120,43 @@ TEST_P (MainViewRender, theAboutLayerCoversThePlayerView)
     const auto with = render (*rig.view, sized ("about"));
     EXPECT_NE (with.getPixelAt (centre.x, centre.y), juce::Colour (0xff325981)) << "the layer lies above the views";
     EXPECT_GT (differingPixels (without, with, areaOf (*rig.view, player)), areaOf (*rig.view, player).getWidth());
+}
+
+/** The brightest channel of the pixels in an area, summed: a dimmed area sums far less. */
+double brightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness();
+
+    return sum;
+}
+
+TEST_P (MainViewRender, theSettingsPageDimsTheViewAroundIt)
+{
+    rig.view.reset();
+    auto editor = std::make_unique<MyPluginUi> (rig.processor);
+    editor->setSize (840 * scale, 594 * scale);
+    auto& view = *dynamic_cast<MainComponent*> (editor->getChildComponent (0));
+    // The About button, at the top right, lies outside the page at every size.
+    auto& about = *view.getWidgets().about;
+    const auto aboutArea = editor->getLocalArea (&about, about.getLocalBounds());
+    const auto before = render (*editor, sized ("editor"));
+
+    rig.processor.settingsComponent.setProcessor (&rig.processor);
+    rig.processor.dialog.setContent (&rig.processor.settingsComponent, "Ok", {});
+    rig.processor.dialog.showDialog (500, 520, true, false, false, false);
+    editor->updateDialogOverlay (false);
+    const auto withSettings = render (*editor, sized ("settings"));
+
+    EXPECT_LT (brightness (withSettings, aboutArea), 0.5 * brightness (before, aboutArea));
+    const auto page = editor->getLocalArea (&rig.processor.dialog, rig.processor.dialog.getLocalBounds()).reduced (4 * scale);
+    EXPECT_GT (differingPixels (before, withSettings, page), page.getWidth() * page.getHeight() / 4) << "the page is drawn";
+
+    rig.processor.dialog.closeDialog();
+    rig.processor.editorBeingDeleted (editor.get());
 }
 
 INSTANTIATE_TEST_SUITE_P (MainView, MainViewRender, ::testing::Values (1, 2),
