@@ -76,6 +76,22 @@ TEST (ControlFactories, buttonAndToggleLooksComeFromTheirChildren)
     }
 }
 
+TEST (ControlFactories, aButtonWithoutOffShowsItsWholeDrawingAsItsNormalLook)
+{
+    Skin skin (tinySkin (R"(<g id="b;button"><rect x="10" y="10" width="10" height="10" fill="#ff0000"/>
+                              <g id="over"><rect x="30" y="10" width="10" height="10" fill="#0000ff"/></g>
+                              <g id="On"><rect x="50" y="10" width="10" height="10" fill="#00ff00"/></g></g>)"),
+               100, 50);
+    auto* button = skin.editor.findWidget<SVGButton> ("b");
+    ASSERT_NE (button, nullptr);
+    EXPECT_EQ (button->getBounds(), juce::Rectangle<int> (10, 10, 50, 10));
+
+    for (const auto& [place, colour] : { std::pair (juce::Point<int> (15, 15), 0xffff0000u),
+                                         std::pair (juce::Point<int> (35, 15), 0xff0000ffu),
+                                         std::pair (juce::Point<int> (55, 15), 0xff00ff00u) })
+        EXPECT_EQ (colourAt (skin.editor, place).getARGB(), colour) << place.toString();
+}
+
 TEST (ControlFactories, aToggleWithoutOffHasNoBoundsAndCannotBeClicked)
 {
     Skin skin (tinySkin (R"(<g id="t;toggle"><g id="on"><rect x="1" y="1" width="9" height="9"/></g></g>)"), 100, 50);
@@ -88,37 +104,54 @@ TEST (ControlFactories, aToggleWithoutOffHasNoBoundsAndCannotBeClicked)
 TEST (ControlFactories, aToggleShowsItsLooksOnHoverClickAndDisablingAtEveryScale)
 {
     const auto red = juce::Colour (0xffff0000), blue = juce::Colour (0xff0000ff), green = juce::Colour (0xff00ff00);
-    const auto body = R"(<g id="t;toggle">
-                           <g id="off"><g id="off_1_"><rect x="40" y="20" width="20" height="10" fill="#ff0000"/></g>
-                                       <g id="over"><rect x="40" y="20" width="20" height="10" fill="#0000ff"/></g></g>
-                           <g id="on"><rect x="40" y="20" width="20" height="10" fill="#00ff00"/></g></g>)";
 
-    for (const int scale : { 1, 2 })
+    struct ToggleSkin
     {
-        Skin skin (tinySkin (body), 100 * scale, 50 * scale);
-        auto& editor = skin.editor;
-        UserInput input (editor, editor.getBounds());
-        auto* toggle = editor.findWidget<SVGButton> ("t");
-        ASSERT_NE (toggle, nullptr);
-        EXPECT_EQ (toggle->getBounds(), juce::Rectangle<int> (40, 20, 20, 10));
+        juce::String text;
+        juce::Point<int> documentSize;
+        const char* name;
+        juce::Rectangle<int> bounds;
+    };
 
-        const auto centre = juce::Point<int> (50, 25) * scale;
-        EXPECT_EQ (colourAt (editor, centre), red) << scale;
+    const ToggleSkin skins[] = {
+        { tinySkin (R"(<g id="t;toggle">
+                         <g id="off"><g id="off_1_"><rect x="40" y="20" width="20" height="10" fill="#ff0000"/></g>
+                                     <g id="over"><rect x="40" y="20" width="20" height="10" fill="#0000ff"/></g></g>
+                         <g id="on"><rect x="40" y="20" width="20" height="10" fill="#00ff00"/></g></g>)"),
+          { 100, 50 }, "t", { 40, 20, 20, 10 } },
+        { fixtureSkin(), { 200, 100 }, "play", { 110, 40, 20, 12 } },
+    };
 
-        input.move (editor, centre.toFloat());
-        EXPECT_EQ (colourAt (editor, centre), blue) << scale;
+    for (const auto& toggleSkin : skins)
+    {
+        for (const int scale : { 1, 2 })
+        {
+            SCOPED_TRACE (juce::String (toggleSkin.name) + " at " + juce::String (scale));
+            Skin skin (toggleSkin.text, toggleSkin.documentSize.x * scale, toggleSkin.documentSize.y * scale);
+            auto& editor = skin.editor;
+            UserInput input (editor, editor.getBounds());
+            auto* toggle = editor.findWidget<SVGButton> (toggleSkin.name);
+            ASSERT_NE (toggle, nullptr);
+            EXPECT_EQ (toggle->getBounds(), toggleSkin.bounds);
 
-        input.click (editor, centre.toFloat());
-        EXPECT_TRUE (toggle->getToggleState());
-        input.move (editor, { 2.0f, 2.0f });
-        EXPECT_EQ (colourAt (editor, centre), green) << scale;
-        EXPECT_EQ (editor.calls, juce::StringArray ("buttonClicked t"));
+            const auto centre = toggleSkin.bounds.getCentre() * scale;
+            EXPECT_EQ (colourAt (editor, centre), red);
 
-        // Disabled while on, without a disabled look: the on look at 40 %.
-        toggle->setEnabled (false);
-        const auto dimmed = toggle->createComponentSnapshot (toggle->getLocalBounds()).getPixelAt (10, 5);
-        EXPECT_NEAR (dimmed.getFloatAlpha(), 0.4f, 0.01f) << scale;
-        EXPECT_EQ (dimmed.withAlpha (1.0f), green) << scale;
+            input.move (editor, centre.toFloat());
+            EXPECT_EQ (colourAt (editor, centre), blue);
+
+            input.click (editor, centre.toFloat());
+            EXPECT_TRUE (toggle->getToggleState());
+            input.move (editor, { 2.0f, 2.0f });
+            EXPECT_EQ (colourAt (editor, centre), green);
+            EXPECT_EQ (editor.calls, juce::StringArray ("buttonClicked " + juce::String (toggleSkin.name)));
+
+            // Disabled while on, without a disabled look: the on look at 40 %.
+            toggle->setEnabled (false);
+            const auto dimmed = toggle->createComponentSnapshot (toggle->getLocalBounds()).getPixelAt (10, 5);
+            EXPECT_NEAR (dimmed.getFloatAlpha(), 0.4f, 0.01f);
+            EXPECT_EQ (dimmed.withAlpha (1.0f), green);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 #include "SkinPieces.h"
 #include "SVGComboBox.h"
 #include "SVGComboBoxPopUp.h"
+#include "SVGComponent.h"
 #include "TestSupport.h"
 #include "UserInput.h"
 
@@ -240,6 +241,144 @@ TEST (SVGComboBox, aBoxWithoutItsOpenPiecesOrOutsideASkinRootStaysFolded)
     plainParent.addAndMakeVisible (rig.box);
     rig.box.showPopup();
     EXPECT_FALSE (rig.box.isPopupOpen());
+}
+
+//==============================================================================
+/** A 200 x 100 skin with one combo box, at the root or inside a layer; its folded label may
+    have an edit field. Folded (60,40,60,12); open: top 3 high, centre 2, items 10, bottom 3. */
+juce::String comboSkin (bool inLayer, bool editableLabel)
+{
+    const juce::String label = editableLabel ? R"(<g id="label"><rect x="60" y="40" width="60" height="12" fill="#333333"/>
+                                                    <g id="editor"><rect x="60" y="40" width="60" height="12" fill="#555555"/></g></g>)"
+                                             : "";
+    const auto box = R"(<g id="tag;combobox"><g id="folded"><g id="off"><rect x="60" y="40" width="60" height="12" fill="#333333"/>)"
+                     + label + R"(</g></g>
+          <g id="open"><rect id="top" x="60" y="40" width="60" height="3" fill="#111111"/>
+            <rect id="center" x="60" y="43" width="60" height="2" fill="#222222"/>
+            <g id="list-item"><g id="off"><rect x="60" y="45" width="60" height="10" fill="#444444"/></g></g>
+            <rect id="bottom" x="60" y="55" width="60" height="3" fill="#111111"/></g></g>)";
+    const auto body = inLayer ? R"(<g id="panel;layer"><rect x="0" y="0" width="200" height="100" fill="#202020"/>)" + box + "</g>"
+                              : box;
+
+    return R"(<svg xmlns="http://www.w3.org/2000/svg" width="200" height="100" viewBox="0 0 200 100">
+              <g id="Background"><rect x="0" y="0" width="200" height="100" fill="#101010"/></g>)"
+           + body + "</svg>";
+}
+
+/** The combo box of comboSkin in a root of 200 x 100 times scale on the desktop. */
+struct SkinnedCombo
+{
+    SkinnedCombo (bool inLayer, int scale, bool editableLabel = false)
+    {
+        root.loadSVG (comboSkin (inLayer, editableLabel));
+        root.setSize (200 * scale, 100 * scale);
+        auto* layer = root.findWidget<SVGComponent> ("panel");
+
+        if (layer != nullptr)
+            layer->setVisible (true);
+
+        box = layer != nullptr ? layer->findWidget<SVGComboBox> ("tag") : root.findWidget<SVGComboBox> ("tag");
+
+        if (box != nullptr)
+            for (const auto* text : { "a", "b", "c", "d" })
+                box->addItem (text, box->getNumItems() + 1);
+    }
+
+    /** Where a component's area lies in the root. */
+    juce::Rectangle<float> inRoot (juce::Component& part) const
+    {
+        return root.getLocalArea (&part, part.getLocalBounds().toFloat());
+    }
+
+    test::NullProcessor processor;
+    test::RecordingEditor root { processor };
+    test::UserInput input { root, { 100, 100, 200, 100 } };
+    SVGComboBox* box = nullptr;
+};
+
+TEST (SVGComboBox, theListOpensOverTheFoldedButtonAtEveryScaleAlsoInsideALayer)
+{
+    // Where the folded button and the list's entries lie in the root at scale 1, in the root.
+    std::vector<juce::Rectangle<float>> reference;
+
+    for (const bool inLayer : { false, true })
+    {
+        for (const int scale : { 1, 2, 3 })
+        {
+            SCOPED_TRACE (juce::String (inLayer ? "in a layer" : "at the root") + " at " + juce::String (scale));
+            SkinnedCombo combo (inLayer, scale);
+            ASSERT_NE (combo.box, nullptr);
+            combo.box->setSelectedId (2, juce::dontSendNotification);
+            auto& folded = *combo.box->getFoldedButton();
+            EXPECT_EQ (combo.inRoot (folded), juce::Rectangle<float> (60, 40, 60, 12) * (float) scale);
+
+            combo.input.click (combo.root, combo.inRoot (folded).getCentre());
+            ASSERT_TRUE (combo.box->isPopupOpen());
+            auto* popup = combo.box->getPopup();
+            EXPECT_EQ (popup->getParentComponent(), &combo.root);
+            EXPECT_EQ (combo.inRoot (*popup), combo.root.getLocalBounds().toFloat());
+
+            std::vector<juce::Rectangle<float>> placed { combo.inRoot (folded) };
+
+            for (auto& entry : popup->getList().buttons)
+                placed.push_back (combo.inRoot (*entry));
+
+            if (reference.empty())
+                reference = placed;
+
+            ASSERT_EQ (placed.size(), reference.size());
+
+            for (size_t k = 0; k < placed.size(); ++k)
+                EXPECT_EQ (placed[k], reference[k] * (float) scale) << k;
+
+            combo.input.pause();
+            combo.input.click (combo.root, placed[3].getCentre());
+            EXPECT_FALSE (combo.box->isPopupOpen());
+            EXPECT_EQ (combo.box->getSelectedId(), 3);
+        }
+    }
+}
+
+TEST (SVGComboBox, aClickOnAnEditableFoldedLabelEditsAndReturnTakesTheTypedText)
+{
+    struct Case
+    {
+        const char* typed;
+        const char* text;
+        int id;
+    };
+
+    const Case cases[] = { { "drums", "drums", 0 }, { "c", "c", 3 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.typed);
+        SkinnedCombo combo (false, 2, true);
+        ASSERT_NE (combo.box, nullptr);
+        combo.box->setSelectedId (1, juce::dontSendNotification);
+        auto* label = combo.box->getFoldedButton()->getShownLabel();
+        ASSERT_NE (label, nullptr);
+        ASSERT_TRUE (label->isEditable());
+
+        combo.input.click (*label, label->getTextArea().toFloat().getCentre());
+        EXPECT_FALSE (combo.box->isPopupOpen());
+        auto* editor = label->getCurrentTextEditor();
+        ASSERT_NE (editor, nullptr);
+        ASSERT_TRUE (tessaroon::test::pumpUntil ([editor] { return editor->hasKeyboardFocus (false); }, 5000));
+
+        combo.input.key (test::UserInput::command ('a'));
+        combo.input.type (c.typed);
+        EXPECT_TRUE (combo.root.calls.isEmpty());
+        combo.input.key (test::UserInput::keyCode (juce::KeyPress::returnKey));
+        ASSERT_TRUE (tessaroon::test::pumpUntil ([&] { return ! combo.root.calls.isEmpty(); }, 5000));
+        tessaroon::test::pumpMessages (30);
+
+        EXPECT_EQ (combo.root.calls, juce::StringArray ("comboBoxChanged tag"));
+        EXPECT_EQ (combo.box->getText(), c.text);
+        EXPECT_EQ (combo.box->getSelectedId(), c.id);
+        EXPECT_EQ (label->getCurrentTextEditor(), nullptr);
+        EXPECT_FALSE (combo.box->isPopupOpen());
+    }
 }
 
 } // namespace

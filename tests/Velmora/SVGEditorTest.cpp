@@ -74,6 +74,13 @@ TEST (SVGEditor, layersAreHiddenAndKeepTheirWidgetsToThemselves)
     layer->setVisible (true);
     EXPECT_EQ (colourAt (skin.editor, { 100, 70 }), juce::Colour (0xffffff00));
     EXPECT_EQ (colourAt (skin.editor, { 30, 90 }), juce::Colour (0xff202020));
+
+    // A layer's widget is found in the layer only and reports to the skin's listener.
+    EXPECT_EQ (skin.editor.findWidget<SVGButton> ("website"), nullptr);
+    ASSERT_NE (layer->findWidget<SVGButton> ("website"), nullptr);
+    UserInput input (skin.editor, { 100, 100, 200, 100 });
+    input.click (skin.editor, { 135.0f, 65.0f });
+    EXPECT_EQ (skin.editor.calls, juce::StringArray ("buttonClicked website"));
 }
 
 TEST (SVGEditor, theFirstOfTwoSameNamedWidgetsIsFound)
@@ -88,7 +95,9 @@ TEST (SVGEditor, theFirstOfTwoSameNamedWidgetsIsFound)
 TEST (SVGEditor, aCapitalisedTypeBuildsTheWidgetWithoutItsStyleText)
 {
     LoadedSkin skin (tinySkin ("<g id=\"lost;Container;color:#fff\"><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/></g>"
-                               "<g id=\"kept;container;color:#fff\"><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/></g>"));
+                               "<g id=\"kept;container;color:#fff\"><rect x=\"1\" y=\"1\" width=\"5\" height=\"5\"/></g>"
+                               "<g id=\"x;Button\"><rect x=\"10\" y=\"1\" width=\"5\" height=\"5\"/></g>"));
+    EXPECT_NE (skin.editor.findWidget<SVGButton> ("x"), nullptr);
     ASSERT_NE (skin.editor.findWidget<SVGContainer> ("lost"), nullptr);
     EXPECT_EQ (skin.editor.findWidget<SVGContainer> ("lost")->colour.getARGB(), 0u);
     EXPECT_EQ (skin.editor.findWidget<SVGContainer> ("kept")->colour.getARGB(), 0x00000fffu);

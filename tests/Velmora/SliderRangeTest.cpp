@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <optional>
 
 namespace zan
 {
@@ -102,24 +103,33 @@ TEST (SliderRange, textShowsTheConstrainedValueWithTheIntervalsDecimals)
 struct TypedCase
 {
     const char* typed;
-    double value;
+    std::optional<double> value;
 };
 
 TEST (SliderRange, typedTextReadsTheLeadingNumber)
 {
     const TypedCase cases[] = {
-        { "+ 7.5dB", 7.5 }, { "abc", 0 },      { "  -3.25 db", -3.25 }, { "++ +4", 4 },
-        { "12", 12 },       { "", 0 },         { "1.5.7", 1.5 },        { "+-2", -2 },
-        { "7,5", 7 },       { "\t8x9", 8 },
+        { "+ 7.5dB", 7.5 }, { "  -3.25 db", -3.25 }, { "++ +4", 4 },  { "12", 12 },
+        { "1.5.7", 1.5 },   { "+-2", -2 },           { "7,5", 7 },    { "\t8x9", 8 },
+        { ".5", 0.5 },
+        // Text without a number is no value, not 0.
+        { "abc", {} },      { "", {} },              { "-", {} },     { "+ .", {} },
+        { "dB 7", {} },
     };
 
     for (const auto& c : cases)
-        EXPECT_DOUBLE_EQ (SliderRange::valueFromText (c.typed), c.value) << c.typed;
+    {
+        const auto read = SliderRange::valueFromText (c.typed);
+        ASSERT_EQ (read.has_value(), c.value.has_value()) << c.typed;
 
-    // Typed text goes through the range as any value does.
-    const auto range = rangeOf (1, 16, 1);
-    EXPECT_EQ (range.textFromValue (range.constrain (SliderRange::valueFromText ("abc")), ""), "1");
-    EXPECT_EQ (rangeOf (0, 10, 0.5).constrain (SliderRange::valueFromText ("+ 7.5dB")), 7.5);
+        if (c.value)
+        {
+            EXPECT_DOUBLE_EQ (*read, *c.value) << c.typed;
+        }
+    }
+
+    // A typed number goes through the range as any value does.
+    EXPECT_EQ (rangeOf (0, 10, 0.5).constrain (*SliderRange::valueFromText ("+ 7.5dB")), 7.5);
 }
 
 struct WheelCase

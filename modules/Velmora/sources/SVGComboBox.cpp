@@ -232,15 +232,13 @@ void SVGComboBox::showPopup()
         return;
 
     const auto folded = foldedButton->getBounds() + getPosition();
-    auto area = host->getLocalBounds();
-
-    if (! host->isTransformed())
-        area = area.toFloat().transformedBy (getTransform().inverted()).getSmallestIntegerContainer();
+    const auto toHost = transformToHost (*host);
+    const auto area = host->getLocalBounds().toFloat().transformedBy (toHost.inverted()).getSmallestIntegerContainer();
 
     hidePopup();
     popup.reset();
     popup = std::make_unique<PopUpComponent> (*this, area, folded);
-    popup->setTransform (getTransform());
+    popup->setTransform (toHost);
     popupHost = host;
     host->addAndMakeVisible (*popup);
     popup->toFront (false);
@@ -256,10 +254,21 @@ void SVGComboBox::hidePopup()
     popupOpen = false;
 }
 
+juce::AffineTransform SVGComboBox::transformToHost (juce::Component& host) const
+{
+    // Where three points of the box's unscaled place land in the host: its own transform and,
+    // inside a layer, the layer's place and transform too.
+    const auto toHost = [&] (float x, float y)
+    { return host.getLocalPoint (getParentComponent(), juce::Point<float> (x, y).transformedBy (getTransform())); };
+
+    const auto origin = toHost (0.0f, 0.0f), xUnit = toHost (1.0f, 0.0f), yUnit = toHost (0.0f, 1.0f);
+    return { xUnit.x - origin.x, yUnit.x - origin.x, origin.x, xUnit.y - origin.y, yUnit.y - origin.y, origin.y };
+}
+
 void SVGComboBox::resized()
 {
-    if (popup != nullptr)
-        popup->setTransform (getTransform());
+    if (popup != nullptr && popupHost != nullptr)
+        popup->setTransform (transformToHost (*popupHost));
 }
 
 //==============================================================================

@@ -73,8 +73,9 @@ public:
 
     void addListener (Listener* listener);
 
-    /** Opens the list in the skin root. A box without a folded button, items, top or bottom piece,
-        or outside a skin root, stays folded. */
+    /** Opens the list in the skin root, over the folded button wherever the box sits (at the
+        root or inside a layer) and at the root's scale. A box without a folded button, items, top
+        or bottom piece, or outside a skin root, stays folded. */
     virtual void showPopup();
 
     /** Closes an open list without selecting. */
@@ -117,6 +118,9 @@ private:
     const ComboItem* lastItemWithId (int id) const;
     bool stepSelection (int delta);
     SVGLabel* editableFoldedLabel() const;
+
+    /** Maps the box's unscaled place in its parent (document units) into the host's coordinates. */
+    juce::AffineTransform transformToHost (juce::Component& host) const;
     bool isOnFoldedLabelText (const juce::MouseEvent& e) const;
 
     std::unique_ptr<SVGButton> foldedButton;

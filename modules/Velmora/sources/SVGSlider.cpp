@@ -2,6 +2,8 @@
 
 #include "SVGSliderPimpl.h"
 
+#include <limits>
+
 namespace zan
 {
 
@@ -118,7 +120,10 @@ void SVGSlider::setValue (double newValue, juce::NotificationType notification)
 void SVGSlider::setTextValueSuffix (const juce::String& suffix) { pimpl->setTextValueSuffix (suffix); }
 void SVGSlider::addListener (Listener* listener) { pimpl->addListener (listener); }
 
-double SVGSlider::getValueFromText (const juce::String& text) { return SliderRange::valueFromText (text); }
+double SVGSlider::getValueFromText (const juce::String& text)
+{
+    return SliderRange::valueFromText (text).value_or (std::numeric_limits<double>::quiet_NaN());
+}
 juce::String SVGSlider::getTextFromValue (double value) { return pimpl->textFromValue (value); }
 
 double SVGSlider::proportionOfLengthToValue (double proportion)

@@ -75,6 +75,7 @@ public:
     virtual void stoppedDragging() {}
     virtual void valueChanged() {}
 
+    /** The value a typed text stands for; NaN when it holds no number, which changes nothing. */
     virtual double getValueFromText (const juce::String& text);
     virtual juce::String getTextFromValue (double value);
     virtual double proportionOfLengthToValue (double proportion);

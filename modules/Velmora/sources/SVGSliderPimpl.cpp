@@ -414,9 +414,11 @@ void SVGSlider::Pimpl::labelTextChanged (SVGLabel* label)
     if (label == nullptr)
         return;
 
-    const auto typed = owner.snapValue (owner.getValueFromText (label->getText()), 0);
+    // A text without a number changes nothing; either way the label shows the value again.
+    const auto read = owner.getValueFromText (label->getText());
+    const auto typed = std::isfinite (read) ? owner.snapValue (read, 0) : read;
 
-    if (typed != getValue() && ! changeByUser (typed))
+    if (std::isfinite (typed) && typed != getValue() && ! changeByUser (typed))
         return;
 
     updateText();

@@ -105,14 +105,19 @@ juce::String SliderRange::textFromValue (double value, const juce::String& suffi
     return juce::String (rounded, 0) + suffix;
 }
 
-double SliderRange::valueFromText (const juce::String& text)
+std::optional<double> SliderRange::valueFromText (const juce::String& text)
 {
     auto rest = text.trimStart();
 
     while (rest.startsWithChar ('+'))
         rest = rest.substring (1).trimStart();
 
-    return rest.initialSectionContainingOnly ("0123456789.,-").getDoubleValue();
+    const auto number = rest.initialSectionContainingOnly ("0123456789.,-");
+
+    if (! number.containsAnyOf ("0123456789"))
+        return std::nullopt;
+
+    return number.getDoubleValue();
 }
 
 } // namespace zan

@@ -2,6 +2,8 @@
 
 #include <juce_core/juce_core.h>
 
+#include <optional>
+
 namespace zan
 {
 
@@ -36,8 +38,9 @@ public:
     juce::String textFromValue (double value, const juce::String& suffix) const;
 
     /** Reads a typed value: leading blanks and "+" signs dropped, then the longest leading
-        run of digits, ".", "," and "-" read as a number (0 when there is none). */
-    static double valueFromText (const juce::String& text);
+        run of digits, ".", "," and "-" read as a number. Nothing when that run holds no digit
+        (letters alone are no value, not 0). */
+    static std::optional<double> valueFromText (const juce::String& text);
 
     /** The value one wheel step moves to from the current value, by at least one interval:
         a dial moves by interval x amount, a slider by 2 % of its range per unit of amount

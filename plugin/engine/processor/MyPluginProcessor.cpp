@@ -67,12 +67,13 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
     migrateOldSettingsFolder();
 
-    // The minimal look goes on OK and Cancel only, so a content keeps the look of the editor
-    // that shows it.
+    // The minimal look goes on OK and Cancel only; the panel and the settings page get the
+    // plug-in look wherever they are shown, and the dialog's message keeps its viewer's look.
     dialog.okButton->setLookAndFeel (&minimalFeel);
     dialog.cancelButton->setLookAndFeel (&minimalFeel);
     dialog.menuLookAndFeel = &minimalFeel;
     midiControlComponent.setLookAndFeel (&lookAndFeel);
+    settingsComponent.setLookAndFeel (&lookAndFeel);
     playerFileChanged = true;
 
     const char* const tags[] { "beats", "bass", "keys", "guitar", "brass", "instru", "fx" };
@@ -682,9 +683,22 @@ void MyPluginProcessor::deliver (const JobRequest& request)
 }
 
 //==============================================================================
+namespace
+{
+    // Written once at start-up, read whenever a host opens an editor.
+    std::atomic<MyPluginProcessor::EditorFactory> editorFactory { nullptr };
+}
+
+void MyPluginProcessor::setEditorFactory (EditorFactory factory) noexcept
+{
+    editorFactory.store (factory);
+}
+
 juce::AudioProcessorEditor* MyPluginProcessor::createEditor()
 {
-    // Until the skinned editor exists, the host shows JUCE's generic parameter editor.
+    if (auto* factory = editorFactory.load())
+        return factory (*this);
+
     return new juce::GenericAudioProcessorEditor (*this);
 }
 

@@ -9,8 +9,8 @@
 #include "engine/processor/LoopPlayback.h"
 #include "engine/processor/LoopPlaybackHost.h"
 #include "engine/files/OutputNaming.h"
-#include "engine/processor/Placeholders.h"
 #include "engine/processor/PlayerJobHost.h"
+#include "engine/settings/SettingsComponent.h"
 #include "engine/processor/TakeCycle.h"
 #include "engine/player/UndoHistory.h"
 #include "engine/views/WaveformHost.h"
@@ -200,7 +200,13 @@ public:
     double getTailLengthSeconds() const override { return 0.0; }
     void reset() override {}
     bool hasEditor() const override { return true; }
+    /** The installed editor factory's editor, else JUCE's generic one. [message] */
     juce::AudioProcessorEditor* createEditor() override;
+
+    /** Makes the editor: the engine does not know the editor's classes, so the plug-in and the
+        program install its factory once at start-up, before any editor is made. [any] */
+    using EditorFactory = juce::AudioProcessorEditor* (*) (MyPluginProcessor&);
+    static void setEditorFactory (EditorFactory factory) noexcept;
     /** No bus above two channels; main input and main output never disabled. */
     bool isBusesLayoutSupported (const BusesLayout& layout) const override;
 
@@ -344,14 +350,13 @@ public:
 
     //==============================================================================
     // The looks, then the overlay dialog and its contents, which an editor borrows (the looks
-    // first: the dialog and the panel use them until they are destroyed; the settings page is
-    // still a placeholder, see Placeholders.h).
+    // first: the dialog, the panel and the settings page use them until they are destroyed).
     MinimalFeel minimalFeel;
     MyLookAndFeel lookAndFeel;
     PluginParameters::DialogComponent dialog;
     PluginParameters::MidiControlComponent midiControlComponent;
     PluginParameters::DialogComponentText dialogText;
-    tessaroon::placeholder::SettingsComponent settingsComponent;
+    SettingsComponent settingsComponent;
 
     //==============================================================================
     // Members, in the registry's groups and the engine's run state.
@@ -520,7 +525,7 @@ public:
     juce::File workingFolder;
 
     juce::StringArray inputModeTexts;
-    juce::String versionText { "1.5.4" };
+    juce::String versionText { TESSAROON_VERSION };
     juce::StringArray startModeTexts;
     std::array<juce::String, numContentPrefixes> contentPrefixes;
     bool firstAutoSaveSkipped = false;
