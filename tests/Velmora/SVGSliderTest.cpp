@@ -430,6 +430,27 @@ TEST (SVGSlider, aVelocityKeyOnACoarseIntervalKeepsTheDragAbsolute)
     input.release (*slider, { 147, 12 }, ctrl);
 }
 
+TEST (SVGSlider, styleValuesThatAreNoNumberLeaveTheRangeAsItWas)
+{
+    const char* const styles[] = { "min:abc", "max:", "interval:fast", "max:12px", "min:1e999", "max:-1e999",
+                                   "interval:1 0", "min:-" };
+
+    for (const auto* text : styles)
+    {
+        auto slider = makeSlider (1, 16, 0.5);
+        slider->applyStyle (text, true);
+        EXPECT_EQ (slider->getMinimum(), 1.0) << text;
+        EXPECT_EQ (slider->getMaximum(), 16.0) << text;
+        EXPECT_EQ (slider->getInterval(), 0.5) << text;
+    }
+
+    auto slider = makeSlider (1, 16, 0.5);
+    slider->applyStyle ("max: 20 ;min:-2.5;interval:1e-1", true);
+    EXPECT_EQ (slider->getMaximum(), 20.0);
+    EXPECT_EQ (slider->getMinimum(), -2.5);
+    EXPECT_EQ (slider->getInterval(), 0.1);
+}
+
 struct WheelCase
 {
     bool dial;

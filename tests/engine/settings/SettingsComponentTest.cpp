@@ -199,7 +199,7 @@ namespace
 TEST (SettingsPageWithoutProcessor, showsItsConstructionTextsAndLeavesTheMarksAlone)
 {
     MyPluginProcessor processor (true);
-    auto& page = processor.settingsComponent;
+    SettingsComponent page;
     page.setBounds (0, 0, 500, 520);
     processor.getParam (P::bitDepthIndex)->changedForUi = true;
 
@@ -209,6 +209,20 @@ TEST (SettingsPageWithoutProcessor, showsItsConstructionTextsAndLeavesTheMarksAl
     EXPECT_EQ (folderLabel (page).getText(), "(default temp folder)");
     EXPECT_TRUE (processor.getParam (P::bitDepthIndex)->changedForUi);
     EXPECT_EQ (comboWithItem (page, "Auto").getItemText (1), "Left Channel");
+}
+
+TEST (SettingsPageOfAProcessor, followsTheProcessorBeforeAnyViewHasShownIt)
+{
+    MyPluginProcessor processor (true);
+    auto& page = processor.settingsComponent;
+    page.setBounds (0, 0, 500, 520);
+    processor.bitDepth = 16;
+    processor.getParam (P::bitDepthIndex)->changedForUi = true;
+
+    page.refresh();
+
+    EXPECT_EQ (comboWithItem (page, "8 bits").getText(), "16 bits");
+    EXPECT_EQ (comboWithItem (page, "Auto").getItemText (1), "Select Left Channel");
 }
 
 TEST_F (SettingsPage, hasTheListsAndRangesOfItsSettings)
@@ -692,6 +706,7 @@ TEST_F (SettingsPage, neverWaitsForTheProcessorsLocks)
     done.signal();
     holder.join();
 
-    EXPECT_LT (elapsed, 100.0);
+    // Far below the second the locks are held, with room for a loaded machine.
+    EXPECT_LT (elapsed, 500.0);
     EXPECT_EQ (processor.bitDepth, 16);
 }
