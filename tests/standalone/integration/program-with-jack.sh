@@ -39,6 +39,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A time-out or an interrupt still runs the clean-up.
+trap 'exit 143' TERM INT HUP
 
 fail() {
   echo "FAIL: $*" >&2
