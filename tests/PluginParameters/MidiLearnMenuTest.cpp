@@ -384,3 +384,18 @@ TEST (MidiLearnMenuRealUi, aChoiceAfterAStateLoadReplacedTheBindingsDoesNothing)
     EXPECT_EQ (rig.processor.midiControls[0]->number, 61);
     EXPECT_EQ (rig.processor.learningMidiControl, nullptr);
 }
+
+TEST (MidiLearnMenuLifetime, aDismissalArrivingAfterTheProcessorIsGoneReadsNothingOfIt)
+{
+    // A host closes the editor and removes the plug-in while a menu is up; JUCE dismisses the
+    // menu at its next mouse event, and the dismissal must not read the freed processor
+    // (AddressSanitizer reports it).
+    MidiLearnClick click;
+    {
+        MidiLearnRig rig;
+        rig.bind (click, rig.processor.getParam (FixtureProcessor::autoSaveIndex), rig.processor);
+        ASSERT_TRUE (click.isMidiLearnBound());
+    }
+
+    click.handleMidiLearnMenuResult (0);
+}

@@ -78,6 +78,11 @@ void MidiLearnClick::showMidiLearnMenu (juce::Component& target)
     menu.showMenuAsync (juce::PopupMenu::Options().withTargetComponent (&target).withMousePosition(),
                         [click = *this, offered = currentBindings (*this)] (int result) mutable
                         {
+                            // Dismissed: the menu also goes when its editor closes, and the
+                            // processor may be gone with it, so nothing of it is read.
+                            if (result <= 0)
+                                return;
+
                             if (result >= 2 && currentBindings (click) != offered)
                                 return;
 
@@ -113,7 +118,7 @@ juce::PopupMenu MidiLearnClick::buildMidiLearnMenu() const
 
 void MidiLearnClick::handleMidiLearnMenuResult (int result)
 {
-    auto* owner = isMidiLearnBound() && result > 0 ? findOwningGroup (*group, param.get()) : nullptr;
+    auto* owner = result > 0 && isMidiLearnBound() ? findOwningGroup (*group, param.get()) : nullptr;
 
     if (owner == nullptr)
         return;
