@@ -1,6 +1,6 @@
 #pragma once
 
-#include "look/UiFonts.h"
+#include <UiFonts.h>
 
 #include <juce_gui_basics/juce_gui_basics.h>
 

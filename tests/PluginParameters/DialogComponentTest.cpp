@@ -334,6 +334,37 @@ TEST (DialogToggle, fitsItsWidthToTheTextInTheUiFont)
     }
 }
 
+TEST (DialogToggle, loadsTheUiFaceAtItsFirstPaintAndKeepsItWhileTheLookLives)
+{
+    // Holders of the shared face registry besides this probe: with none, every font made would
+    // read the embedded faces again.
+    const auto otherRegistryHolders = [] {
+        const juce::SharedResourcePointer<tessaroon::TypefaceRegistry> probe;
+        return probe.getReferenceCount() - 1;
+    };
+    ASSERT_EQ (otherRegistryHolders(), 0);
+
+    auto look = std::make_unique<ToggleLookAndFeel>();
+    juce::ToggleButton toggle ("t");
+    toggle.setButtonText ("Don't show again");
+    toggle.setLookAndFeel (look.get());
+    toggle.setSize (135, 26);
+    EXPECT_EQ (otherRegistryHolders(), 0) << "building the look loads no font";
+
+    for (int paint = 0; paint < 2; ++paint)
+    {
+        toggle.createComponentSnapshot (toggle.getLocalBounds());
+        EXPECT_EQ (otherRegistryHolders(), 1) << "paint " << paint;
+    }
+
+    look->changeToggleButtonWidthToFitText (toggle);
+    EXPECT_EQ (otherRegistryHolders(), 1);
+
+    toggle.setLookAndFeel (nullptr);
+    look.reset();
+    EXPECT_EQ (otherRegistryHolders(), 0);
+}
+
 TEST (DialogToggle, drawsTheTickInItsColourAndADisabledToggleAtHalfOpacity)
 {
     /** The brightest channel value inside the tick box of a toggle drawn on black. */

@@ -2,7 +2,6 @@
 
 #include "LayoutRounding.h"
 
-#include <TypefaceRegistry.h>
 
 namespace PluginParameters
 {
@@ -16,12 +15,12 @@ ToggleLookAndFeel::ToggleLookAndFeel()
 
 void ToggleLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button, bool isMouseOver, bool isButtonDown)
 {
-    drawToggle (*this, g, button, fontHeight, isMouseOver, isButtonDown);
+    drawToggle (*this, uiFonts, g, button, fontHeight, isMouseOver, isButtonDown);
 }
 
 void ToggleLookAndFeel::changeToggleButtonWidthToFitText (juce::ToggleButton& button)
 {
-    fitToggleWidthToText (button);
+    fitToggleWidthToText (uiFonts, button);
 }
 
 void ToggleLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
@@ -30,11 +29,11 @@ void ToggleLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& compone
     drawRoundedTickBox (g, component, x, y, w, h, ticked, isEnabled, isButtonDown);
 }
 
-void ToggleLookAndFeel::drawToggle (juce::LookAndFeel& lookAndFeel, juce::Graphics& g, juce::ToggleButton& button,
-                                    float fontHeight, bool isMouseOver, bool isButtonDown)
+void ToggleLookAndFeel::drawToggle (juce::LookAndFeel& lookAndFeel, tessaroon::UiFonts& fonts, juce::Graphics& g,
+                                    juce::ToggleButton& button, float fontHeight, bool isMouseOver, bool isButtonDown)
 {
     // The UI face is looked up here, at paint time: building the dialog loads no font.
-    const auto font = tessaroon::makeUiFont (fontHeight);
+    const auto font = fonts.make (fontHeight);
     const int w = button.getWidth();
     const int h = button.getHeight();
 
@@ -65,10 +64,10 @@ void ToggleLookAndFeel::drawToggle (juce::LookAndFeel& lookAndFeel, juce::Graphi
         g.endTransparencyLayer();
 }
 
-void ToggleLookAndFeel::fitToggleWidthToText (juce::ToggleButton& button)
+void ToggleLookAndFeel::fitToggleWidthToText (tessaroon::UiFonts& fonts, juce::ToggleButton& button)
 {
     const int h = button.getHeight();
-    const auto font = tessaroon::makeUiFont (std::min (15.0f, static_cast<float> (h) * 0.8f));
+    const auto font = fonts.make (std::min (15.0f, static_cast<float> (h) * 0.8f));
     const int width = font.getStringWidth (button.getButtonText()) + std::min (24, h) + 8;
     button.setSize (width, h);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <UiFonts.h>
+
 #include <juce_gui_basics/juce_gui_basics.h>
 
 namespace PluginParameters
@@ -20,12 +22,13 @@ public:
     void drawTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
                       bool ticked, bool isEnabled, bool isMouseOver, bool isButtonDown) override;
 
-    /** Draws a toggle (tick box through lookAndFeel's drawTickBox, then its text) with fonts of
-        fontHeight; a disabled toggle is drawn at half opacity. */
-    static void drawToggle (juce::LookAndFeel& lookAndFeel, juce::Graphics& g, juce::ToggleButton& button,
-                            float fontHeight, bool isMouseOver, bool isButtonDown);
-    /** Widens the toggle to its text plus the tick box, keeping its height. */
-    static void fitToggleWidthToText (juce::ToggleButton& button);
+    /** Draws a toggle (tick box through lookAndFeel's drawTickBox, then its text) with a font of
+        fontHeight from fonts, which the calling look keeps; a disabled toggle is drawn at half
+        opacity. */
+    static void drawToggle (juce::LookAndFeel& lookAndFeel, tessaroon::UiFonts& fonts, juce::Graphics& g,
+                            juce::ToggleButton& button, float fontHeight, bool isMouseOver, bool isButtonDown);
+    /** Widens the toggle to its text in a font from fonts plus the tick box, keeping its height. */
+    static void fitToggleWidthToText (tessaroon::UiFonts& fonts, juce::ToggleButton& button);
     /** The tick box in a 9 x 9 unit square scaled into x, y, w, h; the tick in the component's
         tick colour (its disabled tick colour when disabled). */
     static void drawRoundedTickBox (juce::Graphics& g, juce::Component& component, float x, float y, float w, float h,
@@ -35,6 +38,9 @@ public:
     float fontHeight = 13.0f;
 
 private:
+    /** Keeps the UI face loaded from the first paint on, while the look lives. */
+    tessaroon::UiFonts uiFonts;
+
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ToggleLookAndFeel)
 };
 

@@ -582,6 +582,8 @@ private:
     void resetRunState();
     /** The settings the take cycle works with now. [audio] */
     tessaroon::TakeOptions takeOptions() const noexcept;
+    /** The tempo and time signature are taken over at a take boundary at sample. [audio] */
+    void latchGridAt (juce::int64 sample);
     /** A take boundary: the tempo and time signature are taken over, then the take cycle ends
         the take and begins the next. [audio] */
     void endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample);

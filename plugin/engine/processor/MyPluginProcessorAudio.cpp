@@ -260,7 +260,9 @@ GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& tran
     }
 
     const bool firstBlock = expectedPpq == -1.0;
-    auto grid = findHostCrossing ({ transport.ppq, transport.grid (sampleRate), position, numSamples }, firstBlock);
+    auto grid = findHostCrossing ({ transport.ppq, transport.grid (sampleRate), position, numSamples,
+                                    transport.originSample, transport.originBeats },
+                                  firstBlock);
 
     // A host that reports the previous block's position again has not moved: no boundary.
     if (! firstBlock && transport.ppq == previousPpq)
@@ -506,10 +508,23 @@ TakeOptions MyPluginProcessor::takeOptions() const noexcept
     return options;
 }
 
+void MyPluginProcessor::latchGridAt (juce::int64 sample)
+{
+    const bool resyncBefore = resync;
+    const bool signatureChanged = latchTimeSignature();
+
+    // In a host start mode a new tempo alone moves no bar line: the host plays on, and its beats
+    // at the new tempo count from this boundary. The run goes on without a relocation.
+    if (latchBpm() && ! signatureChanged && latchedStartMode != manualStart)
+    {
+        hostTransport.tempoTakenOverAt (sample, currentBpm);
+        resync = resyncBefore;
+    }
+}
+
 void MyPluginProcessor::endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample)
 {
-    latchTimeSignature();
-    latchBpm();
+    latchGridAt (sample);
     latchedStartMode = startMode;
     takeBars = recBars;
 
@@ -530,8 +545,7 @@ void MyPluginProcessor::restartTakeIfAsked (juce::int64 sample)
         return;
 
     takeBars = recBars;
-    latchTimeSignature();
-    latchBpm();
+    latchGridAt (sample);
     currentRecorder = takeCycle.restartTake (takeOptions(), inputRing, sample);
 
     takeBeatCounter = 0;

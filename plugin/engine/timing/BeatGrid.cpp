@@ -15,6 +15,11 @@ juce::int64 hostSamplePosition (double ppq, double bpm, double sampleRate) noexc
     return nearestEven (ppq * sampleRate * 60.0 / bpm);
 }
 
+double beatsFromOrigin (const TempoGrid& grid, juce::int64 originSample, double originBeats, juce::int64 sample) noexcept
+{
+    return originBeats + grid.beatsInSamples (static_cast<double> (sample - originSample));
+}
+
 namespace
 {
     /** The sample within the block of the last whole beat before beatsEnd, at most n - 1. */
@@ -33,8 +38,8 @@ GridCrossing findHostCrossing (const HostBlock& b, bool firstBlock) noexcept
     // Crossings are judged on the block's range in whole samples, whose start is exactly the
     // previous block's end: a beat can neither fall between two blocks nor into both, whatever
     // rounding the host's quarter-note position carries.
-    const double start = grid.beatsInSamples (static_cast<double> (b.samplePosition));
-    const double end = grid.beatsInSamples (static_cast<double> (b.samplePosition + b.numSamples));
+    const double start = beatsFromOrigin (grid, b.originSample, b.originBeats, b.samplePosition);
+    const double end = beatsFromOrigin (grid, b.originSample, b.originBeats, b.samplePosition + b.numSamples);
     const bool beatCross = std::ceil (start) < end;
     const int offset = beatCross ? offsetOfBeat (start, end, grid.samplesPerBeat(), b.numSamples) : 0;
 

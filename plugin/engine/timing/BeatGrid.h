@@ -26,9 +26,14 @@ struct HostBlock
 {
     double ppq = 0.0;         ///< host position at the block's start, in quarter notes
     TempoGrid grid;           ///< the host's tempo and time signature, all valid
-    juce::int64 samplePosition = 0; ///< nearest (ppq · sampleRate · 60 / bpm)
+    juce::int64 samplePosition = 0; ///< nearest (ppq · sampleRate · 60 / bpm), or followed on
     int numSamples = 0;
+    juce::int64 originSample = 0;   ///< where the beats are counted from (see beatsFromOrigin)
+    double originBeats = 0.0;
 };
+
+/** Beats of the grid's denominator at sample, the grid standing at originBeats at originSample. */
+double beatsFromOrigin (const TempoGrid& grid, juce::int64 originSample, double originBeats, juce::int64 sample) noexcept;
 
 /** The host block's position in samples: nearest (ppq · sampleRate · 60 / bpm). */
 juce::int64 hostSamplePosition (double ppq, double bpm, double sampleRate) noexcept;

@@ -25,6 +25,7 @@ void HostTransport::reset() noexcept
     everReported = false;
     lastBlockSamples = 0;
     lastHostPpq.reset();
+    takenOver.reset();
 }
 
 void HostTransport::take (const juce::AudioPlayHead::PositionInfo& info, double sampleRate)
@@ -50,10 +51,16 @@ void HostTransport::take (const juce::AudioPlayHead::PositionInfo& info, double 
     }
     else if (hadState && previous.playing && previous.bpm > 0.0 && sampleRate > 0.0)
     {
-        state.ppq = advancePpq (previous.ppq, lastBlockSamples, previous.bpm, sampleRate);
-        state.samplePosition = state.bpm == previous.bpm ? previous.samplePosition + lastBlockSamples
-                                                         : samplePositionOf (state.ppq, sampleRate);
+        const double ppq = advancePpq (previous.ppq, lastBlockSamples, previous.bpm, sampleRate);
+        const bool sameSignature = previous.numerator == state.numerator && previous.denominator == state.denominator;
+
+        if (state.bpm == previous.bpm || sameSignature)
+            followOn (ppq, previous, sampleRate);
+        else
+            placeOnHostGrid (ppq, sampleRate);
     }
+
+    takenOver.reset();
 }
 
 void HostTransport::takeTempoAndSignature (const juce::AudioPlayHead::PositionInfo& info)
@@ -83,32 +90,68 @@ std::optional<double> HostTransport::reportedPpq (const juce::AudioPlayHead::Pos
 
 void HostTransport::placeAt (double hostPpq, const TransportState& previous, double sampleRate)
 {
-    const bool steady = previous.playing && state.playing && previous.bpm == state.bpm
-                        && previous.numerator == state.numerator && previous.denominator == state.denominator
-                        && state.bpm > 0.0 && sampleRate > 0.0;
-
-    if (steady)
+    if (playsOn (previous, sampleRate))
     {
         // A host that reports the same place again has not moved: neither has the followed position.
-        if (lastHostPpq == hostPpq)
+        if (state.bpm == previous.bpm && lastHostPpq == hostPpq)
         {
             state.ppq = previous.ppq;
             state.samplePosition = previous.samplePosition;
             return;
         }
 
-        const double followedPpq = advancePpq (previous.ppq, lastBlockSamples, state.bpm, sampleRate);
+        // The host moved on over the last block at the tempo it had then.
+        const double followedPpq = advancePpq (previous.ppq, lastBlockSamples, previous.bpm, sampleRate);
 
-        if (std::abs (hostPpq - followedPpq) <= followTolerance * state.bpm / 60.0)
+        if (std::abs (hostPpq - followedPpq) <= followTolerance * previous.bpm / 60.0)
         {
-            state.ppq = followedPpq;
-            state.samplePosition = previous.samplePosition + lastBlockSamples;
+            followOn (followedPpq, previous, sampleRate);
             return;
         }
     }
 
+    placeOnHostGrid (hostPpq, sampleRate);
+}
+
+bool HostTransport::playsOn (const TransportState& previous, double sampleRate) const noexcept
+{
+    return previous.playing && state.playing && previous.numerator == state.numerator
+           && previous.denominator == state.denominator && previous.bpm > 0.0 && state.bpm > 0.0 && sampleRate > 0.0;
+}
+
+void HostTransport::followOn (double ppq, const TransportState& previous, double sampleRate) noexcept
+{
+    state.ppq = ppq;
+    state.samplePosition = previous.samplePosition + lastBlockSamples;
+
+    if (state.bpm == previous.bpm || state.bpm <= 0.0 || previous.bpm <= 0.0)
+        return;
+
+    // The beats go on where the old tempo left them: from the beat where the engine took the new
+    // tempo over, or else from this block's start.
+    if (takenOver.has_value() && takenOver->bpm == state.bpm)
+    {
+        state.originSample = takenOver->sample;
+        state.originBeats = static_cast<double> (nearestEven (previous.beatsAt (takenOver->sample, sampleRate)));
+    }
+    else
+    {
+        state.originSample = state.samplePosition;
+        state.originBeats = previous.beatsAt (state.samplePosition, sampleRate);
+    }
+}
+
+void HostTransport::placeOnHostGrid (double hostPpq, double sampleRate) noexcept
+{
     state.ppq = hostPpq;
     state.samplePosition = samplePositionOf (hostPpq, sampleRate);
+    state.originSample = 0;
+    state.originBeats = 0.0;
+}
+
+void HostTransport::tempoTakenOverAt (juce::int64 sample, double bpm) noexcept
+{
+    takenOver = TempoTakeOver { sample, bpm };
 }
 
 juce::int64 HostTransport::samplePositionOf (double ppq, double sampleRate) const noexcept
@@ -131,6 +174,11 @@ double HostTransport::toQuarterNotes (double value) const noexcept
         return value * 4.0 / state.denominator;
 
     return value;
+}
+
+double TransportState::beatsAt (juce::int64 sample, double sampleRate) const noexcept
+{
+    return beatsFromOrigin (grid (sampleRate), originSample, originBeats, sample);
 }
 
 TransportState advancedBy (const TransportState& state, int numSamples, double sampleRate) noexcept

@@ -14,8 +14,14 @@ struct TransportState
     bool hasGrid = false; ///< a tempo and a time signature above 0 are known
     double ppq = 0.0;     ///< position at the block's start in quarter notes
     /** The block's first sample on the host's grid: nearest (ppq · rate · 60 / bpm) where the
-        position was last taken from the host, counted on by whole blocks since. */
+        position was last taken from the host, counted on by whole blocks since, also across a
+        change of tempo while the host plays on. */
     juce::int64 samplePosition = 0;
+    /** Where the beats are counted from: at sample originSample the grid stands at originBeats
+        (beats of the denominator), and the tempo has not changed since. Both 0 unless the tempo
+        changed while the host played on. */
+    juce::int64 originSample = 0;
+    double originBeats = 0.0;
     double bpm = 0.0;     ///< quarter notes per minute
     int numerator = 0;
     int denominator = 0;
@@ -26,6 +32,8 @@ struct TransportState
 
     /** The host's tempo and time signature at sampleRate. */
     TempoGrid grid (double sampleRate) const noexcept { return { numerator, denominator, bpm, sampleRate }; }
+    /** Beats of the denominator from the grid's start to sample (on this state's grid). */
+    double beatsAt (juce::int64 sample, double sampleRate) const noexcept;
 };
 
 /** How a host counts its tempo and position. */
@@ -48,7 +56,12 @@ enum class HostBeatUnit
     - while the host plays on at a steady tempo, the position follows the samples (the last
       block's position plus its length) and the host's position only counts when it differs by
       more than its rounding: a relocation, a nudge, or a host that stands still. Bars then fall
-      on the same samples whatever rounding the host's position carries.
+      on the same samples whatever rounding the host's position carries;
+    - a new tempo while the host plays on where it was expected is no relocation: the position
+      still follows the samples and the beats count on at the new tempo from the grid's origin,
+      the block's start, or the take boundary where the engine took that tempo over
+      (tempoTakenOverAt). A play head that reports the engine's own tempo (Tessaroon's program)
+      changes it only at the next block, having moved its position on at the old tempo.
 
     Audio thread only (reset also from prepareToPlay, while no block runs).
 */
@@ -65,6 +78,11 @@ public:
     /** Forgets everything: the next state is invalid until a report arrives. */
     void reset() noexcept;
 
+    /** The engine took bpm over as its tempo at sample, a beat of the current grid: when the next
+        report brings that tempo while the host plays on, the new tempo's beats count from that
+        beat rather than from the next block's start. */
+    void tempoTakenOverAt (juce::int64 sample, double bpm) noexcept;
+
     const TransportState& current() const noexcept { return state; }
 
     /** How far (in seconds of music) a reported position may lie from the followed one and still
@@ -77,6 +95,13 @@ private:
     /** The report's position in quarter notes, when it gives one. */
     std::optional<double> reportedPpq (const juce::AudioPlayHead::PositionInfo& info, double sampleRate) const;
     void placeAt (double hostPpq, const TransportState& previous, double sampleRate);
+    /** Whether the host played on from previous to now at an unchanged time signature. */
+    bool playsOn (const TransportState& previous, double sampleRate) const noexcept;
+    /** Goes on from previous by the last block's samples at ppq; at a new tempo the beats count
+        on from the new origin. */
+    void followOn (double ppq, const TransportState& previous, double sampleRate) noexcept;
+    /** Takes the host's position as it stands: the sample position and beats come from it. */
+    void placeOnHostGrid (double hostPpq, double sampleRate) noexcept;
     void advance (double sampleRate) noexcept;
     juce::int64 samplePositionOf (double ppq, double sampleRate) const noexcept;
     double toQuarterNotes (double value) const noexcept;
@@ -87,6 +112,15 @@ private:
     int lastBlockSamples = 0;
     /** The host's own position at its last report, to see a host that stands still. */
     std::optional<double> lastHostPpq;
+
+    struct TempoTakeOver
+    {
+        juce::int64 sample;
+        double bpm;
+    };
+
+    /** The engine's tempo change since the last report, if any. */
+    std::optional<TempoTakeOver> takenOver;
 };
 
 /** The state as seen numSamples later, for a piece of a block that is processed in parts. */

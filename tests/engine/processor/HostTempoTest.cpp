@@ -101,4 +101,57 @@ TEST (HostTempo, hostStartModesWaitForATempoAndSaySoOnce)
     EXPECT_EQ (countContaining (logger.messages, "sends no tempo"), 1);
 }
 
+TEST (HostTempo, aTempoTakenOverAtATakeBoundaryLetsTheHostsRunGoOnWithoutAGap)
+{
+    // A play head that reports the engine's own working tempo, snapshot at each block's start and
+    // moved on over the block at that tempo, as Tessaroon's program does: the new tempo reaches
+    // it one block after the take boundary where the engine took it over.
+    const struct
+    {
+        double from, to;
+        juce::int64 barBefore, barAfter; // 4/4 at 48 kHz
+    } cases[] {
+        { 120.0, 90.0, 96000, 128000 },
+        { 120.0, 150.0, 96000, 76800 },
+        { 90.0, 120.0, 128000, 96000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.from) + " -> " + juce::String (c.to));
+        P processor (true);
+        processor.startMode = 0;
+        processor.bpmSync = false;
+        processor.bpm = c.from;
+        processor.latchSettings();
+
+        BlockDriver driver (processor, 48000.0, 256);
+        driver.head.play (0.0, c.from);
+        driver.beforeBlock = [&] { driver.head.bpm = processor.currentBpm; };
+
+        // Three takes at the old tempo; the new one is asked for in the middle of the third.
+        auto boundaries = boundariesUpTo (processor, driver, 2 * c.barBefore + c.barBefore / 2);
+        ASSERT_EQ (boundaries.size(), 3);
+        processor.bpm = c.to;
+
+        bool stoppedOnce = false;
+        driver.beforeBlock = [&]
+        {
+            driver.head.bpm = processor.currentBpm;
+            stoppedOnce = stoppedOnce || ! processor.playing;
+        };
+
+        boundaries.addArray (boundariesUpTo (processor, driver, 3 * c.barBefore + 3 * c.barAfter + 256));
+        EXPECT_FALSE (stoppedOnce) << "the run was not reset";
+        ASSERT_EQ (boundaries.size(), 7);
+
+        for (int i = 1; i < boundaries.size(); ++i)
+            EXPECT_EQ (boundaries[i] - boundaries[i - 1], i <= 3 ? c.barBefore : c.barAfter) << "take " << i;
+
+        EXPECT_EQ (processor.currentBpm, c.to);
+        // Every sample from the first boundary on went to a take.
+        EXPECT_EQ (processor.takeCycle.getSamplesRecorded(), driver.samplesRun - boundaries[0]);
+    }
+}
+
 } // namespace tessaroon

@@ -152,7 +152,7 @@ TEST (HostTransport, followsTheSamplesWhileTheHostPlaysOnAtASteadyTempo)
     }
 }
 
-TEST (HostTransport, takesTheHostsPositionWhenItJumpsStandsStillOrChangesTempo)
+TEST (HostTransport, takesTheHostsPositionWhenItJumpsOrStandsStillAndFollowsOnAcrossATempoChange)
 {
     constexpr double rate = 48000.0;
     constexpr int n = 480; // 0.02 quarter notes at 120 bpm
@@ -170,9 +170,18 @@ TEST (HostTransport, takesTheHostsPositionWhenItJumpsStandsStillOrChangesTempo)
     EXPECT_DOUBLE_EQ (transport.update (playingAt (1.12), n, rate).ppq, 1.12);
     EXPECT_EQ (transport.current().samplePosition, 26880);
 
-    // A new tempo: the grid is taken from the host anew.
+    // A new tempo where the host was expected: the position follows on, and the beats go on at
+    // the new tempo from where the old one left them.
     EXPECT_DOUBLE_EQ (transport.update (playingAt (1.14, 90.0), n, rate).ppq, 1.14);
-    EXPECT_EQ (transport.current().samplePosition, 36480);
+    EXPECT_EQ (transport.current().samplePosition, 27360);
+    const double beatsPerQuarter = transport.current().denominator / 4.0;
+    EXPECT_NEAR (transport.current().beatsAt (27360, rate), 1.14 * beatsPerQuarter, 1.0e-12);
+    EXPECT_NEAR (transport.current().beatsAt (27360 + 32000, rate), 2.14 * beatsPerQuarter, 1.0e-12);
+
+    // A new tempo with a jump: the grid is taken from the host anew.
+    EXPECT_DOUBLE_EQ (transport.update (playingAt (3.0, 120.0), n, rate).ppq, 3.0);
+    EXPECT_EQ (transport.current().samplePosition, 72000);
+    EXPECT_DOUBLE_EQ (transport.current().beatsAt (72000, rate), 3.0 * beatsPerQuarter);
 }
 
 } // namespace tessaroon

@@ -1,8 +1,7 @@
 #include <look/MinimalFeel.h>
 #include <look/MyLookAndFeel.h>
-#include <look/UiFonts.h>
-
 #include <TypefaceRegistry.h>
+#include <UiFonts.h>
 
 #include <gtest/gtest.h>
 

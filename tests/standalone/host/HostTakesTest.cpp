@@ -13,13 +13,14 @@ using P = MyPluginProcessor;
 
 namespace
 {
-    /** A saved take, in the order of recording: its length and the run's sample index its first frame was recorded at
-        (read back from the driver's input ramp). */
+    /** A saved take, in the order of recording: its length and the run's sample indices its first and last frames
+        were recorded at (read back from the driver's input ramp). */
     struct SavedTake
     {
         juce::String name;
         juce::int64 length;
         juce::int64 firstInput;
+        juce::int64 lastInput;
     };
 
     std::vector<SavedTake> savedTakes (const HostRig& rig)
@@ -34,7 +35,9 @@ namespace
             if (! audio)
                 continue;
 
-            takes.push_back ({ name, audio->audio.getNumSamples(), HostRig::inputIndexOf (audio->audio.getSample (0, 0)) });
+            const auto& frames = audio->audio;
+            takes.push_back ({ name, frames.getNumSamples(), HostRig::inputIndexOf (frames.getSample (0, 0)),
+                               HostRig::inputIndexOf (frames.getSample (0, frames.getNumSamples() - 1)) });
         }
 
         std::sort (takes.begin(), takes.end(), [] (const auto& a, const auto& b) { return a.firstInput < b.firstInput; });
@@ -130,29 +133,34 @@ TEST_F (HostTakes, aRestartBeginsItsTakeOnABeat)
     EXPECT_GE (afterRestart, 1);
 }
 
-TEST_F (HostTakes, aTempoChangeMidRunGivesWholeTakesAtTheNewTempo)
+TEST_F (HostTakes, aTempoChangeMidRunGivesWholeTakesAtTheNewTempoWithoutAGapOrAReset)
 {
+    // 120 -> 90 bpm in the middle of the second take: it ends on its bar, and from there on
+    // every take is a bar at 90 bpm, each beginning with the input sample after the last one
+    // of the take before. The run goes on all along.
     constexpr juce::int64 barAt90 = 128000;
+    bool runStopped = false;
+    rig.driver.beforeBlock = [&] { runStopped = runStopped || (rig.driver.samplesRun > 0 && ! rig.plugin.playing); };
+
     rig.play();
-    rig.runUntilSample (HostRig::oneBar / 2);
+    rig.runUntilSample (HostRig::oneBar + HostRig::oneBar / 2);
     rig.setBpm (90.0);
-    rig.runUntilSample (HostRig::oneBar + 4 * barAt90);
+    rig.runUntilSample (2 * HostRig::oneBar + 3 * barAt90 + HostRig::oneBar / 2);
     ASSERT_TRUE (rig.settle());
 
+    EXPECT_FALSE (runStopped) << "the tempo change reset the run";
     const auto takes = savedTakes (rig);
-    ASSERT_EQ (takes.size(), 4u) << rig.savedNames().joinIntoString (", ");
+    ASSERT_EQ (takes.size(), 5u) << rig.savedNames().joinIntoString (", ");
 
-    EXPECT_EQ (takes[0].name, "loop000(1)-120.wav");
-    EXPECT_EQ (takes[0].length, HostRig::oneBar);
-    EXPECT_EQ (takes[0].firstInput, 0);
+    const char* names[] { "loop000(1)-120.wav", "loop001(1)-120.wav", "loop000(1)-090.wav", "loop001(1)-090.wav",
+                          "loop002(1)-090.wav" };
 
-    for (size_t i = 1; i < takes.size(); ++i)
+    for (size_t i = 0; i < takes.size(); ++i)
     {
-        EXPECT_EQ (takes[i].name, "loop00" + juce::String (i - 1) + "(1)-090.wav");
-        EXPECT_EQ (takes[i].length, barAt90) << takes[i].name;
-        EXPECT_GE (takes[i].firstInput, HostRig::oneBar) << takes[i].name;
+        SCOPED_TRACE (takes[i].name);
+        EXPECT_EQ (takes[i].name, names[i]);
+        EXPECT_EQ (takes[i].length, i < 2 ? HostRig::oneBar : barAt90);
+        EXPECT_EQ (takes[i].lastInput, takes[i].firstInput + takes[i].length - 1);
+        EXPECT_EQ (takes[i].firstInput, i == 0 ? 0 : takes[i - 1].lastInput + 1) << "no gap before it";
     }
-
-    EXPECT_EQ (takes[2].firstInput, takes[1].firstInput + barAt90) << "takes at the new tempo follow one another";
-    EXPECT_EQ (takes[3].firstInput, takes[2].firstInput + barAt90);
 }

@@ -1,6 +1,6 @@
-#include "look/UiFonts.h"
+#include "UiFonts.h"
 
-#include <TypefaceRegistry.h>
+#include "TypefaceRegistry.h"
 
 namespace tessaroon
 {
