@@ -54,8 +54,11 @@ public:
     /** Height in pixels of every font this look hands out or draws with. [message] */
     float fontHeight = 13.0f;
 
-private:
+protected:
+    /** Holds the UI face while the look lives; derived looks draw with it too. */
     UiFonts uiFonts;
+
+private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyLookAndFeel)
 };

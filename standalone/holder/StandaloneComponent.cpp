@@ -28,12 +28,12 @@ StandaloneComponent::MyDeviceSetupLookAndFeel::MyDeviceSetupLookAndFeel()
 void StandaloneComponent::MyDeviceSetupLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& button,
                                                                       bool isMouseOver, bool isButtonDown)
 {
-    PluginParameters::ToggleLookAndFeel::drawToggle (*this, g, button, fontHeight, isMouseOver, isButtonDown);
+    PluginParameters::ToggleLookAndFeel::drawToggle (*this, uiFonts, g, button, fontHeight, isMouseOver, isButtonDown);
 }
 
 void StandaloneComponent::MyDeviceSetupLookAndFeel::changeToggleButtonWidthToFitText (juce::ToggleButton& button)
 {
-    PluginParameters::ToggleLookAndFeel::fitToggleWidthToText (button);
+    PluginParameters::ToggleLookAndFeel::fitToggleWidthToText (uiFonts, button);
 }
 
 void StandaloneComponent::MyDeviceSetupLookAndFeel::drawTickBox (juce::Graphics& g, juce::Component& component,
