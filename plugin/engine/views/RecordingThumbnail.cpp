@@ -28,6 +28,12 @@ void RecordingThumbnail::setTake (const juce::File& file, double lengthSeconds)
     setDisplayEnd (lengthSeconds);
 }
 
+void RecordingThumbnail::restartWaveform (int numChannels, double sampleRate)
+{
+    const std::lock_guard<std::mutex> guard (takeLock);
+    thumbnail.reset (numChannels, sampleRate);
+}
+
 void RecordingThumbnail::setDisplayEnd (double lengthSeconds) noexcept
 {
     displayEnd.store (lengthSeconds, std::memory_order_relaxed);
@@ -47,9 +53,15 @@ void RecordingThumbnail::copyFrom (const RecordingThumbnail& other)
     juce::MemoryOutputStream data;
     other.thumbnail.saveTo (data);
     juce::MemoryInputStream input (data.getData(), data.getDataSize(), false);
-    thumbnail.loadFrom (input);
+    const auto otherFile = other.getTakeFile();
 
-    setTake (other.getTakeFile(), other.getDisplayEnd());
+    {
+        const std::lock_guard<std::mutex> guard (takeLock);
+        thumbnail.loadFrom (input);
+        takeFile = otherFile;
+    }
+
+    setDisplayEnd (other.getDisplayEnd());
 }
 
 void RecordingThumbnail::setWaveformColour (juce::Colour newColour)
@@ -79,6 +91,8 @@ void RecordingThumbnail::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::transparentBlack);
     g.setColour (colour);
+
+    const std::lock_guard<std::mutex> guard (takeLock);
 
     if (thumbnail.getTotalLength() > 0.0)
         thumbnail.drawChannels (g, WaveformLayout::waveformArea (getLocalBounds()), 0.0, getDisplayEnd(), 1.0f);

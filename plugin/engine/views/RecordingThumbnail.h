@@ -18,7 +18,9 @@ namespace tessaroon
 
     Threads: drawing, mouse handling and the host calls run on the message thread. The waveform
     data, the take file and its length are written by the recorders' writer threads (see
-    RecordingWaveformFeed): AudioThumbnail guards its own data, a small lock guards the take file.
+    RecordingWaveformFeed): AudioThumbnail guards its own data, a small lock guards the take file
+    and keeps drawing apart from a restart of the waveform (AudioThumbnail drops its source outside
+    its own lock and reads its channel count unlocked while drawing).
     The shown length is an atomic: the audio thread sets it when a take length change reaches it.
 */
 class RecordingThumbnail : public juce::Component
@@ -36,6 +38,9 @@ public:
 
     /** Sets the take the view shows: its file and its length, which is the shown range from 0. [any] */
     void setTake (const juce::File& file, double lengthSeconds);
+
+    /** Empties the waveform for a take with this layout, which blocks add to. [any but the audio thread] */
+    void restartWaveform (int numChannels, double sampleRate);
 
     /** Sets the end of the shown range in seconds, keeping the take. [any, real-time safe] */
     void setDisplayEnd (double lengthSeconds) noexcept;
@@ -65,7 +70,7 @@ public:
 
 private:
     mutable std::mutex takeLock;
-    juce::File takeFile; // guarded by takeLock
+    juce::File takeFile; // guarded by takeLock, as are restarts of the thumbnail and drawing it
     /** Written by any thread (the audio thread among them), read by paint and the host. */
     std::atomic<double> displayEnd { 10.0 };
 

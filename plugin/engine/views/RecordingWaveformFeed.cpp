@@ -21,7 +21,7 @@ void RecordingWaveformFeed::takeOpened (const AudioRecorder& recorder, const Aud
     }
 
     runningTake = { &recorder, take.generation };
-    runningView.getThumbnail().reset (take.numChannels, take.sampleRate);
+    runningView.restartWaveform (take.numChannels, take.sampleRate);
     runningView.setTake (take.file, static_cast<double> (take.lengthInSamples) / take.sampleRate);
 }
 

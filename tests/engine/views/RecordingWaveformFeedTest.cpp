@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace tessaroon
 {
 
@@ -76,6 +79,51 @@ TEST (RecordingWaveformFeed, lateFramesFollowTheirTakeAndOlderOnesAreDropped)
     feed.framesWritten (second, 1, 3200, frames, 3200);
     EXPECT_EQ (previous.getTakeFile().getFileName(), "a.wav");
     EXPECT_DOUBLE_EQ (running.getThumbnail().getTotalLength(), 0.0);
+}
+
+// Takes start on the writer threads while the message thread paints the views: a restart and a
+// move to the previous view never change a waveform under a drawing.
+TEST (RecordingWaveformFeed, viewsPaintWhileTakesStartAndMove)
+{
+    RecordingThumbnail running, previous;
+    RecordingWaveformFeed feed (running, previous);
+    AudioRecorder first, second;
+    const auto frames = loudFrames (4800);
+    constexpr int takes = 200;
+    std::atomic<int> takesStarted { 0 }; // written by the writer thread, read by the painting loop
+
+    for (auto* view : { &running, &previous })
+    {
+        view->setSize (200, 60);
+        view->setWaveformColour (juce::Colours::white);
+    }
+
+    std::thread writer ([&] {
+        for (int take = 0; take < takes; ++take)
+        {
+            const auto& recorder = take % 2 == 0 ? first : second;
+            feed.takeOpened (recorder, openedTake (take, "take" + juce::String (take) + ".wav", 4800));
+            feed.framesWritten (recorder, take, 0, frames, 4800);
+            takesStarted.fetch_add (1);
+        }
+    });
+
+    juce::Image image (juce::Image::ARGB, 200, 60, true);
+    int paintings = 0;
+
+    while (takesStarted.load() < takes || paintings == 0)
+    {
+        juce::Graphics g (image);
+        running.paint (g);
+        previous.paint (g);
+        ++paintings;
+    }
+
+    writer.join();
+    EXPECT_EQ (running.getTakeFile().getFileName(), "take199.wav");
+    EXPECT_EQ (previous.getTakeFile().getFileName(), "take198.wav");
+    EXPECT_DOUBLE_EQ (running.getThumbnail().getTotalLength(), 0.1);
+    EXPECT_DOUBLE_EQ (previous.getThumbnail().getTotalLength(), 0.1);
 }
 
 } // namespace tessaroon
