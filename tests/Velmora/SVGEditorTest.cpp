@@ -74,6 +74,13 @@ TEST (SVGEditor, layersAreHiddenAndKeepTheirWidgetsToThemselves)
     layer->setVisible (true);
     EXPECT_EQ (colourAt (skin.editor, { 100, 70 }), juce::Colour (0xffffff00));
     EXPECT_EQ (colourAt (skin.editor, { 30, 90 }), juce::Colour (0xff202020));
+
+    // A layer's widget is found in the layer only and reports to the skin's listener.
+    EXPECT_EQ (skin.editor.findWidget<SVGButton> ("website"), nullptr);
+    ASSERT_NE (layer->findWidget<SVGButton> ("website"), nullptr);
+    UserInput input (skin.editor, { 100, 100, 200, 100 });
+    input.click (skin.editor, { 135.0f, 65.0f });
+    EXPECT_EQ (skin.editor.calls, juce::StringArray ("buttonClicked website"));
 }
 
 TEST (SVGEditor, theFirstOfTwoSameNamedWidgetsIsFound)

@@ -2,6 +2,7 @@
 #include "SkinFixture.h"
 #include "SkinPieces.h"
 #include "SVGSlider.h"
+#include "SliderRange.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -271,6 +272,7 @@ struct TypingRig
 struct TypedCase
 {
     double minimum, maximum, interval, start;
+    const char* suffix;
     const char* typed;
     double value;
     const char* reports; ///< what the slider's listener hears
@@ -280,15 +282,18 @@ struct TypedCase
 TEST (SVGSlider, aValueTypedIntoTheLabelIsOneUserChangeAndTheLabelShowsTheValueAgain)
 {
     const TypedCase cases[] = {
-        { 0, 10, 0.5, 0, "+ 7.5dB", 7.5, "start,value 7.5,end", "7.5" },
-        { 0, 10, 0.5, 2, "3.3", 3.5, "start,value 3.5,end", "3.5" },
+        { 0, 10, 0.5, 0, "", "+ 7.5dB", 7.5, "start,value 7.5,end", "7.5" },
+        { 0, 10, 0.5, 2, "", "3.3", 3.5, "start,value 3.5,end", "3.5" },
         // Out of range: the pair of drag reports, no change, the value's text again.
-        { 0, 10, 1, 10, "12", 10, "start,end", "10" },
-        { 0, 10, 1, 10, "10", 10, "", "10" },
+        { 0, 10, 1, 10, "", "12", 10, "start,end", "10" },
+        { 0, 10, 1, 10, "", "10", 10, "", "10" },
         // Text without a number changes nothing, also where 0 would have been a change.
-        { 1, 16, 1, 1, "abc", 1, "", "1" },
-        { 1, 16, 1, 5, "abc", 5, "", "5" },
-        { -5, 5, 1, 3, "-", 3, "", "3" },
+        { 1, 16, 1, 1, "", "abc", 1, "", "1" },
+        { 1, 16, 1, 5, "", "abc", 5, "", "5" },
+        { -5, 5, 1, 3, "", "-", 3, "", "3" },
+        // A gain in dB: the value's text carries the suffix and reads back with it.
+        { -60, 18, 0.1, 0, " dB", "-6 dB", -6, "start,value -6,end", "-6.0 dB" },
+        { -60, 18, 0.1, -20, " dB", "dB", -20, "", "-20.0 dB" },
     };
 
     for (const auto& c : cases)
@@ -298,6 +303,7 @@ TEST (SVGSlider, aValueTypedIntoTheLabelIsOneUserChangeAndTheLabelShowsTheValueA
         ASSERT_NE (rig.slider, nullptr);
         ASSERT_NE (rig.slider->getValueLabel(), nullptr);
         rig.slider->setRange (c.minimum, c.maximum, c.interval);
+        rig.slider->setTextValueSuffix (c.suffix);
         rig.slider->setValue (c.start, juce::dontSendNotification);
         SliderLog log;
         rig.slider->addListener (&log);
@@ -308,6 +314,141 @@ TEST (SVGSlider, aValueTypedIntoTheLabelIsOneUserChangeAndTheLabelShowsTheValueA
         EXPECT_EQ (rig.slider->getValueLabel()->getText(), c.shown);
         EXPECT_EQ (rig.root.calls.contains ("sliderValueChanged gain"), juce::String (c.reports).contains ("value"));
     }
+}
+
+//==============================================================================
+/** Whether the main mouse source is in unbounded (hidden pointer) mode. */
+bool pointerHidden()
+{
+    return juce::Desktop::getInstance().getMainMouseSource().isUnboundedMouseMovementEnabled();
+}
+
+/** Where the display's pointer really is, in screen pixels. */
+juce::Point<int> pointerOnScreen()
+{
+    return juce::Desktop::getInstance().getMousePosition();
+}
+
+/** Where a value of a 0..100 slider from makeSlider is drawn, on the screen: on its slider
+    rectangle (12, 17, 180, 0), at half the slider's height. */
+juce::Point<int> valueOnScreen (SVGSlider& slider, double value)
+{
+    return slider.localPointToGlobal (juce::Point<float> (12.0f + (float) value / 100.0f * 180.0f, 12.0f)).roundToInt();
+}
+
+struct VelocityCase
+{
+    const char* what;
+    bool dial;
+    juce::ModifierKeys key;
+    bool disabledDuringPress;
+};
+
+// One test for every case that moves the display's real pointer, so that no two run at once.
+TEST (SVGSlider, velocityDragsStepByMouseSpeedAndTheReleasePutsThePointerBackOnTheValue)
+{
+    using Mods = juce::ModifierKeys;
+    const VelocityCase cases[] = {
+        { "slider, Ctrl", false, Mods (Mods::ctrlModifier), false },
+        { "slider, Alt", false, Mods (Mods::altModifier), false },
+        { "slider disabled during the press", false, Mods (Mods::ctrlModifier), true },
+        { "dial, Ctrl", true, Mods (Mods::ctrlModifier), false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        // 0..100 over a 180-pixel slider rectangle: more than one interval per pixel.
+        auto slider = c.dial ? makeDial (0, 100, 0) : makeSlider (0, 100, 0);
+        slider->setValue (c.dial ? 0 : 50, juce::dontSendNotification);
+        SliderLog log;
+        slider->addListener (&log);
+        test::UserInput input (*slider, slider->getBounds());
+
+        // A slider's press does not jump to the mouse; a dial's drag moves up to raise it.
+        const juce::Point<float> start (30, c.dial ? 32.0f : 12.0f);
+        const auto movement = c.dial ? juce::Point<float> (0, -12) : juce::Point<float> (10, 0);
+        const auto expected = c.dial ? 100 * SliderRange::velocityStep (12, 1) : 50 + 100 * SliderRange::velocityStep (10, 180);
+
+        input.press (*slider, start, c.key);
+        EXPECT_EQ (slider->getValue(), c.dial ? 0.0 : 50.0);
+        input.drag (*slider, start + movement, c.key);
+        EXPECT_NEAR (slider->getValue(), expected, 1.0e-9);
+        EXPECT_TRUE (pointerHidden());
+
+        if (c.disabledDuringPress)
+            slider->setEnabled (false);
+
+        input.release (*slider, start + movement, c.key);
+        EXPECT_FALSE (pointerHidden());
+        EXPECT_EQ (log.events.joinIntoString (","), "start,value " + juce::String (slider->getValue()) + ",end");
+
+        // Back where the value is drawn: the thumb's place for a slider, the middle of a dial.
+        const auto shown = c.dial ? slider->localPointToGlobal (slider->getLocalBounds().getCentre())
+                                  : valueOnScreen (*slider, expected);
+        EXPECT_LE (pointerOnScreen().getDistanceFrom (shown), 1);
+    }
+
+    // Releasing the key mid-drag shows the pointer on the value; the drag goes on absolutely.
+    {
+        SCOPED_TRACE ("key released mid-drag");
+        auto slider = makeSlider (0, 100, 0);
+        slider->setValue (50, juce::dontSendNotification);
+        SliderLog log;
+        slider->addListener (&log);
+        test::UserInput input (*slider, slider->getBounds());
+        const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+
+        input.press (*slider, { 30, 12 }, ctrl);
+        input.drag (*slider, { 45, 12 }, ctrl);
+        ASSERT_TRUE (pointerHidden());
+        const auto reached = slider->getValue();
+
+        input.modifiers ({});
+        EXPECT_FALSE (pointerHidden());
+        EXPECT_LE (pointerOnScreen().getDistanceFrom (valueOnScreen (*slider, reached)), 1);
+
+        input.drag (*slider, { 57, 12 });
+        EXPECT_EQ (slider->getValue(), 25.0);
+        input.release (*slider, { 57, 12 });
+        EXPECT_EQ (log.events.joinIntoString (","), "start,value " + juce::String (reached) + ",value 25,end");
+    }
+}
+
+TEST (SVGSlider, aVelocityKeyOnACoarseIntervalKeepsTheDragAbsolute)
+{
+    // 0..10 step 1 over 180 pixels: less than one interval per pixel.
+    auto slider = makeSlider (0, 10, 1);
+    test::UserInput input (*slider, slider->getBounds());
+    const juce::ModifierKeys ctrl (juce::ModifierKeys::ctrlModifier);
+
+    input.press (*slider, { 57, 12 }, ctrl);
+    EXPECT_EQ (slider->getValue(), 3.0);
+    input.drag (*slider, { 147, 12 }, ctrl);
+    EXPECT_EQ (slider->getValue(), 8.0);
+    EXPECT_FALSE (pointerHidden());
+    input.release (*slider, { 147, 12 }, ctrl);
+}
+
+TEST (SVGSlider, styleValuesThatAreNoNumberLeaveTheRangeAsItWas)
+{
+    const char* const styles[] = { "min:abc", "max:", "interval:fast", "max:12px", "min:1e999", "max:-1e999",
+                                   "interval:1 0", "min:-" };
+
+    for (const auto* text : styles)
+    {
+        auto slider = makeSlider (1, 16, 0.5);
+        slider->applyStyle (text, true);
+        EXPECT_EQ (slider->getMinimum(), 1.0) << text;
+        EXPECT_EQ (slider->getMaximum(), 16.0) << text;
+        EXPECT_EQ (slider->getInterval(), 0.5) << text;
+    }
+
+    auto slider = makeSlider (1, 16, 0.5);
+    slider->applyStyle ("max: 20 ;min:-2.5;interval:1e-1", true);
+    EXPECT_EQ (slider->getMaximum(), 20.0);
+    EXPECT_EQ (slider->getMinimum(), -2.5);
+    EXPECT_EQ (slider->getInterval(), 0.1);
 }
 
 struct WheelCase

@@ -88,6 +88,12 @@ void UserInput::wheel (juce::Component& target, juce::Point<float> position, flo
                             eventTime, details);
 }
 
+void UserInput::modifiers (juce::ModifierKeys mods)
+{
+    juce::ModifierKeys::currentModifiers = keyboardPart (mods).withFlags (buttonsDown.getRawFlags());
+    peer->handleModifierKeysChange();
+}
+
 void UserInput::clickRepeatedly (juce::Component& target, juce::Point<float> position, int count)
 {
     for (int i = 0; i < count; ++i)

@@ -35,6 +35,10 @@ public:
     /** `count` clicks in quick succession (2 a double click, 3 a triple click...). */
     void clickRepeatedly (juce::Component& target, juce::Point<float> position, int count);
 
+    /** The keyboard modifiers change to `mods` (a key such as Ctrl pressed or released), with
+        the mouse buttons held as they are. */
+    void modifiers (juce::ModifierKeys mods);
+
     /** Lets time pass between clicks, so the next click is not counted with the previous one. */
     void pause() { eventTime += 2000; }
 

@@ -393,3 +393,47 @@ TEST (LV2Bundle, defaultSettingsReachTheHostForAutomatableParameters)
     EXPECT_EQ (announced.at (uri + "sendToRec"), 0.0f);
     EXPECT_EQ (announced.count (uri + "playMute"), 0u); // at its declared default
 }
+
+TEST (LV2Bundle, theEditorIsAnX11UiThatTheHostMayResize)
+{
+    // JUCE's LV2 helper made one editor during the build to describe it: resizable, the host
+    // gets ui:resize among the UI's optional features instead of ui:noUserResize.
+    LoadedBundle bundle;
+    ASSERT_NE (bundle.plugin, nullptr);
+
+    auto* uis = lilv_plugin_get_uis (bundle.plugin);
+    ASSERT_EQ (lilv_uis_size (uis), 1u);
+    const auto* ui = lilv_uis_get (uis, lilv_uis_begin (uis));
+    const auto* uiUri = lilv_ui_get_uri (ui);
+
+    auto* x11 = lilv_new_uri (bundle.world, "http://lv2plug.in/ns/extensions/ui#X11UI");
+    EXPECT_TRUE (lilv_ui_is_a (ui, x11));
+    EXPECT_TRUE (asString (lilv_ui_get_binary_uri (ui)).endsWith ("/libTessaroon.so"));
+
+    ASSERT_GE (lilv_world_load_resource (bundle.world, uiUri), 0);
+
+    const auto objects = [&] (const char* predicate)
+    {
+        auto* property = lilv_new_uri (bundle.world, predicate);
+        auto* found = lilv_world_find_nodes (bundle.world, uiUri, property, nullptr);
+        juce::StringArray texts;
+
+        LILV_FOREACH (nodes, i, found)
+            texts.add (asString (lilv_nodes_get (found, i)));
+
+        lilv_nodes_free (found);
+        lilv_node_free (property);
+        return texts;
+    };
+
+    const juce::String uiNs ("http://lv2plug.in/ns/extensions/ui#");
+    const auto optional = objects ("http://lv2plug.in/ns/lv2core#optionalFeature");
+    const auto required = objects ("http://lv2plug.in/ns/lv2core#requiredFeature");
+    EXPECT_TRUE (optional.contains (uiNs + "resize")) << optional.joinIntoString (" ");
+    EXPECT_FALSE (optional.contains (uiNs + "noUserResize")) << optional.joinIntoString (" ");
+    EXPECT_FALSE (required.contains (uiNs + "noUserResize")) << required.joinIntoString (" ");
+    EXPECT_TRUE (objects ("http://lv2plug.in/ns/ext/options#supportedOption").contains (uiNs + "scaleFactor"));
+
+    lilv_node_free (x11);
+    lilv_uis_free (uis);
+}

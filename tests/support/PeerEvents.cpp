@@ -40,6 +40,23 @@ void PeerEvents::click (juce::Component& target, Button button, juce::ModifierKe
     send (*peer, inPeer, keys);
 }
 
+void PeerEvents::drag (juce::Component& target, juce::Point<int> from, juce::Point<int> to)
+{
+    auto* peer = target.getPeer();
+    jassert (peer != nullptr);
+
+    if (peer == nullptr)
+        return;
+
+    const auto inPeer = [&] (juce::Point<int> local) { return peer->getComponent().getLocalPoint (&target, local).toFloat(); };
+    const juce::ModifierKeys held (juce::ModifierKeys::leftButtonModifier);
+
+    send (*peer, inPeer (from), {});
+    send (*peer, inPeer (from), held);
+    send (*peer, inPeer (to), held);
+    send (*peer, inPeer (to), {});
+}
+
 void PeerEvents::pressKey (juce::Component& target, const juce::KeyPress& key)
 {
     auto* peer = target.getPeer();

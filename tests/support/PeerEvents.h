@@ -26,6 +26,10 @@ public:
     static void click (juce::Component& target, Button button = Button::left,
                        juce::ModifierKeys keys = {}, std::optional<juce::Point<int>> localPoint = {});
 
+    /** Presses the left button at a local point of target, moves to another with the button
+        held, and releases it there. */
+    static void drag (juce::Component& target, juce::Point<int> from, juce::Point<int> to);
+
     /** Sends one key press to target after giving it the keyboard focus. */
     static void pressKey (juce::Component& target, const juce::KeyPress& key);
 

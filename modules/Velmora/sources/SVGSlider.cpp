@@ -1,8 +1,11 @@
 #include "SVGSlider.h"
 
 #include "SVGSliderPimpl.h"
+#include "StyleValues.h"
 
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace zan
 {
@@ -19,9 +22,18 @@ namespace
     {
         return component.getBounds();
     }
-    double numberIn (const juce::var& value)
+
+    /** The number a style value holds; nothing for text that is not a number (letters, units,
+        blanks inside) or one beyond double's range, so such a value changes nothing. */
+    std::optional<double> numberIn (const juce::var& value)
     {
-        return value.toString().getDoubleValue();
+        const auto text = trimStyleText (value.toString());
+
+        if (! text.containsOnly ("0123456789.-+eE") || ! text.containsAnyOf ("0123456789"))
+            return std::nullopt;
+
+        const auto number = text.getDoubleValue();
+        return std::isfinite (number) ? std::optional<double> (number) : std::nullopt;
     }
 } // namespace
 
@@ -29,11 +41,11 @@ SVGSlider::SVGSlider (const juce::String& name)
     : Styled (name, style)
 {
     setName (name);
-    style["interval"] = { [this] (const juce::var& v) { setRange (getMinimum(), getMaximum(), numberIn (v)); },
+    style["interval"] = { [this] (const juce::var& v) { if (const auto n = numberIn (v)) setRange (getMinimum(), getMaximum(), *n); },
                           [this] { return juce::var (juce::String (getInterval())); } };
-    style["min"] = { [this] (const juce::var& v) { setRange (numberIn (v), getMaximum(), getInterval()); },
+    style["min"] = { [this] (const juce::var& v) { if (const auto n = numberIn (v)) setRange (*n, getMaximum(), getInterval()); },
                      [this] { return juce::var (juce::String (getMinimum())); } };
-    style["max"] = { [this] (const juce::var& v) { setRange (getMinimum(), numberIn (v), getInterval()); },
+    style["max"] = { [this] (const juce::var& v) { if (const auto n = numberIn (v)) setRange (getMinimum(), *n, getInterval()); },
                      [this] { return juce::var (juce::String (getMaximum())); } };
     setWantsKeyboardFocus (false);
     setRepaintsOnMouseActivity (true);

@@ -67,12 +67,13 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
     migrateOldSettingsFolder();
 
-    // The minimal look goes on OK and Cancel only, so a content keeps the look of the editor
-    // that shows it.
+    // The minimal look goes on OK and Cancel only; the panel and the settings page get the
+    // plug-in look wherever they are shown, and the dialog's message keeps its viewer's look.
     dialog.okButton->setLookAndFeel (&minimalFeel);
     dialog.cancelButton->setLookAndFeel (&minimalFeel);
     dialog.menuLookAndFeel = &minimalFeel;
     midiControlComponent.setLookAndFeel (&lookAndFeel);
+    settingsComponent.setLookAndFeel (&lookAndFeel);
     playerFileChanged = true;
 
     const char* const tags[] { "beats", "bass", "keys", "guitar", "brass", "instru", "fx" };
@@ -95,6 +96,9 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
     startModeTexts = { "Start with next host beat", "Start with next host bar", "Manual" };
     inputModeTexts = { "Auto", "Select Left Channel", "Select Right Channel" };
+    // The page knows its processor from the start, so it follows changes whether or not a view
+    // has shown it yet; a view gives it the processor again before showing it.
+    settingsComponent.setProcessor (this);
 
     resolveOutputFolder (outputFolder, defaultOutputFolder()).createDirectory();
 

@@ -9,8 +9,8 @@
 #include "engine/processor/LoopPlayback.h"
 #include "engine/processor/LoopPlaybackHost.h"
 #include "engine/files/OutputNaming.h"
-#include "engine/processor/Placeholders.h"
 #include "engine/processor/PlayerJobHost.h"
+#include "engine/settings/SettingsComponent.h"
 #include "engine/processor/TakeCycle.h"
 #include "engine/player/UndoHistory.h"
 #include "engine/views/WaveformHost.h"
@@ -348,8 +348,7 @@ public:
 
     //==============================================================================
     // The looks, then the overlay dialog and its contents, which an editor borrows (the looks
-    // first: the dialog and the panel use them until they are destroyed; the settings page is
-    // still a placeholder, see Placeholders.h).
+    // first: the dialog, the panel and the settings page use them until they are destroyed).
     MinimalFeel minimalFeel;
     MyLookAndFeel lookAndFeel;
     PluginParameters::DialogComponent dialog;
@@ -357,7 +356,7 @@ public:
     PluginParameters::DialogComponentText dialogText;
     /** Tells the user that an action of the editor failed (the busy message has dialogText). */
     PluginParameters::DialogComponentText noticeText;
-    tessaroon::placeholder::SettingsComponent settingsComponent;
+    SettingsComponent settingsComponent;
 
     //==============================================================================
     // Members, in the registry's groups and the engine's run state.

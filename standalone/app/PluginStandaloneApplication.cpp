@@ -1,0 +1,114 @@
+#include "standalone/app/PluginStandaloneApplication.h"
+
+#include "standalone/app/CommandLine.h"
+
+#include <editor/EditorFactory.h>
+
+#include <cstdio>
+
+namespace tessaroon::standalone
+{
+
+namespace
+{
+    /** How long a second launch tries to reach the running program. */
+    constexpr int handOverWaitMs = 5000;
+
+    void printLine (const juce::String& line)
+    {
+        std::fprintf (stderr, "%s\n", line.toRawUTF8());
+        std::fflush (stderr);
+    }
+}
+
+PluginStandaloneApplication::PluginStandaloneApplication() = default;
+PluginStandaloneApplication::~PluginStandaloneApplication() = default;
+
+juce::String PluginStandaloneApplication::noDisplayMessage()
+{
+    return "Tessaroon: no graphical display could be opened (DISPLAY=\""
+         + juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}) + "\").";
+}
+
+void PluginStandaloneApplication::initialise (const juce::String&)
+{
+    // Without a display JUCE's display list stays empty and no window would ever appear.
+    if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
+    {
+        printLine (noDisplayMessage());
+        setApplicationReturnValue (1);
+        quit();
+        return;
+    }
+
+    const auto file = fileArgument (getCommandLineParameterArray(), juce::File::getCurrentWorkingDirectory());
+
+    if (! becomeTheRunningProgram (file))
+        return;
+
+    quitSignals = std::make_unique<QuitSignals> ([this] { systemRequestedQuit(); });
+    installEditorFactory();
+    mainWindow = std::make_unique<StandaloneFilterWindow> (getApplicationName(), juce::Colour (0xff000000), file);
+    triggerAsyncUpdate();
+}
+
+bool PluginStandaloneApplication::becomeTheRunningProgram (const juce::String& file)
+{
+    juce::String note;
+    const auto folder = SingleInstance::findFolder (note);
+
+    if (! folder)
+    {
+        printLine ("Tessaroon: " + note + "; running without looking for another Tessaroon.");
+        return true;
+    }
+
+    instance = std::make_unique<SingleInstance> (*folder);
+
+    switch (instance->launch (file, handOverWaitMs))
+    {
+        case SingleInstance::Launch::first:
+            // Listening starts before the window exists: a launch meanwhile is served once the
+            // message loop runs, and its file waits for startPlaying.
+            if (const auto listening = instance->listen ([this] (const juce::String& message)
+                                                         {
+                                                             if (mainWindow != nullptr)
+                                                                 mainWindow->handleCommandLine (message);
+                                                         });
+                listening.failed())
+                printLine ("Tessaroon: " + listening.getErrorMessage() + "; later launches start programs of their own.");
+
+            return true;
+
+        case SingleInstance::Launch::handedOver:
+            break;
+
+        case SingleInstance::Launch::noAnswer:
+            printLine ("Tessaroon is already running but does not answer; \"" + file + "\" was not handed over.");
+            setApplicationReturnValue (1);
+            break;
+    }
+
+    instance.reset();
+    quit();
+    return false;
+}
+
+void PluginStandaloneApplication::handleAsyncUpdate()
+{
+    if (mainWindow == nullptr)
+        return;
+
+    mainWindow->setWantsKeyboardFocus (false);
+    mainWindow->startPlaying();
+}
+
+void PluginStandaloneApplication::shutdown()
+{
+    cancelPendingUpdate();
+    mainWindow.reset();
+    quitSignals.reset();
+    instance.reset();
+}
+
+} // namespace tessaroon::standalone

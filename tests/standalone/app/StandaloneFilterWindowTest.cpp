@@ -1,0 +1,257 @@
+// The program's window on the test display (1600 x 1200): the skinned editor below the
+// "Audio Setup" button, where the window opens and what it remembers, what starting does with
+// the file the program was given or handed later, the messages the user sees, and a clean
+// teardown with the "Audio Settings" dialog open.
+
+#include "holder/FakeAudioDevice.h"
+
+#include "LoopFixtures.h"
+
+#include <standalone/app/StandaloneFilterWindow.h>
+#include <standalone/holder/WindowSettingsFile.h>
+
+#include <editor/EditorFactory.h>
+#include <editor/MyPluginUi.h>
+
+#include <TestSupport.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+using namespace tessaroon;
+using namespace tessaroon::test;
+using standalone::StandaloneFilterWindow;
+using standalone::StandalonePluginHolder;
+namespace WindowSettingsFile = standalone::WindowSettingsFile;
+
+namespace
+{
+    std::unique_ptr<StandaloneFilterWindow> makeWindow (const juce::String& file = {},
+                                                        StandalonePluginHolder::DeviceTypes types = oneFakeCard())
+    {
+        installEditorFactory();
+        return std::make_unique<StandaloneFilterWindow> ("Tessaroon", juce::Colours::black, file, std::move (types));
+    }
+
+    void writeSettings (const juce::String& attributes)
+    {
+        const auto file = WindowSettingsFile::location();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        ASSERT_TRUE (file.replaceWithText ("<TessaroonStandalone " + attributes + "/>"));
+    }
+
+    /** Two seconds of a 48 kHz tone in the documents folder, under a name with spaces. */
+    juce::File writeTone()
+    {
+        documents ({}).createDirectory();
+        const auto audio = makeAudio (2, 96000, [] (int i) { return 0.5f * std::sin (static_cast<float> (i) * 0.05f); });
+        return writeAudio (documents ("a tone file.wav"), audio, 48000.0);
+    }
+
+    MyPluginProcessor& pluginOf (StandaloneFilterWindow& window)
+    {
+        return window.getHolder().getHost().getPlugin();
+    }
+
+    bool messageShown (StandaloneFilterWindow& window, const juce::String& text)
+    {
+        const auto& dialog = pluginOf (window).dialog;
+        return dialog.state == PluginParameters::DialogComponent::stateOpen
+            && dialog.getContent() == &window.getMessageText()
+            && window.getMessageText().label->getText() == text;
+    }
+
+    bool waitForLoads (StandaloneFilterWindow& window)
+    {
+        auto& host = window.getHolder().getHost();
+        return pumpUntil ([&] { return host.getPendingLoads() == 0 && drainJobs (host.getPlugin(), 1000); }, 30000);
+    }
+}
+
+TEST (StandaloneWindow, aFirstStartShowsTheSkinnedEditorCentred)
+{
+    auto window = makeWindow();
+
+    EXPECT_EQ (window->getName(), "Tessaroon");
+    EXPECT_TRUE (window->isUsingNativeTitleBar());
+    EXPECT_TRUE (window->isResizable());
+    EXPECT_TRUE (window->isVisible());
+    EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (380, 283, 840, 634));
+
+    auto* content = window->getStandaloneComponent();
+    ASSERT_NE (content, nullptr);
+    EXPECT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 840, 634));
+    auto* editor = dynamic_cast<MyPluginUi*> (window->getPluginEditor());
+    ASSERT_NE (editor, nullptr);
+    EXPECT_EQ (editor->getParentComponent(), content);
+    EXPECT_EQ (editor->getBounds(), juce::Rectangle<int> (0, 41, 840, 593));
+    EXPECT_EQ (pluginOf (*window).getActiveEditor(), editor);
+    EXPECT_FALSE (window->isStarted());
+    EXPECT_FALSE (window->getHolder().getHost().getTransport().isPlaying()) << "nothing runs before the start";
+}
+
+TEST (StandaloneWindow, opensWhereItWasOrCentred)
+{
+    struct Case
+    {
+        const char* attributes;
+        juce::Rectangle<int> expected;
+    };
+
+    const Case cases[] {
+        { R"(windowX="100" windowY="120" windowWidth="900" windowHeight="700")", { 100, 120, 900, 700 } },
+        { R"(windowX="5000" windowY="5000")", { 380, 283, 840, 634 } },
+        { R"(windowX="-16383" windowY="0")", { 380, 283, 840, 634 } },
+        { R"(windowX="0" windowY="100" windowWidth="32767")", { 0, 100, 1600, 634 } },
+        { R"(windowWidth="32767" windowHeight="32767")", { 0, 0, 1600, 1200 } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.attributes);
+        writeSettings (c.attributes);
+        EXPECT_EQ (makeWindow()->getBounds(), c.expected);
+    }
+}
+
+TEST (StandaloneWindow, itsPositionAndSizeComeBackAfterARestart)
+{
+    {
+        auto window = makeWindow();
+        window->setBounds (100, 120, 900, 700);
+        EXPECT_EQ (window->getHolder().getHost().windowX, 100);
+        EXPECT_EQ (window->getHolder().getHost().windowHeight, 700);
+        EXPECT_EQ (window->getPluginEditor()->getBounds(), juce::Rectangle<int> (0, 46, 900, 654));
+    }
+
+    const auto saved = juce::parseXML (WindowSettingsFile::location());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("windowX"), 100);
+    EXPECT_EQ (saved->getIntAttribute ("windowY"), 120);
+    EXPECT_EQ (saved->getIntAttribute ("windowWidth"), 900);
+    EXPECT_EQ (saved->getIntAttribute ("windowHeight"), 700);
+    EXPECT_NE (saved->getChildByName ("DEVICESETUP"), nullptr);
+
+    EXPECT_EQ (makeWindow()->getBounds(), juce::Rectangle<int> (100, 120, 900, 700));
+}
+
+TEST (StandaloneWindow, startingPlaysTheFileItWasGivenOrJustRuns)
+{
+    struct Case
+    {
+        const char* description;
+        std::function<juce::String()> file;
+        bool loads;
+        const char* message;
+    };
+
+    const auto missing = documents ("gone.wav").getFullPathName();
+    const Case cases[] {
+        { "no file", [] { return juce::String(); }, false, nullptr },
+        { "a tone", [] { return writeTone().getFullPathName(); }, true, nullptr },
+        { "a missing file", [&] { return missing; }, false,
+          "Tessaroon: Cannot play \"" "%s" "\": no such file." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        const auto file = c.file();
+        auto window = makeWindow (file);
+        auto& host = window->getHolder().getHost();
+
+        window->startPlaying();
+        EXPECT_TRUE (window->isStarted());
+        EXPECT_EQ (window->getHolder().getPlayer().getCurrentProcessor(), &host);
+        ASSERT_TRUE (waitForLoads (*window));
+
+        EXPECT_TRUE (host.getTransport().isPlaying()) << "the transport runs in every case";
+        EXPECT_EQ (pluginOf (*window).getPlayerFileName(), c.loads ? file : juce::String());
+
+        if (c.message != nullptr)
+            EXPECT_TRUE (messageShown (*window, juce::String (c.message).replace ("%s", file)));
+        else
+            EXPECT_EQ (pluginOf (*window).dialog.state, PluginParameters::DialogComponent::stateClosed);
+    }
+}
+
+TEST (StandaloneWindow, aHandedOverFileWaitsForTheStartThenPlays)
+{
+    auto window = makeWindow();
+    auto& host = window->getHolder().getHost();
+    const auto tone = writeTone().getFullPathName();
+
+    window->handleCommandLine (tone);
+    EXPECT_EQ (host.getPendingLoads(), 0) << "nothing is loaded before the start";
+
+    window->startPlaying();
+    ASSERT_TRUE (waitForLoads (*window));
+    EXPECT_EQ (pluginOf (*window).getPlayerFileName(), tone);
+
+    // Started: a missing file is refused with its message and leaves the loop and the transport.
+    const auto missing = documents ("gone.wav").getFullPathName();
+    window->handleCommandLine (missing);
+    EXPECT_TRUE (messageShown (*window, "Tessaroon: Cannot play \"" + missing + "\": no such file."));
+    EXPECT_EQ (host.getPendingLoads(), 0);
+    EXPECT_EQ (pluginOf (*window).getPlayerFileName(), tone);
+    EXPECT_TRUE (host.getTransport().isPlaying());
+
+    window->handleCommandLine ({});
+    EXPECT_EQ (host.getPendingLoads(), 0) << "an empty hand-over only brings the window to the front";
+}
+
+TEST (StandaloneWindow, withoutAnAudioDeviceItSaysSoAndRunsOn)
+{
+    auto window = makeWindow ({}, fakeDeviceTypes ({ { "ALSA", {} }, { "JACK", {} } }));
+
+    EXPECT_TRUE (messageShown (*window, StandalonePluginHolder::noDeviceMessage ({})));
+    window->startPlaying();
+    EXPECT_TRUE (window->getHolder().getHost().getTransport().isPlaying());
+}
+
+//==============================================================================
+// The teardown runs in a child process of this executable, so that what JUCE prints at the
+// process's end (assertions, the leak detector's report) can be read.
+
+namespace
+{
+    const char* const scenarioVariable = "TESSAROON_WINDOW_TEARDOWN_SCENARIO";
+}
+
+TEST (StandaloneWindowScenario, teardownWithTheAudioSettingsOpen)
+{
+    if (std::getenv (scenarioVariable) == nullptr)
+        GTEST_SKIP() << "run by StandaloneWindow.theTeardownWithTheAudioSettingsOpenIsClean";
+
+    juce::Component::SafePointer<juce::DialogWindow> dialog;
+    {
+        auto window = makeWindow (writeTone().getFullPathName());
+        window->startPlaying();
+        window->getStandaloneComponent()->showAudioSettings();
+        dialog = window->getStandaloneComponent()->getAudioSettingsWindow();
+        ASSERT_NE (dialog, nullptr);
+        pumpMessages (200);
+    }
+
+    EXPECT_EQ (dialog, nullptr);
+    EXPECT_TRUE (WindowSettingsFile::location().existsAsFile());
+}
+
+TEST (StandaloneWindow, theTeardownWithTheAudioSettingsOpenIsClean)
+{
+    ASSERT_EQ (::setenv (scenarioVariable, "1", 1), 0);
+    juce::ChildProcess child;
+    const auto started = child.start (juce::StringArray {
+        juce::File::getSpecialLocation (juce::File::currentExecutableFile).getFullPathName(),
+        "--gtest_filter=StandaloneWindowScenario.teardownWithTheAudioSettingsOpen" });
+    ::unsetenv (scenarioVariable);
+    ASSERT_TRUE (started);
+
+    const auto output = child.readAllProcessOutput();
+    EXPECT_TRUE (child.waitForProcessToFinish (60000));
+    EXPECT_EQ (child.getExitCode(), 0u) << output;
+    EXPECT_TRUE (output.contains ("[  PASSED  ] 1 test")) << output;
+    EXPECT_FALSE (output.contains ("JUCE Assertion failure")) << output;
+    EXPECT_FALSE (output.contains ("Leaked objects detected")) << output;
+}

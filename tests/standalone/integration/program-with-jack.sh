@@ -1,0 +1,177 @@
+#!/usr/bin/env bash
+# The program against a real JACK server (the dummy driver: no sound card needed): takes of exact
+# length, a second launch handing its file over, a file that cannot be played, and a clean quit
+# on SIGTERM. Every process it starts is stopped by its PID, whatever happens.
+# Usage: program-with-jack.sh <program> <x-intern-atoms> <scripts/with-display>
+set -euo pipefail
+
+program=$(realpath "$1")
+atoms=$2
+with_display=$3
+
+if [ -z "${DISPLAY:-}" ]; then
+  exec "$with_display" "$atoms" bash "$0" "$@"
+fi
+
+export LC_ALL=C
+work=$(mktemp -d "${TMPDIR:-/tmp}/tessaroon-jack-XXXXXX")
+jackd_pid=""
+metro_pid=""
+program_pid=""
+
+# Asks a process to end, and kills it when it has not within five seconds.
+stop_pid() {
+  local pid=$1
+  [ -n "$pid" ] || return 0
+  kill -TERM "$pid" 2>/dev/null || return 0
+  for _ in $(seq 1 50); do
+    kill -0 "$pid" 2>/dev/null || break
+    sleep 0.1
+  done
+  kill -KILL "$pid" 2>/dev/null || true
+  wait "$pid" 2>/dev/null || true
+}
+
+cleanup() {
+  stop_pid "$program_pid"
+  stop_pid "$metro_pid"
+  stop_pid "$jackd_pid"
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+fail() {
+  echo "FAIL: $*" >&2
+  for log in program second missing jackd; do
+    [ -f "$work/$log.log" ] && { echo "--- $log.log:" >&2; grep -v -e "^ALSA lib" -e XRun -e "Process error" "$work/$log.log" | tail -40 >&2 || true; }
+  done
+  exit 1
+}
+
+# Polls a condition every 0.1 s for up to $1 seconds.
+wait_for() {
+  local seconds=$1
+  shift
+  for _ in $(seq 1 $((seconds * 10))); do
+    "$@" && return 0
+    sleep 0.1
+  done
+  return 1
+}
+
+write_tone() { # path frames: a 48 kHz stereo 16-bit sine
+  python3 - "$1" "$2" <<'PY'
+import math, struct, sys, wave
+path, frames = sys.argv[1], int(sys.argv[2])
+with wave.open(path, "wb") as w:
+    w.setnchannels(2)
+    w.setsampwidth(2)
+    w.setframerate(48000)
+    w.writeframes(b"".join(struct.pack("<hh", v, v) for v in (int(8000 * math.sin(i * 0.05)) for i in range(frames))))
+PY
+}
+
+wav_info() { # path: "<rate> <frames>" from the header and the data actually present (any WAV format)
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+pos, rate, align, frames = 12, 0, 0, -1
+while pos + 8 <= len(data):
+    tag, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+    if tag == b"fmt ":
+        rate, align = struct.unpack("<I", data[pos + 12:pos + 16])[0], struct.unpack("<H", data[pos + 20:pos + 22])[0]
+    elif tag == b"data" and align:
+        frames = min(size, len(data) - pos - 8) // align
+    pos += 8 + size + (size & 1)
+print(rate, frames)
+PY
+}
+
+export HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
+mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+export JACK_DEFAULT_SERVER="tessaroon-test-$$" JACK_NO_AUDIO_RESERVATION=1
+
+jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
+jackd_pid=$!
+jack_wait -w -t 20 >/dev/null 2>&1 || fail "the JACK server did not start"
+
+# The program's defaults: takes of one bar, each saved when it ends.
+settings="$HOME/Documents/Tessaroon/Standalone"
+mkdir -p "$settings"
+echo '<Tessaroon recBars="1" autoSaveOnEnd="1"/>' >"$settings/DefaultSettings.xml"
+
+mkdir -p "$work/my loops" "$work/elsewhere/sub"
+write_tone "$work/my loops/tone.wav" 96000
+write_tone "$work/elsewhere/sub/two bars.wav" 192000
+
+(cd "$work" && exec "$program" "my loops/tone.wav") >"$work/program.log" 2>&1 &
+program_pid=$!
+
+has_ports() { jack_lsp 2>/dev/null | grep -q '^Tessaroon:in_2$'; }
+wait_for 30 has_ports || fail "the program did not register its JACK ports"
+
+# A metronome gives the recorder a signal: the dummy driver's capture is silent.
+jack_metro -b 120 -n metro >/dev/null 2>&1 &
+metro_pid=$!
+metro_port() { jack_lsp 2>/dev/null | grep -m1 '^metro:'; }
+wait_for 10 metro_port >/dev/null || fail "the metronome did not start"
+for input in in_1 in_2; do
+  jack_connect "$(metro_port)" "Tessaroon:$input" >>"$work/jackd.log" 2>&1 || fail "cannot connect the metronome"
+done
+
+# Takes: at least two of exactly one bar at 120 BPM and 48 kHz.
+full_takes() {
+  local count=0 file
+  while IFS= read -r -d '' file; do
+    [ "$(wav_info "$file")" = "48000 96000" ] && count=$((count + 1))
+  done < <(find "$HOME/Documents/Tessaroon/Recordings" -name 'loop*.wav' -print0 2>/dev/null)
+  [ "$count" -ge 2 ]
+}
+wait_for 90 full_takes || fail "no two takes of 96000 frames at 48 kHz: $(find "$HOME/Documents/Tessaroon/Recordings" -name '*.wav' 2>/dev/null | while read -r f; do echo "$f: $(wav_info "$f")"; done)"
+
+# A second launch from another folder hands its relative path over and exits at once.
+started=$(date +%s%N)
+(cd "$work/elsewhere" && exec timeout 10 "$program" "sub/two bars.wav") >"$work/second.log" 2>&1 ||
+  fail "the second launch did not exit with 0"
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+[ "$elapsed_ms" -le 5000 ] || fail "the second launch took $elapsed_ms ms"
+
+clients=$(jack_lsp 2>/dev/null | cut -d: -f1 | sort -u | tr '\n' ' ')
+[ "$clients" = "Tessaroon metro system " ] || fail "JACK clients after the second launch: $clients"
+
+player_loop() {
+  local file
+  while IFS= read -r -d '' file; do
+    [ "$(wav_info "$file")" = "48000 192000" ] && return 0
+  done < <(find "$work" -path '*player*' -name 'playing.wav' -print0 2>/dev/null)
+  return 1
+}
+wait_for 30 player_loop || fail "the handed-over file did not become the player's loop of 192000 frames"
+
+# A file that does not exist: its message, and the program runs on.
+(cd "$work/elsewhere" && exec timeout 10 "$program" "nothing here.wav") >"$work/missing.log" 2>&1 ||
+  fail "the launch with a missing file did not exit with 0"
+refused() { grep -qF "Tessaroon: Cannot play \"$work/elsewhere/nothing here.wav\": no such file." "$work/program.log"; }
+wait_for 10 refused || fail "no message for the missing file"
+kill -0 "$program_pid" 2>/dev/null || fail "the program ended after the missing file"
+
+# SIGTERM: a clean exit within ten seconds that records the JACK set-up and leaves no ports.
+kill -TERM "$program_pid"
+ended() { ! kill -0 "$program_pid" 2>/dev/null; }
+wait_for 10 ended || fail "the program did not end within 10 s of SIGTERM"
+status=0
+wait "$program_pid" || status=$?
+program_pid=""
+[ "$status" -eq 0 ] || fail "the program ended with $status after SIGTERM"
+
+python3 - "$settings/WindowSettings.xml" <<'PY' || fail "WindowSettings.xml lacks the JACK set-up at 48000 Hz"
+import sys, xml.etree.ElementTree as ET
+device = ET.parse(sys.argv[1]).getroot().find("DEVICESETUP")
+sys.exit(0 if device is not None and device.get("deviceType") == "JACK" and float(device.get("audioDeviceRate", 0)) == 48000 else 1)
+PY
+
+if jack_lsp 2>/dev/null | grep -q '^Tessaroon:'; then fail "the program's JACK ports are still there"; fi
+if grep -qE 'JUCE Assertion failure|Leaked objects detected' "$work/program.log"; then fail "assertions or leaks"; fi
+
+echo "PASS: takes, hand-over, refused file and SIGTERM with JACK"
