@@ -1,6 +1,7 @@
 #include "editor/MainComponent.h"
 
 #include "editor/DesktopOpener.h"
+#include "editor/ProductWebPage.h"
 #include "editor/TagList.h"
 #include "editor/TempoStep.h"
 #include "engine/processor/PlayerJobs.h"
@@ -44,6 +45,14 @@ void MainComponent::buttonClicked (zan::SVGButton* button)
 {
     if (button == nullptr)
         return;
+
+    if (button == widgets.website)
+    {
+        if (const auto address = getProductWebPageUrl(); address.isNotEmpty())
+            DesktopOpener::open (address);
+
+        return;
+    }
 
     if (button == widgets.click)
     {
@@ -261,6 +270,7 @@ void MainComponent::saveAsDefault()
 
 void MainComponent::showSettings()
 {
+    processor.settingsComponent.setProcessor (&processor);
     processor.dialog.setContent (&processor.settingsComponent, "Ok", "Cancel");
     processor.dialog.showDialog (500, 520, true, false, false, false);
     // The page is filled before the user sees it.

@@ -1,6 +1,7 @@
 #include "FakeOpener.h"
 
 #include <editor/MainComponent.h>
+#include <editor/ProductWebPage.h>
 
 #include <LoopFixtures.h>
 #include <TestSupport.h>
@@ -850,6 +851,21 @@ std::vector<ActionCase> actionCases()
                            rig.clickOn (*about, juce::Point<float> (4.0f, 4.0f));
                            EXPECT_FALSE (about->isVisible()) << "a click on the screen hides it";
                        } });
+
+    cases.push_back ({ "website",
+                       [] (ActionRig& rig) { rig.click ("about"); },
+                       [] (ActionRig& rig)
+                       {
+                           test::FakeOpener opener;
+                           ASSERT_NE (rig.widgets().website, nullptr);
+                           rig.clickOn (*rig.widgets().website);
+                           const auto run = opener.waitForRun();
+                           ASSERT_TRUE (run.has_value());
+                           ASSERT_EQ (run->arguments.size(), 1);
+                           EXPECT_EQ (run->arguments[0], getProductWebPageUrl());
+                           EXPECT_TRUE (run->arguments[0].endsWith ("/tessaroon/"));
+                       },
+                       [] (ActionRig&) {} });
 
     return cases;
 }
