@@ -54,12 +54,17 @@ namespace
         return window.getHolder().getHost().getPlugin();
     }
 
-    bool messageShown (StandaloneFilterWindow& window, const juce::String& text)
+    /** The window's message is open in the overlay dialog (which the editor also uses for its
+        busy message while a file loads). */
+    bool showsAMessage (StandaloneFilterWindow& window)
     {
         const auto& dialog = pluginOf (window).dialog;
-        return dialog.state == PluginParameters::DialogComponent::stateOpen
-            && dialog.getContent() == &window.getMessageText()
-            && window.getMessageText().label->getText() == text;
+        return dialog.state == PluginParameters::DialogComponent::stateOpen && dialog.getContent() == &window.getMessageText();
+    }
+
+    bool messageShown (StandaloneFilterWindow& window, const juce::String& text)
+    {
+        return showsAMessage (window) && window.getMessageText().label->getText() == text;
     }
 
     bool waitForLoads (StandaloneFilterWindow& window)
@@ -172,7 +177,7 @@ TEST (StandaloneWindow, startingPlaysTheFileItWasGivenOrJustRuns)
         if (c.message != nullptr)
             EXPECT_TRUE (messageShown (*window, juce::String (c.message).replace ("%s", file)));
         else
-            EXPECT_EQ (pluginOf (*window).dialog.state, PluginParameters::DialogComponent::stateClosed);
+            EXPECT_FALSE (showsAMessage (*window));
     }
 }
 

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The program against a real JACK server (the dummy driver: no sound card needed): takes of exact
-# length, a second launch handing its file over, a file that cannot be played, and a clean quit
-# on SIGTERM. Every process it starts is stopped by its PID, whatever happens.
+# The program without a display, then against a real JACK server (the dummy driver: no sound card
+# needed): takes of exact length, a second launch handing its file over, a file that cannot be
+# played, and a clean quit on SIGTERM. Every process it starts is stopped by its PID, whatever happens.
 # Usage: program-with-jack.sh <program> <x-intern-atoms> <scripts/with-display>
 set -euo pipefail
 
@@ -39,6 +39,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A time-out or an interrupt still runs the clean-up.
+trap 'exit 143' TERM INT HUP
 
 fail() {
   echo "FAIL: $*" >&2
@@ -90,6 +92,13 @@ PY
 export HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
+
+# Without a display: one line saying so, and the exit status 1.
+status=0
+output=$(env -u DISPLAY "$program" 2>&1) || status=$?
+[ "$status" -eq 1 ] || fail "without a display the program ended with $status"
+grep -qxF 'Tessaroon: no graphical display could be opened (DISPLAY="").' <<<"$output" ||
+  fail "without a display the program said: $output"
 export JACK_DEFAULT_SERVER="tessaroon-test-$$" JACK_NO_AUDIO_RESERVATION=1
 
 jackd --no-realtime -n "$JACK_DEFAULT_SERVER" -d dummy -r 48000 -p 256 >"$work/jackd.log" 2>&1 &
