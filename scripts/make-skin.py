@@ -514,7 +514,7 @@ def build_header(skin, g):
 def build_recorder(skin, g):
     skin.panel(g, 12, 68, 404, 336, "RECORDER")
     skin.caption(g, "Take length in bars", 24, 105)
-    skin.dial(g, "recBars", 24, 114, 52, label_style(TEXT, 13, LCD_FACE), "4")
+    skin.dial(g, "recBars", 24, 114, 52, label_style(TEXT, 13, LCD_FACE, centred=True), "4")
     for i, bars in enumerate((1, 2, 3, 4, 6, 8, 12, 16)):
         skin.text_button(g, f"recBars{bars}", 142 + i * 33, 114, 29, 28, str(bars))
 
@@ -537,7 +537,7 @@ def build_player(skin, g):
     skin.text_button(g, "playNext", 790, 74, 24, 22, "\u203a", size=16)
 
     skin.caption(g, "Loop length in bars", 436, 105)
-    skin.dial(g, "playBars", 436, 114, 52, label_style(TEXT, 13, LCD_FACE), "4")
+    skin.dial(g, "playBars", 436, 114, 52, label_style(TEXT, 13, LCD_FACE, centred=True), "4")
     for i, (name, caption) in enumerate((("playLoad", "Load"), ("playSave", "Save"), ("playClear", "Clear"),
                                          ("playUndo", "Undo"), ("playRedo", "Redo"))):
         skin.text_button(g, name, 554 + i * 53.5, 114, 48, 28, caption)

@@ -296,7 +296,11 @@ void MainComponent::fillTagCombo()
 
 void MainComponent::setTempoWidgetsEnabled (bool enabled)
 {
-    for (auto* widget : std::initializer_list<juce::Component*> { widgets.bpm, widgets.bpmMult2, widgets.bpmDiv2 })
+    auto& settings = processor.settingsComponent;
+
+    for (auto* widget : std::initializer_list<juce::Component*> { widgets.bpm, widgets.bpmMult2, widgets.bpmDiv2,
+                                                                  &settings.getTimeSigNumComboBox(),
+                                                                  &settings.getTimeSigDenComboBox() })
         if (widget != nullptr)
             widget->setEnabled (enabled);
 }

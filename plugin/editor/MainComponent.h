@@ -7,6 +7,7 @@
 #include <SVGEditor.h>
 
 #include <array>
+#include <vector>
 
 namespace tessaroon
 {

@@ -77,6 +77,9 @@ void MainComponent::refreshViews()
     for (auto& view : processor.recordingThumbnails)
         view.repaint();
 
+    // The page follows every change even while hidden, so it opens up to date.
+    processor.settingsComponent.refresh();
+
     if (processor.playerFileChanged.exchange (false))
     {
         const int current = processor.currentPlayer.load();

@@ -278,7 +278,9 @@ TEST (MainView, theTempoWidgetsFollowTheirSwitch)
     {
         rig.view->setTempoWidgetsEnabled (enabled);
 
-        for (auto* widget : std::initializer_list<juce::Component*> { w.bpm, w.bpmMult2, w.bpmDiv2 })
+        for (auto* widget : std::initializer_list<juce::Component*> { w.bpm, w.bpmMult2, w.bpmDiv2,
+                                                                      &rig.processor.settingsComponent.getTimeSigNumComboBox(),
+                                                                      &rig.processor.settingsComponent.getTimeSigDenComboBox() })
         {
             ASSERT_NE (widget, nullptr);
             EXPECT_EQ (widget->isEnabled(), enabled) << widget->getName();

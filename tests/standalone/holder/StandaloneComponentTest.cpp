@@ -7,6 +7,7 @@
 #include <standalone/holder/StandalonePluginHolder.h>
 
 #include <TestSupport.h>
+#include <ToggleLookAndFeel.h>
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -152,4 +153,36 @@ TEST (StandaloneComponent, theOpenDialogGoesWithTheContent)
 
     EXPECT_EQ (window, nullptr);
     EXPECT_EQ (juce::ModalComponentManager::getInstance()->getNumModalComponents(), 0);
+}
+
+TEST (StandaloneComponent, theSettingsTogglesAreDrawnAsTheOverlayDialogsToggle)
+{
+    StandaloneComponent::MyDeviceSetupLookAndFeel settingsLook;
+    PluginParameters::ToggleLookAndFeel dialogLook;
+    settingsLook.fontHeight = dialogLook.fontHeight = 22.5f;
+
+    const auto render = [] (juce::LookAndFeel& look, bool ticked)
+    {
+        juce::ToggleButton toggle ("Active MIDI input");
+        toggle.setLookAndFeel (&look);
+        toggle.setToggleState (ticked, juce::dontSendNotification);
+        toggle.setBounds (0, 0, 240, 30);
+        const auto image = toggle.createComponentSnapshot (toggle.getLocalBounds());
+        toggle.setLookAndFeel (nullptr);
+        return image;
+    };
+
+    for (const bool ticked : { false, true })
+    {
+        SCOPED_TRACE (ticked ? "ticked" : "not ticked");
+        const auto drawn = render (settingsLook, ticked);
+        const auto expected = render (dialogLook, ticked);
+        int differences = 0;
+
+        for (int y = 0; y < drawn.getHeight(); ++y)
+            for (int x = 0; x < drawn.getWidth(); ++x)
+                differences += drawn.getPixelAt (x, y) != expected.getPixelAt (x, y) ? 1 : 0;
+
+        EXPECT_EQ (differences, 0);
+    }
 }

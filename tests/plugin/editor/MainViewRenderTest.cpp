@@ -1,0 +1,166 @@
+// The main view drawn as a host shows it, at the default size and at twice that size, written as
+// PNGs into the build folder for a look, and checked where the drawing must differ.
+
+#include "MainViewRig.h"
+
+#include <editor/MyPluginUi.h>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace tessaroon
+{
+namespace
+{
+
+using P = MyPluginProcessor;
+
+juce::File renderFolder()
+{
+    return juce::File (TESSAROON_RENDER_FOLDER);
+}
+
+juce::Image render (juce::Component& component, const juce::String& name)
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), false, 1.0f);
+    const auto file = renderFolder().getChildFile (name + ".png");
+    renderFolder().createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+    std::cout << "rendered " << file.getFullPathName() << std::endl;
+    return image;
+}
+
+/** The area of a widget in the view's pixels. */
+juce::Rectangle<int> areaOf (const juce::Component& view, const juce::Component& widget)
+{
+    return view.getLocalArea (&widget, widget.getLocalBounds()).getIntersection (view.getLocalBounds());
+}
+
+/** How many pixels of the area differ between the two images. */
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int differing = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return differing;
+}
+
+class MainViewRender : public ::testing::TestWithParam<int>
+{
+protected:
+    MainViewRender()
+    {
+        rig.makeView();
+        rig.view->setSize (840 * scale, 594 * scale);
+        rig.processor.setChangedFlags (true, true);
+        rig.ticks (1);
+    }
+
+    juce::String sized (const juce::String& name) const { return name + "-" + juce::String (840 * scale) + "x" + juce::String (594 * scale); }
+
+    const int scale = GetParam();
+    test::MainViewRig rig;
+};
+
+TEST_P (MainViewRender, theBackgroundIsTheSkinsColour)
+{
+    const auto image = render (*rig.view, sized ("main-view"));
+
+    for (const auto point : { juce::Point<int> (2, 2), juce::Point<int> (836, 2), juce::Point<int> (2, 590) })
+        EXPECT_EQ (image.getPixelAt (point.x * scale, point.y * scale), juce::Colour (0xff121418)) << point.toString();
+}
+
+TEST_P (MainViewRender, thePlayToggleLooksDifferentOnAndOff)
+{
+    auto& play = *rig.view->getWidgets().buttonFor (P::startButtonIndex);
+    play.setToggleState (true, juce::dontSendNotification);
+    const auto on = render (*rig.view, sized ("play-on"));
+    play.setToggleState (false, juce::dontSendNotification);
+    const auto off = render (*rig.view, sized ("play-off"));
+
+    EXPECT_GT (differingPixels (on, off, areaOf (*rig.view, play)), 20 * scale * scale);
+}
+
+TEST_P (MainViewRender, aShiftButtonLooksDisabledWhileTheTransportStands)
+{
+    auto& shift = *rig.view->getWidgets().buttonFor (P::playPlus1BarsIndex);
+
+    rig.processor.playing = true;
+    rig.processor.playingChanged = true;
+    rig.ticks (1);
+    const auto running = render (*rig.view, sized ("shift-running"));
+
+    rig.processor.playing = false;
+    rig.processor.playingChanged = true;
+    rig.ticks (1);
+    const auto stopped = render (*rig.view, sized ("shift-stopped"));
+
+    EXPECT_GT (differingPixels (running, stopped, areaOf (*rig.view, shift)), 20 * scale * scale);
+}
+
+TEST_P (MainViewRender, theAboutLayerCoversThePlayerView)
+{
+    auto& player = *rig.processor.playingThumbnails[0];
+    rig.processor.currentPlayer = 0;
+    rig.processor.playerFileChanged = true;
+    rig.ticks (1);
+    ASSERT_EQ (test::drawnWaveformColour (player), juce::Colour (0xff325981));
+
+    const auto centre = areaOf (*rig.view, player).getCentre();
+    const auto without = render (*rig.view, sized ("player-view"));
+    EXPECT_EQ (without.getPixelAt (centre.x, centre.y), juce::Colour (0xff325981)) << "the waveform shows";
+
+    rig.view->getWidgets().aboutScreen->setVisible (true);
+    const auto with = render (*rig.view, sized ("about"));
+    EXPECT_NE (with.getPixelAt (centre.x, centre.y), juce::Colour (0xff325981)) << "the layer lies above the views";
+    EXPECT_GT (differingPixels (without, with, areaOf (*rig.view, player)), areaOf (*rig.view, player).getWidth());
+}
+
+/** The brightest channel of the pixels in an area, summed: a dimmed area sums far less. */
+double brightness (const juce::Image& image, juce::Rectangle<int> area)
+{
+    double sum = 0.0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            sum += image.getPixelAt (x, y).getBrightness();
+
+    return sum;
+}
+
+TEST_P (MainViewRender, theSettingsPageDimsTheViewAroundIt)
+{
+    rig.view.reset();
+    auto editor = std::make_unique<MyPluginUi> (rig.processor);
+    editor->setSize (840 * scale, 594 * scale);
+    auto& view = *dynamic_cast<MainComponent*> (editor->getChildComponent (0));
+    // The About button, at the top right, lies outside the page at every size.
+    auto& about = *view.getWidgets().about;
+    const auto aboutArea = editor->getLocalArea (&about, about.getLocalBounds());
+    const auto before = render (*editor, sized ("editor"));
+
+    rig.processor.settingsComponent.setProcessor (&rig.processor);
+    rig.processor.dialog.setContent (&rig.processor.settingsComponent, "Ok", {});
+    rig.processor.dialog.showDialog (500, 520, true, false, false, false);
+    editor->updateDialogOverlay (false);
+    const auto withSettings = render (*editor, sized ("settings"));
+
+    EXPECT_LT (brightness (withSettings, aboutArea), 0.5 * brightness (before, aboutArea));
+    const auto page = editor->getLocalArea (&rig.processor.dialog, rig.processor.dialog.getLocalBounds()).reduced (4 * scale);
+    EXPECT_GT (differingPixels (before, withSettings, page), page.getWidth() * page.getHeight() / 4) << "the page is drawn";
+
+    rig.processor.dialog.closeDialog();
+    rig.processor.editorBeingDeleted (editor.get());
+}
+
+INSTANTIATE_TEST_SUITE_P (MainView, MainViewRender, ::testing::Values (1, 2),
+                          [] (const auto& testInfo) { return "scale" + std::to_string (testInfo.param); });
+
+} // namespace
+} // namespace tessaroon

@@ -1,0 +1,156 @@
+// Times the editor's refresh tick with everything on screen, on the test display:
+//   scripts/with-display build/tests/x-intern-atoms build-release/tests/plugin/editor/MainViewTickBenchmark
+// The editor window is shown with the settings page open, a 4-bar loop plays and a take records
+// on a thread that runs processBlock in real time. 1000 ticks at 840 x 594 and at 1680 x 1188:
+// the main view's tick alone, and the tick followed by the repaints it asked for (the window's
+// pending repaints drawn at once, as the message loop would).
+
+#include "BenchmarkSandbox.h"
+#include "ScriptedPlayHead.h"
+
+#include <editor/MyPluginUi.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <iostream>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+namespace tessaroon
+{
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+struct Times
+{
+    void add (Clock::time_point start) { ms.push_back (std::chrono::duration<double, std::milli> (Clock::now() - start).count()); }
+    double mean() const { return std::accumulate (ms.begin(), ms.end(), 0.0) / (double) ms.size(); }
+    double worst() const { return *std::max_element (ms.begin(), ms.end()); }
+
+    std::vector<double> ms;
+};
+
+juce::File writeLoop (const juce::File& file, double seconds)
+{
+    constexpr double rate = 48000.0;
+    const auto length = static_cast<int> (rate * seconds);
+    juce::AudioBuffer<float> audio (2, length);
+
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < length; ++i)
+            audio.setSample (channel, i, 0.5f * std::sin (0.01f * static_cast<float> (i)));
+
+    file.deleteFile();
+    auto stream = file.createOutputStream();
+    juce::WavAudioFormat wav;
+    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
+    stream.release();
+    writer->writeFromAudioSampleBuffer (audio, 0, length);
+    return file;
+}
+
+/** Runs processBlock at the pace of real time until stopped, as a host's audio thread does. */
+class AudioThread
+{
+public:
+    AudioThread (MyPluginProcessor& processor) : driver (processor, 48000.0, 512)
+    {
+        driver.keepUpWithJobs = false;
+        driver.head.play (0.0);
+        thread = std::thread ([this] { run(); });
+    }
+
+    ~AudioThread()
+    {
+        running = false;
+        thread.join();
+    }
+
+private:
+    void run()
+    {
+        auto next = Clock::now();
+        const auto blockTime = std::chrono::microseconds (512 * 1000000 / 48000);
+
+        while (running)
+        {
+            driver.runBlock();
+            next += blockTime;
+            std::this_thread::sleep_until (next); // the pace of a sound card, not a synchronisation
+        }
+    }
+
+    test::BlockDriver driver;
+    std::atomic<bool> running { true };
+    std::thread thread;
+};
+
+void measure (MyPluginUi& editor, MainComponent& view, MyPluginProcessor& processor, int width, int height)
+{
+    editor.setSize (width, height);
+    processor.setChangedFlags (true, true);
+    view.timerCallback();
+    editor.getPeer()->performAnyPendingRepaintsNow();
+
+    Times alone, withRepaints;
+
+    for (int i = 0; i < 1000; ++i)
+    {
+        auto start = Clock::now();
+        view.timerCallback();
+        alone.add (start);
+        editor.getPeer()->performAnyPendingRepaintsNow();
+        withRepaints.add (start);
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    }
+
+    std::cout << width << " x " << height << ", 1000 ticks\n"
+              << "  tick alone:         mean " << alone.mean() << " ms, worst " << alone.worst() << " ms\n"
+              << "  tick with repaints: mean " << withRepaints.mean() << " ms, worst " << withRepaints.worst() << " ms\n";
+}
+} // namespace
+} // namespace tessaroon
+
+using namespace tessaroon;
+
+int main()
+{
+    const test::BenchmarkSandbox sandbox ("main-view-tick-benchmark");
+    const juce::ScopedJuceInitialiser_GUI juce;
+
+    MyPluginProcessor processor (true);
+    processor.prepareToPlay (48000.0, 512);
+    auto loop = writeLoop (sandbox.getFolder().getChildFile ("loop.wav"), 8.0);
+    processor.loadFile (loop, nullptr, 1, 4, 0.0);
+
+    MyPluginUi editor (processor);
+    editor.addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    editor.setVisible (true);
+    auto* view = dynamic_cast<MainComponent*> (editor.getChildComponent (0));
+
+    if (view == nullptr || editor.getPeer() == nullptr)
+    {
+        std::cerr << "no main view or no window\n";
+        return 1;
+    }
+
+    processor.settingsComponent.setProcessor (&processor);
+    processor.dialog.setContent (&processor.settingsComponent, "Ok", {});
+    processor.dialog.showDialog (500, 520, true, false, false, false);
+
+    {
+        AudioThread audio (processor);
+        juce::Thread::sleep (500); // a take under way and the loop playing before the first tick
+
+        for (const auto& [width, height] : { std::pair { 840, 594 }, std::pair { 1680, 1188 } })
+            measure (editor, *view, processor, width, height);
+    }
+
+    processor.dialog.closeDialog();
+    processor.editorBeingDeleted (&editor);
+    return 0;
+}
