@@ -2,8 +2,8 @@
 //   scripts/with-display build/tests/x-intern-atoms build-release/tests/plugin/editor/MainViewTickBenchmark
 // The editor window is shown with the settings page open, a 4-bar loop plays and a take records
 // on a thread that runs processBlock in real time. 1000 ticks at 840 x 594 and at 1680 x 1188:
-// the main view's tick alone, and the tick followed by the repaints it asked for (the window's
-// pending repaints drawn at once, as the message loop would).
+// the main view's tick alone, and the tick followed by drawing the areas it marked for repainting
+// (the waveform views), as the window would draw them; for scale, the whole window drawn.
 
 #include "BenchmarkSandbox.h"
 #include "ScriptedPlayHead.h"
@@ -89,28 +89,59 @@ private:
     std::thread thread;
 };
 
+/** Draws the editor within region into canvas, as the window does for the areas marked dirty. */
+void draw (MyPluginUi& editor, juce::Image& canvas, const juce::RectangleList<int>& region)
+{
+    juce::Graphics g (canvas);
+    g.reduceClipRegion (region);
+    editor.paintEntireComponent (g, true);
+}
+
+/** The areas a tick marks for repainting: the waveform views it repaints, in the editor. */
+juce::RectangleList<int> areasRepaintedByATick (MyPluginUi& editor, MyPluginProcessor& processor)
+{
+    juce::RectangleList<int> areas;
+
+    for (juce::Component* view : { (juce::Component*) processor.playingThumbnails[0].get(), (juce::Component*) processor.playingThumbnails[1].get(),
+                                   (juce::Component*) &processor.recordingThumbnails[0], (juce::Component*) &processor.recordingThumbnails[1] })
+        if (view->isShowing())
+            areas.add (editor.getLocalArea (view, view->getLocalBounds()));
+
+    return areas;
+}
+
 void measure (MyPluginUi& editor, MainComponent& view, MyPluginProcessor& processor, int width, int height)
 {
     editor.setSize (width, height);
     processor.setChangedFlags (true, true);
     view.timerCallback();
-    editor.getPeer()->performAnyPendingRepaintsNow();
+    juce::Image canvas (juce::Image::ARGB, width, height, true);
+    const auto repainted = areasRepaintedByATick (editor, processor);
 
-    Times alone, withRepaints;
+    Times alone, withRepaints, wholeWindow;
 
     for (int i = 0; i < 1000; ++i)
     {
         auto start = Clock::now();
         view.timerCallback();
         alone.add (start);
-        editor.getPeer()->performAnyPendingRepaintsNow();
+        draw (editor, canvas, repainted);
         withRepaints.add (start);
         juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
     }
 
+    // For scale: what drawing the whole window costs.
+    for (int i = 0; i < 100; ++i)
+    {
+        auto start = Clock::now();
+        draw (editor, canvas, juce::RectangleList<int> (editor.getLocalBounds()));
+        wholeWindow.add (start);
+    }
+
     std::cout << width << " x " << height << ", 1000 ticks\n"
               << "  tick alone:         mean " << alone.mean() << " ms, worst " << alone.worst() << " ms\n"
-              << "  tick with repaints: mean " << withRepaints.mean() << " ms, worst " << withRepaints.worst() << " ms\n";
+              << "  tick with repaints: mean " << withRepaints.mean() << " ms, worst " << withRepaints.worst() << " ms\n"
+              << "  whole window drawn: mean " << wholeWindow.mean() << " ms, worst " << wholeWindow.worst() << " ms (100 times)\n";
 }
 } // namespace
 } // namespace tessaroon
