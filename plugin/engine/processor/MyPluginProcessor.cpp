@@ -91,8 +91,8 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
         loadDefaultSettings();
     }
 
-    if (effectiveOutputFolder != juce::File())
-        addFileDefaultFolder = effectiveOutputFolder.getFullPathName();
+    if (const auto folder = latchedOutputFolder(); folder != juce::File())
+        addFileDefaultFolder = folder.getFullPathName();
 
     startModeTexts = { "Start with next host beat", "Start with next host bar", "Manual" };
     inputModeTexts = { "Auto", "Select Left Channel", "Select Right Channel" };
@@ -222,10 +222,11 @@ void MyPluginProcessor::addParameters()
     addBoolParam (bpmSuffixOnIndex, "bpmSuffixOn", true, all, &bpmSuffixOn);
     addBoolParam (contentPrefixOnIndex, "contentPrefixOn", true, all, &contentPrefixOn);
     addBoolParam (addBarsIndex, "addBars", true, all, &addBars);
-    addStringParam (outputFolderIndex, "outputFolder", false, all, &outputFolder);
+    // Jobs build output names from these while a state load may replace them.
+    addParam (outputFolderIndex, std::make_shared<GuardedStringParam> ("outputFolder", all, &outputFolder, stringLock), true);
     addStringParam (dragAndDropFolderIndex, "dragAndDropFolder", false, all, &dragAndDropFolder);
-    addStringParam (contentIndex, "content", false, SaveType::stateOnly, &content);
-    addStringParam (fileNameIndex, "fileName", false, all, &fileName);
+    addParam (contentIndex, std::make_shared<GuardedStringParam> ("content", SaveType::stateOnly, &content, stringLock), true);
+    addParam (fileNameIndex, std::make_shared<GuardedStringParam> ("fileName", all, &fileName, stringLock), true);
     addStringParam (addFileDefaultFolderIndex, "addFileDefaultFolder", false, all, &addFileDefaultFolder);
     // Jobs read the player's file name and audio: every write holds stringLock.
     addParam (playerFileNameIndex, std::make_shared<GuardedStringParam> ("playerFileName", all, &playerFileName, stringLock), true);
@@ -514,15 +515,33 @@ void MyPluginProcessor::setPlayingViewRanges (double seconds)
 void MyPluginProcessor::latchNamingSettings()
 {
     jassert (! AudioThreadScope::isActive());
+    juce::String folderText, contentText;
+    {
+        const juce::ScopedLock sl (stringLock);
+        folderText = outputFolder;
+        contentText = content;
+    }
+
+    // The folder is resolved outside the lock: it builds paths.
+    const auto folder = resolveOutputFolder (folderText, defaultOutputFolder());
+
+    const juce::ScopedLock sl (stringLock);
     effectiveBpmFolderOn = bpmFolderOn;
     effectiveContentFolderOn = contentFolderOn;
-    effectiveContent = content;
-    effectiveOutputFolder = resolveOutputFolder (outputFolder, defaultOutputFolder());
+    effectiveContent = contentText;
+    effectiveOutputFolder = folder;
+}
+
+juce::File MyPluginProcessor::latchedOutputFolder() const
+{
+    const juce::ScopedLock sl (stringLock);
+    return effectiveOutputFolder;
 }
 
 NamingSettings MyPluginProcessor::namingSettings() const
 {
     NamingSettings settings;
+    const juce::ScopedLock sl (stringLock);
     settings.outputFolder = effectiveOutputFolder;
     settings.contentFolderOn = effectiveContentFolderOn;
     settings.bpmFolderOn = effectiveBpmFolderOn;

@@ -55,8 +55,8 @@ namespace tessaroon
       audio thread;
     - the mailbox's courier thread: deliver, which builds the requested jobs and queues them;
     - jobPool's one thread: the jobs (file work, loads, saves, StopRecorder, LoadClick).
-    Parameter values and working values are plain variables read without locks; the flags an
-    editor polls are atomics that it reads and clears; the pending output name has its own lock.
+    Parameter values are plain variables read without locks; the working values other threads read
+    and the flags an editor polls are atomics; the pending output name has its own lock.
     Functions tagged [message] or [job] assert that they are not on the audio thread.
 */
 class MyPluginProcessor : public PluginParameters::PluginProcessor,
@@ -223,11 +223,13 @@ public:
     /** <Documents>/"Tessaroon"/"Recordings". */
     static juce::File defaultOutputFolder();
 
-    /** The naming settings: latched folder settings, live name settings. [any thread] */
+    /** The naming settings: latched folder settings, live name settings. Takes stringLock. [any but audio] */
     tessaroon::NamingSettings namingSettings() const;
-    /** The folder for audio at tempo bpm. [any thread] */
+    /** The output folder as latchNamingSettings resolved it. Takes stringLock. [any but audio] */
+    juce::File latchedOutputFolder() const;
+    /** The folder for audio at tempo bpm. [any but audio] */
     juce::File getOutputFolder (double bpm) const;
-    /** The folder for audio at the working tempo. [any thread] */
+    /** The folder for audio at the working tempo. [any but audio] */
     juce::File getOutputFolder() const { return getOutputFolder (currentBpm); }
     juce::String getFileNamePrefix() const;
     juce::String getFileNameSuffix (int bars, double bpm) const;
@@ -478,9 +480,16 @@ public:
     std::atomic<bool> playerFileChanged { true };
     std::atomic<bool> outputFileChanged { true };
 
-    double currentBpm = 120.0;
-    int currentTimeSigNum = 4;
-    int currentTimeSigDen = 4;
+    /** The working tempo and time signature. Written by the audio thread at a take boundary and,
+        while no run goes, by parameter reactions and state loads; read by jobs (lengths, names,
+        tempo detection), the editor's tick and the program's play head. Each value stands alone: a
+        reader on another thread that sees the previous tempo for a moment only shows or names
+        the tempo the run had a moment ago, so no lock joins them. The implicit (sequentially
+        consistent) operations cost the audio thread a plain load per read and one locked store
+        per latch. */
+    std::atomic<double> currentBpm { 120.0 };
+    std::atomic<int> currentTimeSigNum { 4 };
+    std::atomic<int> currentTimeSigDen { 4 };
     double sampleRate = 0.0;
     int blockSize = 0;
     /** The run plays, and its change for the editor: the audio thread (and a conversion job while
@@ -495,7 +504,9 @@ public:
     /** Bars of the take in progress: written by the audio and message threads, read by jobs (the
         output name, the views' range) as well. */
     std::atomic<int> takeBars { 1 };
-    int loopBars = 1;
+    /** Bars of the loop that plays: written by reactions, state loads, loads and the audio thread
+        at a loop boundary; read by those and by jobs (the length a replaced loop keeps). */
+    std::atomic<int> loopBars { 1 };
     /** Loop shift in beats asked for (reactions add to it) and carried out (the audio thread). */
     std::atomic<int> requestedShift { 0 };
     std::atomic<int> appliedShift { 0 };
@@ -504,6 +515,8 @@ public:
     /** A slot whose take a job prepared (-2: none): the job sets it, the audio thread clears it. */
     std::atomic<int> pendingPlayerIndex { -2 };
 
+    /** The latched naming settings: latchNamingSettings writes them (a job, a state load's
+        thread), jobs and the editor read them; all under stringLock. */
     juce::File effectiveOutputFolder;
     bool effectiveBpmFolderOn = false;
     bool effectiveContentFolderOn = false;
@@ -671,9 +684,10 @@ private:
     void refreshOutputFile();
     bool isLoadPrepared() const noexcept;
 
-    /** Guards the strings other threads read: playerFileName, playerFileContent (their parameters
-        take it for every write, state loads included), the slots' names, statusText. Never held
-        while taking another lock. */
+    /** Guards the strings other threads read: playerFileName, playerFileContent, fileName,
+        content, outputFolder (their parameters take it for every write, state loads included),
+        the latched naming settings, the slots' names, statusText. Never held while taking
+        another lock. */
     mutable juce::CriticalSection stringLock;
     juce::String statusText;
     std::array<juce::String, 2> slotFileNames;

@@ -563,7 +563,7 @@ void MyPluginProcessor::loopBarsTakenOver (int bars)
 
     if (playerLoaded.exchange (false))
     {
-        recBars = takeBars = loopBars;
+        recBars = takeBars = bars;
         notifyParam (recBarsIndex, false);
         takeBeatCounter = loopBeatCounter;
         refreshOutputFile();

@@ -472,7 +472,7 @@ TakeDescription MyPluginProcessor::describeTake (int recorderIndex) const
     const auto& recorder = takeCycle.getRecorder (recorderIndex);
     const bool recorded = recorder.getTakeBarCount() > 0;
     return { recorder.getFile(), recorded ? recorder.getTakeBarCount() : juce::jmax (1, takeBars.load()),
-             recorded ? recorder.getTakeBpm() : currentBpm };
+             recorded ? recorder.getTakeBpm() : currentBpm.load() };
 }
 
 int MyPluginProcessor::effectiveBitDepth() const noexcept
@@ -498,8 +498,8 @@ void MyPluginProcessor::playStepNow (int direction)
 
     if (named.existsAsFile())
         folder = named.getParentDirectory();
-    else if (effectiveOutputFolder.isDirectory())
-        folder = effectiveOutputFolder;
+    else if (const auto latched = latchedOutputFolder(); latched.isDirectory())
+        folder = latched;
     else if (defaultFolder.isDirectory())
         folder = defaultFolder;
 
