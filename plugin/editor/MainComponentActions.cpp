@@ -190,7 +190,7 @@ void MainComponent::stepTempo (double factor)
 void MainComponent::chooseOutputFolder()
 {
     fileDialogs = FileDialogs::create();
-    fileDialogs->chooseFolder (outputFolderTitle, processor.effectiveOutputFolder,
+    fileDialogs->chooseFolder (outputFolderTitle, processor.latchedOutputFolder(),
                                [safeThis = SafePointer<MainComponent> (this)] (const juce::File& chosen)
                                {
                                    if (safeThis != nullptr && chosen != juce::File())
