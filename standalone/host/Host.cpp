@@ -45,6 +45,7 @@ Host::Host (std::unique_ptr<MyPluginProcessor> pluginToOwn)
     }
 
     plugin.loadDefaultSettings();
+    plugin.settingsComponent.setProcessor (&plugin);
 
     // The program's tempo is always the plug-in's own bpm; loads detect theirs.
     plugin.bpmSync = false;

@@ -97,8 +97,10 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
     startModeTexts = { "Start with next host beat", "Start with next host bar", "Manual" };
     inputModeTexts = { "Auto", "Select Left Channel", "Select Right Channel" };
     // The page knows its processor from the start, so it follows changes whether or not a view
-    // has shown it yet; a view gives it the processor again before showing it.
-    settingsComponent.setProcessor (this);
+    // has shown it yet; a view gives it the processor again before showing it. A processor that
+    // is not initialised has no parameters yet: its owner does this once it has registered them.
+    if (initialise)
+        settingsComponent.setProcessor (this);
 
     resolveOutputFolder (outputFolder, defaultOutputFolder()).createDirectory();
 

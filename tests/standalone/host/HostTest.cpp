@@ -5,6 +5,8 @@
 
 #include "LoopFixtures.h"
 
+#include <TestSupport.h>
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -58,6 +60,23 @@ TEST (HostTree, loadsTheProgramsDefaultSettingsButNeverSyncsToAHostTempo)
     EXPECT_EQ (plugin.recBars, 3);
     EXPECT_EQ (plugin.bpm, 100.0);
     EXPECT_FALSE (plugin.bpmSync);
+}
+
+TEST (HostTree, theSettingsPageKnowsThePluginOnceItsParametersExist)
+{
+    CapturingLogger log;
+    Host host (programPlugin());
+    auto& page = host.getPlugin().settingsComponent;
+
+    EXPECT_FALSE (log.messages.joinIntoString ("\n").contains ("out of bounds")) << log.messages.joinIntoString ("\n");
+    // The input list is the page's only list offering the input modes.
+    const juce::ComboBox* inputList = nullptr;
+    for (auto* child : page.getChildren())
+        if (auto* list = dynamic_cast<juce::ComboBox*> (child); list != nullptr && list->getItemText (1) == "Select Left Channel")
+            inputList = list;
+
+    ASSERT_NE (inputList, nullptr) << "the page's input list was filled from the plug-in";
+    EXPECT_EQ (inputList->getSelectedId(), host.getPlugin().inputMode + 1);
 }
 
 TEST (HostTree, thePlayersAudioIsNotPartOfTheProgramsState)
