@@ -2,6 +2,8 @@
 
 #include "look/LookDrawing.h"
 
+#include <algorithm>
+
 namespace tessaroon
 {
 
@@ -56,7 +58,8 @@ void MyLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& but
     if (! button.isEnabled())
         g.setOpacity (0.5f);
 
-    g.drawFittedText (button.getButtonText(), 4, 0, button.getWidth() - 12, button.getHeight(),
+    // A toggle narrower than its indents (a page laid out in a tiny window) has no text area.
+    g.drawFittedText (button.getButtonText(), 4, 0, std::max (0, button.getWidth() - 12), button.getHeight(),
                       juce::Justification::centred, 10);
 }
 

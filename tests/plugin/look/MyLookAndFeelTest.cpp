@@ -2,6 +2,7 @@
 
 #include <look/MyLookAndFeel.h>
 
+#include <StderrCapture.h>
 #include <TypefaceRegistry.h>
 
 #include <gtest/gtest.h>
@@ -265,6 +266,22 @@ TEST (MyLookAndFeel, menuBackgroundHasNoFrameAndTheHighlightIsSlateGrey)
     test::keepPicture (item, "MyLookAndFeel menu item highlighted");
     EXPECT_TRUE (pixelIs (item, 2, 8, juce::Colour (0xff778899)));
     EXPECT_TRUE (pixelIs (item, 0, 8, juce::Colours::black)); // the highlight keeps a 1-pixel margin
+}
+
+TEST (MyLookAndFeel, aToggleNarrowerThanItsIndentsDrawsOnlyItsFrame)
+{
+    // A settings page shown in a tiny window makes toggles a few pixels wide.
+    test::StderrCapture stderrText;
+    MyLookAndFeel look;
+    juce::ToggleButton toggle ("Toggle");
+    toggle.setLookAndFeel (&look);
+    toggle.setSize (8, 2);
+
+    const auto picture = snapshotOn (toggle, juce::Colours::black);
+    EXPECT_TRUE (test::anyPixelDiffers (picture, picture.getBounds(), juce::Colours::black));
+    EXPECT_FALSE (stderrText.text().contains ("JUCE Assertion")) << stderrText.text();
+
+    toggle.setLookAndFeel (nullptr);
 }
 
 } // namespace tessaroon
