@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/processor/MyPluginProcessor.h"
+#include "engine/ui/FileDialogs.h"
 
 #include <SVGContainer.h>
 #include <SVGEditor.h>
@@ -143,10 +144,33 @@ private:
     /** The metronome's "mute" parameter, or null while the processor has no "Click" group. */
     std::shared_ptr<PluginParameters::Param> clickMuteParam() const;
 
+    // Actions (MainComponentActions.cpp).
+    /** Sets a parameter as the user's change: no undo, not shown back by the tick. */
+    static void setFromUser (PluginParameters::Param& param, const juce::var& value);
+    void setFromUser (int paramIndex, const juce::var& value);
+    void paramButtonClicked (const ButtonBinding& binding, const zan::SVGButton& button);
+    /** Runs the action of one of the view's own buttons; false when button has none. */
+    bool runAction (const zan::SVGButton* button);
+    void doubleTempo() { stepTempo (2.0); }
+    void halveTempo() { stepTempo (0.5); }
+    void stepTempo (double factor);
+    void chooseOutputFolder();
+    void chooseFileToLoad();
+    void openOutputFolder();
+    void addTag();
+    void deleteTag();
+    void saveAsDefault();
+    void showSettings();
+    void showAbout();
+    /** Tells the user in the overlay dialog, unless that shows something else. */
+    void showNotice (const juce::String& text);
+
     MyPluginProcessor& processor;
     MainWidgets widgets;
     /** The processor's views this view shows as children. */
     std::vector<juce::Component*> shownViews;
+    /** The open file or folder chooser; a new one replaces it, and the view's end closes it. */
+    std::unique_ptr<FileDialogs> fileDialogs;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MainComponent)
 };

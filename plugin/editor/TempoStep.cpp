@@ -5,12 +5,12 @@
 namespace tessaroon
 {
 
-std::optional<double> steppedTempo (double bpm, double factor) noexcept
+std::optional<double> steppedTempo (double bpm, double factor, double minBpm, double maxBpm) noexcept
 {
     if (! (bpm > 0.0))
         return std::nullopt;
 
-    return std::clamp (bpm * factor, minViewBpm, maxViewBpm);
+    return std::clamp (bpm * factor, minBpm, maxBpm);
 }
 
 } // namespace tessaroon

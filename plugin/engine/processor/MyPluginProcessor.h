@@ -356,6 +356,8 @@ public:
     PluginParameters::DialogComponent dialog;
     PluginParameters::MidiControlComponent midiControlComponent;
     PluginParameters::DialogComponentText dialogText;
+    /** Tells the user that an action of the editor failed (the busy message has dialogText). */
+    PluginParameters::DialogComponentText noticeText;
     SettingsComponent settingsComponent;
 
     //==============================================================================

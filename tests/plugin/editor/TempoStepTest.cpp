@@ -34,7 +34,7 @@ TEST (TempoStep, doublesAndHalvesInsideTheViewsRangeAndNeverAnUnsetTempo)
     for (const auto& c : cases)
     {
         SCOPED_TRACE (testing::Message() << c.bpm << " x " << c.factor);
-        EXPECT_EQ (steppedTempo (c.bpm, c.factor), c.expected);
+        EXPECT_EQ (steppedTempo (c.bpm, c.factor, 20.0, 500.0), c.expected);
     }
 }
 
