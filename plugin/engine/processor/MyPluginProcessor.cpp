@@ -7,6 +7,7 @@
 #include "engine/files/GuardedStringParam.h"
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/processor/PlayerJobs.h"
+#include "engine/processor/PoolThreads.h"
 #include "engine/timing/TempoLatch.h"
 
 #include <EngineData.h>
@@ -24,6 +25,9 @@ namespace
 
     /** The longest the destructor waits for queued saves before it drops the rest. */
     constexpr int queuedJobsGraceMs = 10000;
+
+    /** The longest the processor waits for its job thread to end when it goes. */
+    constexpr int poolThreadsEndMs = 10000;
 
     /** Registry indices of the parameters whose change sets other parameters. */
     bool isMetaRegistryIndex (int index)
@@ -144,6 +148,9 @@ MyPluginProcessor::~MyPluginProcessor()
     midiControlComponent.setLookAndFeel (nullptr);
 
     working.reset();
+
+    if (! endPoolThreads (jobPool, poolThreadsEndMs))
+        juce::Logger::writeToLog ("Tessaroon: the job thread did not end in time");
 }
 
 void MyPluginProcessor::setUpViews()
