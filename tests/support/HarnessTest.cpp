@@ -4,6 +4,11 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+#include <array>
+#include <atomic>
+#include <set>
+#include <thread>
+
 using namespace tessaroon::test;
 
 TEST (Harness, eachTestHasItsOwnEmptyHomeAndTemporaryFolder)
@@ -16,6 +21,39 @@ TEST (Harness, eachTestHasItsOwnEmptyHomeAndTemporaryFolder)
     EXPECT_TRUE (tmp.isDirectory());
     EXPECT_EQ (home.getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
     EXPECT_TRUE (juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).isAChildOf (home));
+}
+
+TEST (Harness, twoClaimsOfTheSameNameNeverGetTheSameFolder)
+{
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    constexpr int claimsPerThread = 300;
+    std::array<juce::Array<juce::File>, 2> claimed;
+    std::atomic<int> ready { 0 };
+
+    const auto claimMany = [&] (juce::Array<juce::File>& into)
+    {
+        ++ready;
+
+        while (ready < 2) {}
+
+        for (int i = 0; i < claimsPerThread; ++i)
+            into.add (claimNewFolder (base, "same name"));
+    };
+
+    std::thread other (claimMany, std::ref (claimed[1]));
+    claimMany (claimed[0]);
+    other.join();
+
+    std::set<juce::String> distinct;
+
+    for (const auto& files : claimed)
+        for (const auto& file : files)
+        {
+            EXPECT_TRUE (file.isDirectory()) << file.getFullPathName();
+            distinct.insert (file.getFullPathName());
+        }
+
+    EXPECT_EQ (distinct.size(), 2u * claimsPerThread);
 }
 
 TEST (Harness, aWindowOnTheTestDisplayShowsAndReportsItsState)

@@ -1,6 +1,10 @@
 #include "TestSupport.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 
 namespace tessaroon::test
 {
@@ -22,6 +26,27 @@ namespace
     }
 }
 
+juce::File claimNewFolder (const juce::File& base, const juce::String& name)
+{
+    base.createDirectory();
+
+    for (int number = 1;; ++number)
+    {
+        const auto folder = base.getChildFile (number == 1 ? name : name + "-" + juce::String (number));
+
+        // Whoever's mkdir succeeds owns the folder; looking first and creating after would let
+        // two claimers both find it free.
+        if (::mkdir (folder.getFullPathName().toRawUTF8(), 0777) == 0)
+            return folder;
+
+        if (errno != EEXIST)
+        {
+            ADD_FAILURE() << "cannot create " << folder.getFullPathName() << ": " << std::strerror (errno);
+            return folder;
+        }
+    }
+}
+
 void IsolatedFoldersListener::OnTestStart (const ::testing::TestInfo& info)
 {
     oldHome = getEnvironment ("HOME");
@@ -30,7 +55,7 @@ void IsolatedFoldersListener::OnTestStart (const ::testing::TestInfo& info)
     const auto base = juce::File (oldTmp.isNotEmpty() ? oldTmp : juce::String ("/tmp"));
     // Parameterised tests have "/" in their names: one folder per test all the same.
     const auto name = (juce::String (info.test_suite_name()) + "-" + info.name()).replaceCharacter ('/', '_');
-    root = base.getNonexistentChildFile ("tessaroon-test-" + name, {}, false);
+    root = claimNewFolder (base, "tessaroon-test-" + name);
 
     const auto home = root.getChildFile ("home");
     const auto tmp = root.getChildFile ("tmp");

@@ -9,6 +9,11 @@
 namespace tessaroon::test
 {
 
+/** Creates a new folder base/name (or name(2), name(3) … when that is taken) and returns it. The
+    folder is taken by one mkdir, so two processes running the same test at once (the debug and
+    the sanitizer suites share the temporary folder) never share, or delete, each other's. */
+juce::File claimNewFolder (const juce::File& base, const juce::String& name);
+
 /** Gives every test its own HOME and TMPDIR (JUCE reads both for the documents and temporary
     folders), and removes them after the test. Installed by the test main. */
 class IsolatedFoldersListener : public ::testing::EmptyTestEventListener
