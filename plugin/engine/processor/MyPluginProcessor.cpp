@@ -123,8 +123,6 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
 MyPluginProcessor::~MyPluginProcessor()
 {
-    teardownLock.emplace();
-
     // The dialog outlives its contents (members destroyed in reverse order): it lets go first.
     dialog.detachContent();
 
@@ -415,6 +413,30 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
     {
         requestedShift += beatShifts[paramIndex - playMinus3BeatsIndex];
     }
+}
+
+void MyPluginProcessor::applyLoadedValues (bool force, bool setChanged, bool recursive)
+{
+    const juce::ScopedLock sl (stateLock);
+    PluginProcessor::applyLoadedValues (force, setChanged, recursive);
+}
+
+void MyPluginProcessor::applyLoadedValuesSilently (bool recursive)
+{
+    const juce::ScopedLock sl (stateLock);
+    PluginProcessor::applyLoadedValuesSilently (recursive);
+}
+
+void MyPluginProcessor::resetToDefaults (bool force, bool setChanged, bool recursive)
+{
+    const juce::ScopedLock sl (stateLock);
+    PluginProcessor::resetToDefaults (force, setChanged, recursive);
+}
+
+void MyPluginProcessor::resetToDefaultsSilently (bool recursive)
+{
+    const juce::ScopedLock sl (stateLock);
+    PluginProcessor::resetToDefaultsSilently (recursive);
 }
 
 void MyPluginProcessor::afterBulkChange()
