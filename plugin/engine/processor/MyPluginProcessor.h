@@ -29,6 +29,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <optional>
 
 namespace tessaroon
 {
@@ -41,9 +42,12 @@ namespace tessaroon
     dialog and settings page an editor borrows, and the look-and-feels.
 
     Threads, and who calls what:
-    - the host's (or the program's) message thread: construction, destruction, prepareToPlay,
-      releaseResources (while no block runs), createEditor, the editor's and the views' calls,
-      loadDefaultSettings and saveDefaultSettings;
+    - the host's (or the program's) message thread: prepareToPlay, releaseResources (while no
+      block runs), createEditor, the editor's and the views' calls, loadDefaultSettings and
+      saveDefaultSettings;
+    - construction and destruction: the thread that creates the plug-in, which in an LV2 host is
+      not the plug-in's message thread; the factory builds it under the message lock, and the
+      destructor takes that lock before the components are torn down (teardownLock);
     - the host's audio thread: processBlock, and host automation, which arrives on the audio
       thread before processBlock (JUCE's VST3 and LV2 wrappers apply it just before the block,
       outside the block's AudioThreadScope); MIDI-learned changes and the engine's own
@@ -349,6 +353,11 @@ public:
     int effectiveBitDepth() const noexcept;
 
     //==============================================================================
+    /** Taken by the destructor once the jobs have ended, and released after every member below
+        is gone: the components must not change while the message thread runs. Declared first, so
+        destroyed last. */
+    std::optional<juce::MessageManagerLock> teardownLock;
+
     // The looks, then the overlay dialog and its contents, which an editor borrows (the looks
     // first: the dialog, the panel and the settings page use them until they are destroyed).
     MinimalFeel minimalFeel;
