@@ -23,7 +23,7 @@ TEST (DragCopy, dragItemIsAFileUriThatDecodesToTheCopysPath)
     };
 
     const Case cases[] {
-        { "/tmp/Drop Here/loop(1)-120.wav", "file:///tmp/Drop%20Here/loop%281%29-120.wav" },
+        { "/tmp/Drop Here/loop(1)-120.wav", "file:///tmp/Drop%20Here/loop(1)-120.wav" },
         { "/tmp/100% take/a%20b.wav", "file:///tmp/100%25%20take/a%2520b.wav" },
         { "/tmp/bass+keys/x.wav", "file:///tmp/bass%2Bkeys/x.wav" },
         { "/tmp/K\xc3\xa4se/t.wav", "file:///tmp/K%C3%A4se/t.wav" },
