@@ -143,7 +143,11 @@ void Host::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& mid
 
 void Host::processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
+    // The play head reads its play request before its restart, and both before the restore,
+    // the reverse of the order in which a load's end asks for them: a block that plays the
+    // restarted transport also has startButton back.
     playHead.beginBlock();
+    restoreStartButtonIfAsked();
     graph.processBlock (buffer, midi);
     playHead.endBlock (buffer.getNumSamples());
 }
@@ -168,20 +172,51 @@ void Host::beginLoad()
 {
     const juce::ScopedLock sl (loadLock);
 
-    if (pendingLoads++ == 0)
+    // While a restore waits for its block (the last load ended, perhaps not yet counted out),
+    // startButton still holds the loads' false: the kept value stays, and the restore is off.
+    if (! restorePending.exchange (false) && pendingLoads == 0)
         savedStartButton = plugin.startButton;
 
+    ++pendingLoads;
     plugin.startButton = false;
 }
 
-void Host::endLoad()
+void Host::endLoad (TransportAfterLoad transport)
 {
-    const juce::ScopedLock sl (loadLock);
+    {
+        const juce::ScopedLock sl (loadLock);
 
-    if (--pendingLoads > 0)
+        if (pendingLoads == 1)
+            restorePending = true;
+    }
+
+    // Asked for after the restore and outside the lock: the block that sees the play finds the
+    // restore pending and the lock free of this thread.
+    if (transport == TransportAfterLoad::restartAndPlay)
+        reset();
+
+    if (transport != TransportAfterLoad::keep)
+        playHead.requestPlaying (true);
+
+    --pendingLoads;
+}
+
+void Host::restoreStartButtonIfAsked()
+{
+    if (! restorePending.load())
         return;
 
-    plugin.startButton = savedStartButton;
+    {
+        const juce::ScopedTryLock stl (loadLock);
+
+        if (! stl.isLocked() || ! restorePending.load())
+            return;
+
+        plugin.startButton = savedStartButton;
+        restorePending = false;
+    }
+
+    // As host automation would be: the host and the editor are told, and the plug-in reacts.
     plugin.getParam (MyPluginProcessor::startButtonIndex)->notifyValueChanged (true, ChangeSource::program);
 }
 

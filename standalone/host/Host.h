@@ -31,6 +31,12 @@ class LoadFileAndPlay;
     - audio thread: processBlock (and inside it the plug-in's block and the play head);
     - the load pool's one thread: LoadFileAndPlay, which calls endLoad. Loads run one after
       another, in the order they were queued.
+
+    The plug-in's startButton goes off on the message thread when a load is asked for. The last
+    load's end does not write it back from the job thread, where the audio thread would read it
+    half-way through a block: it asks for the restore, and the next block applies it at its
+    start, together with the transport's restart, so the first block at position 0 already runs
+    with startButton as it was.
 */
 class Host : public PluginParameters::PluginProcessor
 {
@@ -91,12 +97,23 @@ public:
     /** Queues a load behind the others, or keeps it until the first prepareToPlay; false (the
         job deleted) once teardown began. [message] */
     bool queueLoad (std::unique_ptr<LoadFileAndPlay> job);
-    /** A load is asked for: the first of a series keeps the plug-in's startButton, and
-        startButton goes off until the last one ends. [message] */
+    /** What the end of a load does to the transport. */
+    enum class TransportAfterLoad
+    {
+        keep,           ///< as it is now (a load that never ran, or failed while standing)
+        play,           ///< runs on from where it is (a load that failed while playing)
+        restartAndPlay  ///< runs from position 0 (a loaded file)
+    };
+
+    /** A load is asked for: the first of a series keeps the plug-in's startButton (or the value
+        a restore not yet applied would bring back), and startButton goes off until the last one
+        ends. [message] */
     void beginLoad();
-    /** A load ended, with or without success: after the last one startButton is back as it was
-        and the plug-in reacts to it. [job] */
-    void endLoad();
+    /** A load ended, with or without success: after the last one the next block brings
+        startButton back as it was and lets the plug-in react to it; then the transport's request
+        is made. The count drops last, so whoever sees no load pending also sees the requests.
+        [job, or message for a load that was never queued] */
+    void endLoad (TransportAfterLoad transport);
     /** Loads asked for that have not ended. [any] */
     int getPendingLoads() const noexcept { return pendingLoads; }
 
@@ -111,6 +128,8 @@ private:
     static BusesProperties stereoInAndOut();
     void buildGraph (std::unique_ptr<MyPluginProcessor> plugin);
     void processPiece (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi);
+    /** Applies a restore of startButton that the last load asked for. [audio] */
+    void restoreStartButtonIfAsked();
 
     juce::AudioProcessorGraph graph;
     MyPluginProcessor& plugin;
@@ -118,11 +137,15 @@ private:
     /** One thread, so that loads run in the order they were asked for. */
     juce::ThreadPool pool { 1, 0, juce::Thread::Priority::low };
 
-    /** Guards savedStartButton and the count's changes between the message and the job thread. */
+    /** Guards savedStartButton and the decision to restore it between the message, job and audio
+        threads; the audio thread only tries it, and retries at the next block. */
     juce::CriticalSection loadLock;
     bool savedStartButton = true;
-    /** Written under loadLock, read anywhere. */
+    /** Raised under loadLock by beginLoad, lowered by endLoad after its requests; read anywhere. */
     std::atomic<int> pendingLoads { 0 };
+    /** Set under loadLock by the last load's end; cleared under loadLock by the audio thread when
+        it restores startButton, or by a new load that comes first (and keeps the saved value). */
+    std::atomic<bool> restorePending { false };
     /** Cleared by the destructor. [message] */
     bool acceptingLoads = true;
     bool prepared = false;

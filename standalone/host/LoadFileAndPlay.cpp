@@ -45,7 +45,7 @@ juce::Result LoadFileAndPlay::create (Host& host, const juce::String& path)
     plugin.click->getParam (Click::muteIndex)->notifyValueChanged (false, ChangeSource::program);
 
     if (! host.queueLoad (std::unique_ptr<LoadFileAndPlay> (new LoadFileAndPlay (host, file))))
-        host.endLoad();
+        host.endLoad (Host::TransportAfterLoad::keep);
 
     return juce::Result::ok();
 }
@@ -57,19 +57,18 @@ juce::ThreadPoolJob::JobStatus LoadFileAndPlay::runJob()
     transport.requestPlaying (false);
 
     auto toLoad = file;
+    using After = Host::TransportAfterLoad;
 
     if (host.getPlugin().loadFile (toLoad, nullptr, 1, -1, -2.0))
     {
-        host.reset();
-        transport.requestPlaying (true);
+        host.endLoad (After::restartAndPlay);
     }
     else
     {
         printError (cannotPlayMessage (file.getFullPathName(), "its audio could not be loaded."));
-        transport.requestPlaying (wasPlaying);
+        host.endLoad (wasPlaying ? After::play : After::keep);
     }
 
-    host.endLoad();
     return jobHasFinished;
 }
 

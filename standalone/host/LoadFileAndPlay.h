@@ -25,7 +25,7 @@ public:
         failure. [message] */
     static juce::Result create (Host& host, const juce::String& path);
 
-    /** Loads the file, restarts the transport and restores startButton. [job] */
+    /** Loads the file; the next block restarts the transport and restores startButton. [job] */
     JobStatus runJob() override;
 
 private:

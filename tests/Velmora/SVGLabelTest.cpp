@@ -420,6 +420,43 @@ TEST (LabelDrawing, drawsItsTextInItsColourOverItsDrawingAlsoWhenDisabled)
     label.hideEditor (true);
 }
 
+/** Counts the pixels with any ink in the snapshot of `component`. */
+int countInkedPixels (juce::Component& component)
+{
+    const auto image = component.createComponentSnapshot (component.getLocalBounds());
+    int count = 0;
+
+    for (int y = 0; y < image.getHeight(); ++y)
+        for (int x = 0; x < image.getWidth(); ++x)
+            count += image.getPixelAt (x, y).getAlpha() > 0 ? 1 : 0;
+
+    return count;
+}
+
+TEST (LabelDrawing, textSquashedUnderAPixelHighInItsWindowIsNotDrawn)
+{
+    // A skin stretched into a very wide and low window: 18 units of text become 0.72 pixels high.
+    struct Case
+    {
+        float verticalScale;
+        bool inked;
+    };
+
+    for (const auto c : { Case { 0.04f, false }, Case { 0.1f, true }, Case { 1.0f, true } })
+    {
+        SCOPED_TRACE (c.verticalScale);
+        juce::Component window;
+        window.setSize (1200, 60);
+        SVGLabel label ("name", "HHHH");
+        window.addAndMakeVisible (label);
+        label.setDrawables (nullptr, drawing ("<rect x=\"0\" y=\"0\" width=\"100\" height=\"30\" fill=\"none\"/>"), nullptr);
+        label.applyStyle ("font-size:18px;color:#ffffff", true);
+        label.setTransform (juce::AffineTransform::scale (6.0f, c.verticalScale));
+
+        EXPECT_EQ (countInkedPixels (window) > 0, c.inked);
+    }
+}
+
 } // namespace
 } // namespace zan
 

@@ -355,6 +355,13 @@ void SVGLabel::paintOverChildren (juce::Graphics& g)
     if (editor != nullptr)
         return;
 
+    // Text under a pixel high in the window cannot be read, and JUCE's glyph rasteriser may step
+    // past a glyph's edge on it (a skin stretched into a window a few dozen pixels high).
+    const juce::Rectangle<float> textHeight (0.0f, 0.0f, 1.0f, fontStyle.font.getHeight());
+
+    if (getTopLevelComponent()->getLocalArea (this, textHeight).getHeight() < 1.0f)
+        return;
+
     g.setFont (fontStyle.font);
     g.setColour (textColour);
     g.drawFittedText (textValue.toString(), textArea, justification, 1, 0.0f);

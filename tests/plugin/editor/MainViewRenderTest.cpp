@@ -5,9 +5,9 @@
 
 #include <editor/MyPluginUi.h>
 
-#include <gtest/gtest.h>
+#include <Renders.h>
 
-#include <iostream>
+#include <gtest/gtest.h>
 
 namespace tessaroon
 {
@@ -16,21 +16,9 @@ namespace
 
 using P = MyPluginProcessor;
 
-juce::File renderFolder()
-{
-    return juce::File (TESSAROON_RENDER_FOLDER);
-}
-
 juce::Image render (juce::Component& component, const juce::String& name)
 {
-    auto image = component.createComponentSnapshot (component.getLocalBounds(), false, 1.0f);
-    const auto file = renderFolder().getChildFile (name + ".png");
-    renderFolder().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream stream (file);
-    juce::PNGImageFormat().writeImageToStream (image, stream);
-    std::cout << "rendered " << file.getFullPathName() << std::endl;
-    return image;
+    return test::writeRender (component, juce::File (TESSAROON_RENDER_FOLDER), name);
 }
 
 /** The area of a widget in the view's pixels. */

@@ -281,6 +281,25 @@ TEST (EditorWindow, theEditorAndItsViewPaintTheirBackgrounds)
     EXPECT_EQ (paintedColour (open.mainView()), juce::Colour (0xff0a0a0a));
 }
 
+TEST (EditorWindow, theSkinStretchedIntoAnExtremeWindowPaintsWithoutAnAssertion)
+{
+    // At 5000 x 27 the start mode's text is drawn under a pixel high, where JUCE's glyph
+    // rasteriser asserted.
+    test::StderrCapture stderrText;
+    MyPluginProcessor processor (true);
+    OpenEditor open (processor);
+
+    for (const auto size : { juce::Point<int> (5000, 27), juce::Point<int> (5000, 20), juce::Point<int> (27, 5000) })
+    {
+        open.editor->setSize (size.x, size.y);
+        open.editor->timerCallback();
+        const auto image = open.editor->createComponentSnapshot (open.editor->getLocalBounds());
+        EXPECT_EQ (image.getWidth(), size.x);
+    }
+
+    EXPECT_FALSE (stderrText.text().contains ("JUCE Assertion")) << stderrText.text();
+}
+
 TEST (EditorWindow, anOpenDialogDimsTheViewAndLendsTheWindowHeight)
 {
     struct Case

@@ -13,6 +13,7 @@
 #include <editor/EditorFactory.h>
 #include <editor/MyPluginUi.h>
 
+#include <Renders.h>
 #include <TestSupport.h>
 
 #include <gtest/gtest.h>
@@ -65,6 +66,31 @@ namespace
     bool messageShown (StandaloneFilterWindow& window, const juce::String& text)
     {
         return showsAMessage (window) && window.getMessageText().label->getText() == text;
+    }
+
+    /** The label draws its whole text in the lines it has room for, at full width: nothing cut
+        short or squeezed. */
+    ::testing::AssertionResult showsAllOfItsText (juce::Label& label)
+    {
+        auto& look = label.getLookAndFeel();
+        const auto font = look.getLabelFont (label);
+        const auto area = look.getLabelBorderSize (label).subtractedFrom (label.getLocalBounds()).toFloat();
+        const int lines = juce::jmax (1, static_cast<int> (area.getHeight() / font.getHeight()));
+
+        juce::GlyphArrangement glyphs;
+        glyphs.addFittedText (font, label.getText(), area.getX(), area.getY(), area.getWidth(), area.getHeight(),
+                              label.getJustificationType(), lines, 1.0f);
+        juce::String drawn;
+
+        for (const auto& glyph : glyphs)
+            if (! glyph.isWhitespace())
+                drawn << juce::String::charToString (glyph.getCharacter());
+
+        if (drawn == label.getText().removeCharacters (" \t\n"))
+            return ::testing::AssertionSuccess();
+
+        return ::testing::AssertionFailure() << "drawn as \"" << drawn << "\" in " << lines << " lines of "
+                                             << area.getWidth() << " px";
     }
 
     bool waitForLoads (StandaloneFilterWindow& window)
@@ -213,6 +239,44 @@ TEST (StandaloneWindow, withoutAnAudioDeviceItSaysSoAndRunsOn)
     EXPECT_TRUE (messageShown (*window, StandalonePluginHolder::noDeviceMessage ({})));
     window->startPlaying();
     EXPECT_TRUE (window->getHolder().getHost().getTransport().isPlaying());
+}
+
+TEST (StandaloneWindow, itsMessagesCanBeReadWhole)
+{
+    struct Case
+    {
+        const char* picture;
+        std::function<std::unique_ptr<StandaloneFilterWindow>()> open;
+    };
+
+    const Case cases[] {
+        { "sa-no-device", [] { return makeWindow ({}, fakeDeviceTypes ({ { "ALSA", {} }, { "JACK", {} } })); } },
+        { "sa-refused-file", [] {
+              auto window = makeWindow (documents ("Projects/2026/Band rehearsals in the old church hall/Session 14 December, evening/Guitar and vocals/guitar take 3 (keep this one, the best so far).wav").getFullPathName());
+              window->startPlaying();
+              return window; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.picture);
+        auto window = c.open();
+        auto& dialog = pluginOf (*window).dialog;
+        // The picture shows the editor once its refresh has shown every value.
+        const auto& bpm = *pluginOf (*window).getParam (MyPluginProcessor::bpmIndex);
+        ASSERT_TRUE (pumpUntil ([&] { return dialog.isShowing() && ! bpm.changedForUi; }, 10000));
+
+        auto* content = window->getStandaloneComponent();
+        ASSERT_EQ (content->getBounds(), juce::Rectangle<int> (0, 0, 840, 634));
+        writeRender (*content, juce::File (TESSAROON_RENDER_FOLDER), c.picture);
+
+        EXPECT_TRUE (showsAllOfItsText (*window->getMessageText().label));
+        const auto box = content->getLocalArea (&dialog, dialog.getLocalBounds());
+        EXPECT_TRUE (content->getLocalBounds().contains (box));
+        EXPECT_TRUE (dialog.okButton->isShowing());
+        EXPECT_FALSE (dialog.cancelButton->isShowing());
+        EXPECT_TRUE (box.contains (content->getLocalArea (dialog.okButton.get(), dialog.okButton->getLocalBounds())));
+    }
 }
 
 //==============================================================================

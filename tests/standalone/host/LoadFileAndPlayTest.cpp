@@ -182,21 +182,42 @@ TEST_F (Loads, aFileStopsTheRunAtOnceThenPlaysFromTheStart)
 
 TEST_F (Loads, filesLoadInTheOrderGivenAndStartButtonEndsAsItWas)
 {
-    for (const bool startButton : { true, false })
+    // The second file comes while the first waits in the queue, or after the first has ended
+    // but before a block brought startButton back: either way the value kept is the original.
+    struct Case
     {
-        SCOPED_TRACE (startButton);
-        plugin.startButton = startButton;
-        const auto first = writeTone ("first.wav");
-        const auto second = writeTone ("second.wav", 48000);
+        const char* when;
+        bool secondAfterFirstEnded;
+    };
 
-        ASSERT_TRUE (LoadFileAndPlay::create (rig.host, first.getFullPathName()).wasOk());
-        ASSERT_TRUE (LoadFileAndPlay::create (rig.host, second.getFullPathName()).wasOk());
-        EXPECT_FALSE (plugin.startButton);
+    const Case cases[] { { "queued together", false }, { "second before the restoring block", true } };
 
-        ASSERT_TRUE (waitForLoads());
-        EXPECT_EQ (plugin.getPlayerFileName(), second.getFullPathName());
-        EXPECT_EQ (plugin.startButton, startButton);
-        EXPECT_TRUE (rig.host.getTransport().isPlaying());
+    for (const auto& c : cases)
+    {
+        for (const bool startButton : { true, false })
+        {
+            SCOPED_TRACE (juce::String (c.when) + (startButton ? ", on" : ", off"));
+            plugin.startButton = startButton;
+            const auto first = writeTone ("first.wav");
+            const auto second = writeTone ("second.wav", 48000);
+
+            ASSERT_TRUE (LoadFileAndPlay::create (rig.host, first.getFullPathName()).wasOk());
+
+            if (c.secondAfterFirstEnded)
+            {
+                ASSERT_TRUE (waitForLoads());
+            }
+
+            ASSERT_TRUE (LoadFileAndPlay::create (rig.host, second.getFullPathName()).wasOk());
+            EXPECT_FALSE (plugin.startButton);
+
+            ASSERT_TRUE (waitForLoads());
+            EXPECT_EQ (plugin.getPlayerFileName(), second.getFullPathName());
+            EXPECT_TRUE (rig.host.getTransport().isPlaying());
+
+            rig.driver.runBlock();
+            EXPECT_EQ (plugin.startButton, startButton);
+        }
     }
 }
 
@@ -233,6 +254,12 @@ TEST (LoadBeforePrepare, aLoadThatFailsInTheJobRestoresTheTransportAndStartButto
 
         ASSERT_TRUE (pumpUntil ([&] { return host.getPendingLoads() == 0; }, 30000));
         EXPECT_EQ (transport.isPlaying(), playing);
+
+        // startButton comes back with the next block.
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        buffer.clear();
+        host.processBlock (buffer, midi);
         EXPECT_TRUE (host.getPlugin().startButton);
         EXPECT_EQ (host.getPlugin().getPlayerFileName(), "");
     }

@@ -1,0 +1,20 @@
+#include "Renders.h"
+
+#include <iostream>
+
+namespace tessaroon::test
+{
+
+juce::Image writeRender (juce::Component& component, const juce::File& folder, const juce::String& name)
+{
+    auto image = component.createComponentSnapshot (component.getLocalBounds(), false, 1.0f);
+    const auto file = folder.getChildFile (name + ".png");
+    folder.createDirectory();
+    file.deleteFile();
+    juce::FileOutputStream stream (file);
+    juce::PNGImageFormat().writeImageToStream (image, stream);
+    std::cout << "rendered " << file.getFullPathName() << std::endl;
+    return image;
+}
+
+} // namespace tessaroon::test

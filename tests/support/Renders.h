@@ -1,0 +1,12 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+namespace tessaroon::test
+{
+
+/** Paints the component (with its children) and writes the picture as folder/name.png, printing
+    the file's path, so that a person can look at it; returns the picture for checks. */
+juce::Image writeRender (juce::Component& component, const juce::File& folder, const juce::String& name);
+
+} // namespace tessaroon::test
