@@ -418,6 +418,30 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
     }
 }
 
+void MyPluginProcessor::applyLoadedValues (bool force, bool setChanged, bool recursive)
+{
+    const juce::ScopedLock sl (stateLock);
+    PluginProcessor::applyLoadedValues (force, setChanged, recursive);
+}
+
+void MyPluginProcessor::applyLoadedValuesSilently (bool recursive)
+{
+    const juce::ScopedLock sl (stateLock);
+    PluginProcessor::applyLoadedValuesSilently (recursive);
+}
+
+void MyPluginProcessor::resetToDefaults (bool force, bool setChanged, bool recursive)
+{
+    const juce::ScopedLock sl (stateLock);
+    PluginProcessor::resetToDefaults (force, setChanged, recursive);
+}
+
+void MyPluginProcessor::resetToDefaultsSilently (bool recursive)
+{
+    const juce::ScopedLock sl (stateLock);
+    PluginProcessor::resetToDefaultsSilently (recursive);
+}
+
 void MyPluginProcessor::afterBulkChange()
 {
     // A host sets states on its own threads: everything that reads files or decodes audio goes

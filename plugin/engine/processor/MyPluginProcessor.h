@@ -176,6 +176,12 @@ public:
     void addParameters() override;
     void parameterChanged (int paramIndex, int source) override;
     void afterBulkChange() override;
+    /** The bulk changes of the tree (a state, the default settings, a preset, a reset) hold
+        stateLock while they write the parameter variables and react to them. [message, host] */
+    void applyLoadedValues (bool force, bool setChanged, bool recursive) override;
+    void applyLoadedValuesSilently (bool recursive) override;
+    void resetToDefaults (bool force, bool setChanged, bool recursive) override;
+    void resetToDefaultsSilently (bool recursive) override;
     /** Loads <settings folder>/"DefaultSettings.xml", or copies one from its parent folder for the
         next start. [message] */
     void loadDefaultSettings();
@@ -310,10 +316,13 @@ public:
     void keepReplacedLoops() override;
     /** Asks for the player to be reloaded from playerFileName and playerFileContent: queues
         reloadPlayerFromState once the processor is prepared (prepareToPlay queues it otherwise).
-        Repeated requests before the reload runs make one reload, of the latest values. [any thread] */
+        Repeated requests before the reload runs make one reload, of the latest values; a reload
+        already running for an earlier bulk change is overtaken. [the thread of a bulk change,
+        under stateLock] */
     void requestPlayerReload();
     /** The player reload of a bulk load: decodes the state's audio, or loads the named file.
-        Does nothing unless a reload was requested and the processor is prepared. [job] */
+        Does nothing unless a reload was requested and the processor is prepared; changes nothing
+        when another bulk change came while it decoded (that one's reload follows). [job] */
     void reloadPlayerFromState() override;
 
     /** The idle slot becomes current at a loop boundary or a stop; false, with the request kept,
@@ -344,7 +353,8 @@ public:
     /** Writes "DefaultSettings.xml" for the defaults: the preset form without the player's file
         name and audio. [message] */
     bool saveDefaultSettings();
-    /** The player's audio into playerFileContent, then the tree. [message, host] */
+    /** The player's audio into playerFileContent, then the tree; under stateLock, so that no job
+        writes a parameter meanwhile. [message, host] */
     void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
 
     /** The take recorder recorderIndex holds. [job] */
@@ -688,6 +698,25 @@ private:
     void updateLoop();
     /** The player's part of parameterChanged: queues its jobs; true when the index is one of its. */
     bool reactToPlayerChange (int paramIndex);
+    /** A player reload carries the bulk change it was asked for by; other loads carry none. */
+    using BulkChangeStamp = std::optional<juce::uint32>;
+    enum class LoadOutcome { loaded, failed, overtaken };
+    /** loadFile with the reload's stamp: the parameter writes of a load hold stateLock, and a
+        stamped load that a later bulk change overtook makes none. [job] */
+    bool loadStamped (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars, double tempo,
+                      BulkChangeStamp stamp);
+    /** The body of a load: decodes and converts the audio into the idle slot's file (without
+        stateLock), then takes it over. [job, under lock] */
+    LoadOutcome fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars,
+                              double tempo, BulkChangeStamp stamp);
+    /** The idle slot's new player with its bars and tempo; switches to it now when stopped.
+        [job, under lock and stateLock] */
+    void takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> player, int idle, const juce::File& file, int length,
+                               int undoable, int bars, double tempo);
+    /** Whether a bulk change came after the one stamp names. [under stateLock] */
+    bool isOvertaken (BulkChangeStamp stamp) const noexcept;
+    /** A finished load clears the take-loading toggles, whatever became of it. [job] */
+    void clearLoadToggles();
     void applyLoadedTempoAndBars (const juce::File& file, int length, int bars, double tempo);
     void resampleSlot (int slot);
     size_t embedLimitInBytes() const noexcept;
@@ -695,6 +724,13 @@ private:
     void refreshOutputFile();
     bool isLoadPrepared() const noexcept;
 
+    /** Held by the bulk changes of the tree and by state saves for their whole length, and by
+        jobs only for their writes of parameter variables (a load's take-over, a clear, a save's
+        toggle): never while audio is decoded or converted, never on the audio thread. Taken
+        after `lock` and before stringLock, never the other way round. */
+    juce::CriticalSection stateLock;
+    /** Counts the bulk changes that asked for a player reload; under stateLock. */
+    juce::uint32 bulkChanges = 0;
     /** Guards the strings other threads read: playerFileName, playerFileContent, fileName,
         content, outputFolder (their parameters take it for every write, state loads included),
         the latched naming settings, the slots' names, statusText. Never held while taking

@@ -42,13 +42,11 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (SlotChangeLock)
     };
 
-    /** The busy message for a load or conversion; its end clears the take-loading toggles as a
-        load must, whatever became of it. */
+    /** The busy message for a load or conversion. */
     class BusyScope
     {
     public:
-        BusyScope (MyPluginProcessor& p, const juce::String& text, bool clearsLoadToggles)
-            : processor (p), clearsToggles (clearsLoadToggles)
+        BusyScope (MyPluginProcessor& p, const juce::String& text) : processor (p)
         {
             processor.setStatusText (text);
             processor.busy = true;
@@ -58,17 +56,10 @@ namespace
         {
             processor.busy = false;
             processor.setStatusText ({});
-
-            if (! clearsToggles)
-                return;
-
-            processor.clearToggle (processor.rec1LoadToPlay, MyPluginProcessor::rec1LoadToPlayIndex);
-            processor.clearToggle (processor.rec2LoadToPlay, MyPluginProcessor::rec2LoadToPlayIndex);
         }
 
     private:
         MyPluginProcessor& processor;
-        bool clearsToggles;
 
         JUCE_DECLARE_NON_COPYABLE (BusyScope)
     };
@@ -157,48 +148,70 @@ void MyPluginProcessor::keepReplacedLoops()
 //==============================================================================
 bool MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double tempo)
 {
+    return loadStamped (file, std::unique_ptr<juce::InputStream> (stream), undoable, bars, tempo, {});
+}
+
+bool MyPluginProcessor::loadStamped (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars,
+                                     double tempo, BulkChangeStamp stamp)
+{
     jassert (! AudioThreadScope::isActive());
-    std::unique_ptr<juce::InputStream> ownedStream (stream);
 
     if (! isLoadPrepared())
         return false;
 
     const SlotChangeLock slotChange (*this);
     clearPlayerPending = false;
+    auto outcome = LoadOutcome::failed;
 
-    const BusyScope busyScope (*this, "Loading file ...", true);
+    {
+        const BusyScope busyScope (*this, "Loading file ...");
+        outcome = fillIdleSlot (file, std::move (stream), undoable, bars, tempo, stamp);
+    }
+
+    // An overtaken reload leaves the toggles as the later state set them.
+    if (outcome != LoadOutcome::overtaken)
+        clearLoadToggles();
+
+    return outcome == LoadOutcome::loaded;
+}
+
+MyPluginProcessor::LoadOutcome MyPluginProcessor::fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream,
+                                                                int undoable, int bars, double tempo, BulkChangeStamp stamp)
+{
+    {
+        const juce::ScopedLock sl (stateLock);
+
+        if (isOvertaken (stamp))
+            return LoadOutcome::overtaken;
+
+        if (stream == nullptr)
+        {
+            setPlayerFileContent ({});
+        }
+        else if (! file.existsAsFile())
+        {
+            setPlayerFileName ({});
+            file = juce::File();
+        }
+    }
+
     beginSlotChange(); // replaced loops leave the slot files before one is written again
 
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle);
     target.deleteFile();
 
-    std::optional<DecodedAudio> audio;
-
-    if (ownedStream != nullptr)
-    {
-        if (! file.existsAsFile())
-        {
-            setPlayerFileName ({});
-            file = juce::File();
-        }
-
-        audio = decodeAudio (formatManager, std::move (ownedStream));
-    }
-    else
-    {
-        setPlayerFileContent ({});
-        audio = decodeAudioFile (formatManager, file);
-    }
+    // The file work runs without stateLock: a state set meanwhile does not wait for it.
+    auto audio = stream != nullptr ? decodeAudio (formatManager, std::move (stream)) : decodeAudioFile (formatManager, file);
 
     if (! audio)
-        return false;
+        return LoadOutcome::failed;
 
     if (audio->sampleRate != sampleRate)
         setStatusText ("Resampling file ...");
 
     if (! convertAndWrite (*audio, sampleRate, target))
-        return false;
+        return LoadOutcome::failed;
 
     const int length = audio->buffer.getNumSamples();
     audio.reset();
@@ -206,8 +219,22 @@ bool MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
-        return false;
+        return LoadOutcome::failed;
 
+    // A state set while the audio was decoded brings its own reload: this one must not write
+    // its bars and names over that state's.
+    const juce::ScopedLock sl (stateLock);
+
+    if (isOvertaken (stamp))
+        return LoadOutcome::overtaken;
+
+    takeOverLoadedPlayer (std::move (player), idle, file, length, undoable, bars, tempo);
+    return LoadOutcome::loaded;
+}
+
+void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> player, int idle, const juce::File& file,
+                                              int length, int undoable, int bars, double tempo)
+{
     playerSourceFiles[static_cast<size_t> (idle)] = file;
     setSlotFileName (idle, file);
     loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = true;
@@ -232,7 +259,7 @@ bool MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
 
     // While a run plays, the audio thread switches at the loop boundary.
     if (playing)
-        return true;
+        return;
 
     playerSwitchPending = false;
     const int previous = currentPlayer;
@@ -249,7 +276,18 @@ bool MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, i
     }
 
     setPlayerFileName (playerFileNameFor (file));
-    return true;
+}
+
+bool MyPluginProcessor::isOvertaken (BulkChangeStamp stamp) const noexcept
+{
+    return stamp.has_value() && *stamp != bulkChanges;
+}
+
+void MyPluginProcessor::clearLoadToggles()
+{
+    const juce::ScopedLock sl (stateLock);
+    clearToggle (rec1LoadToPlay, rec1LoadToPlayIndex);
+    clearToggle (rec2LoadToPlay, rec2LoadToPlayIndex);
 }
 
 void MyPluginProcessor::applyLoadedTempoAndBars (const juce::File& file, int length, int bars, double tempo)
@@ -263,7 +301,10 @@ void MyPluginProcessor::applyLoadedTempoAndBars (const juce::File& file, int len
 
     if (bars != -1)
     {
-        playBars = juce::jlimit (0, maxBarCount, bars);
+        // A reload hands back the bars its state set: the audio thread, which reads playBars
+        // without a lock, sees no write then.
+        if (const int clamped = juce::jlimit (0, maxBarCount, bars); clamped != playBars)
+            playBars = clamped;
     }
     else if (tempo == -2.0 && ! bpmSync)
     {
@@ -310,7 +351,7 @@ void MyPluginProcessor::resamplePlayers()
 
     {
         const juce::ScopedLock sl (lock);
-        const BusyScope busyScope (*this, "Resampling player ...", false);
+        const BusyScope busyScope (*this, "Resampling player ...");
         loopPlayback.releaseRetired();
         keepReplacedLoops();
 
@@ -378,6 +419,7 @@ void MyPluginProcessor::discardSlotFile (int slot)
 
 void MyPluginProcessor::loopCleared()
 {
+    const juce::ScopedLock sl (stateLock);
     setPlayerFileContent ({});
     playBars = 1;
     notifyParam (playBarsIndex, false);
@@ -394,6 +436,8 @@ void MyPluginProcessor::loopSavedAs (const juce::File& file)
 
 void MyPluginProcessor::takeSaveDone (TakeToSave which)
 {
+    const juce::ScopedLock sl (stateLock);
+
     if (which == TakeToSave::current)
         clearToggle (rec1Save, rec1SaveIndex);
     else
@@ -644,6 +688,7 @@ size_t MyPluginProcessor::embedLimitInBytes() const noexcept
 
 void MyPluginProcessor::saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode)
 {
+    const juce::ScopedLock state (stateLock);
     syncPlayerFileName();
 
     {
@@ -689,6 +734,8 @@ bool MyPluginProcessor::saveDefaultSettings()
 
 void MyPluginProcessor::requestPlayerReload()
 {
+    // A reload of an earlier bulk change that is still decoding is overtaken by this one.
+    ++bulkChanges;
     // Set before the check, as prepareToPlay sets the rate before it looks at the flag: one of
     // the two queues the reload.
     stateReloadPending = true;
@@ -700,19 +747,31 @@ void MyPluginProcessor::requestPlayerReload()
 void MyPluginProcessor::reloadPlayerFromState()
 {
     jassert (! AudioThreadScope::isActive());
-    // A state restored before the first prepareToPlay (VST3 hosts do that) loads once the rate
-    // is known; of several queued reloads the first does the work.
-    if (! isLoadPrepared() || ! stateReloadPending.exchange (false))
+
+    if (! isLoadPrepared())
         return;
 
-    const auto name = getPlayerFileName();
-    juce::File source (juce::File::isAbsolutePath (name) ? name : juce::String());
-    juce::String content;
+    BulkChangeStamp stamp;
+    juce::String name, content;
+    int bars = 0;
 
     {
-        const juce::ScopedLock sl (stringLock);
+        // What the latest bulk change set, taken together with its stamp. A state restored
+        // before the first prepareToPlay (VST3 hosts do that) loads once the rate is known; of
+        // several queued reloads the first does the work.
+        const juce::ScopedLock sl (stateLock);
+
+        if (! stateReloadPending.exchange (false))
+            return;
+
+        stamp = bulkChanges;
+        name = getPlayerFileName();
+        bars = playBars;
+        const juce::ScopedLock text (stringLock);
         content = playerFileContent;
     }
+
+    juce::File source (juce::File::isAbsolutePath (name) ? name : juce::String());
 
     // Text whose declared size does not match it, or that exceeds the limit, counts as none.
     std::unique_ptr<juce::InputStream> stream;
@@ -724,7 +783,7 @@ void MyPluginProcessor::reloadPlayerFromState()
     if (stream == nullptr && ! source.existsAsFile())
         return;
 
-    loadFile (source, stream.release(), 0, playBars, -1.0);
+    loadStamped (source, std::move (stream), 0, bars, -1.0, stamp);
 }
 
 } // namespace tessaroon

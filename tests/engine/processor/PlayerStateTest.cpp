@@ -58,6 +58,43 @@ namespace
         return state;
     }
 
+    /** A mono WAV of frames samples at 48 kHz, all at level. */
+    juce::MemoryBlock wavBytes (int frames, float level)
+    {
+        juce::MemoryBlock wav;
+        juce::WavAudioFormat format;
+        std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (wav, false),
+                                                                                 48000.0, 1, 16, {}, 0));
+        writer->writeFromAudioSampleBuffer (makeAudio (1, frames, [level] (int) { return level; }), 0, frames);
+        writer.reset();
+        return wav;
+    }
+
+    /** WAV reading that stops the first decode of a stream of one length until the test lets it
+        go on: a reload of such audio is then caught between reading its state and writing back. */
+    class StallingWavFormat : public juce::WavAudioFormat
+    {
+    public:
+        explicit StallingWavFormat (juce::int64 lengthToStall) : stalledLength (lengthToStall) {}
+
+        juce::AudioFormatReader* createReaderFor (juce::InputStream* stream, bool deleteStreamIfOpeningFails) override
+        {
+            if (stream != nullptr && stream->getTotalLength() == stalledLength && ! stalled.exchange (true))
+            {
+                entered.signal();
+                released.wait (30000);
+            }
+
+            return WavAudioFormat::createReaderFor (stream, deleteStreamIfOpeningFails);
+        }
+
+        juce::WaitableEvent entered, released;
+
+    private:
+        const juce::int64 stalledLength;
+        std::atomic<bool> stalled { false };
+    };
+
     /** A prepared processor playing a one-bar ramp loop loaded from <Documents>/music/loop.wav. */
     struct WithLoop
     {
@@ -226,23 +263,19 @@ TEST (PlayerState, theHostsThreadOnlyStagesTheLoopAndTheJobPoolDecodesIt)
 TEST (PlayerState, statesSetOnAHostThreadRaceTheReloadsOfEarlierOnes)
 {
     // A host sets states one after another on its own thread while the pool reloads the loop an
-    // earlier one carried: the player's text is replaced while a reload reads it.
+    // earlier one carried: the player's text and bars are replaced while a reload reads them and
+    // writes its own back.
     WithLoop w;
     const auto xml = xmlOf (stateOf (w.processor));
     ASSERT_NE (xml, nullptr);
 
     std::vector<juce::MemoryBlock> states;
 
-    for (const int frames : { 4800, 9600 })
+    for (const auto& [frames, bars] : { std::pair { 4800, 2 }, std::pair { 9600, 5 } })
     {
-        juce::MemoryBlock wav;
-        juce::WavAudioFormat format;
-        {
-            std::unique_ptr<juce::AudioFormatWriter> writer (format.createWriterFor (new juce::MemoryOutputStream (wav, false), 48000.0, 1, 16, {}, 0));
-            const auto audio = makeAudio (1, frames, [] (int) { return 0.5f; });
-            writer->writeFromAudioSampleBuffer (audio, 0, frames);
-        }
-        states.push_back (stateCarrying (*xml, wav));
+        auto withBars = *xml;
+        withBars.setAttribute ("playBars", bars);
+        states.push_back (stateCarrying (withBars, wavBytes (frames, 0.5f)));
     }
 
     P target (true);
@@ -264,6 +297,55 @@ TEST (PlayerState, statesSetOnAHostThreadRaceTheReloadsOfEarlierOnes)
     const auto* player = target.loopPlayback.getPlayer (target.currentPlayer);
     ASSERT_NE (player, nullptr);
     EXPECT_EQ (player->getTotalLength(), 9600) << "the last state's loop";
+    EXPECT_EQ (target.playBars, 5) << "the last state's bars";
+    EXPECT_EQ (target.loopBars, 5);
+}
+
+TEST (PlayerState, aReloadOvertakenByALaterStateLeavesThatStatesLoopBarsAndName)
+{
+    // State A's reload is held in its decode; state B is set meanwhile. A's reload must then write
+    // nothing back (its bars, its name): B's reload loads B's loop with B's bars and name.
+    WithLoop w;
+    const auto xml = xmlOf (stateOf (w.processor));
+    ASSERT_NE (xml, nullptr);
+
+    const auto wavA = wavBytes (4800, 0.25f);
+    const auto wavB = wavBytes (9600, 0.5f);
+    const auto fileB = documents ("music/b.wav");
+    ASSERT_TRUE (fileB.getParentDirectory().createDirectory());
+    ASSERT_TRUE (fileB.replaceWithData (wavB.getData(), wavB.getSize()));
+
+    auto xmlA = *xml;
+    xmlA.setAttribute ("playBars", 2);
+    const auto stateA = stateCarrying (xmlA, wavA);
+
+    auto xmlB = *xml;
+    xmlB.setAttribute ("playBars", 5);
+    xmlB.setAttribute ("playerFileName", fileB.getFullPathName());
+    xmlB.setAttribute ("playerFileContent", wavB.toBase64Encoding());
+    juce::MemoryBlock stateB;
+    juce::AudioProcessor::copyXmlToBinary (xmlB, stateB);
+
+    P target (true);
+    target.prepareToPlay (48000.0, 480);
+    ASSERT_TRUE (drainJobs (target));
+    auto* stalling = new StallingWavFormat (static_cast<juce::int64> (wavA.getSize()));
+    target.formatManager.clearFormats();
+    target.formatManager.registerFormat (stalling, true);
+
+    target.setStateInformation (stateA.getData(), static_cast<int> (stateA.getSize()));
+    ASSERT_TRUE (stalling->entered.wait (20000)) << "A's reload never decoded";
+
+    target.setStateInformation (stateB.getData(), static_cast<int> (stateB.getSize()));
+    stalling->released.signal();
+    ASSERT_TRUE (drainJobs (target));
+
+    const auto* player = target.loopPlayback.getPlayer (target.currentPlayer);
+    ASSERT_NE (player, nullptr);
+    EXPECT_EQ (player->getTotalLength(), 9600);
+    EXPECT_EQ (target.playBars, 5);
+    EXPECT_EQ (target.loopBars, 5);
+    EXPECT_EQ (target.getPlayerFileName(), fileB.getFullPathName());
 }
 
 TEST (PlayerState, audioWhoseHeaderClaimsMoreThanItCarriesLoadsWhatIsThere)
