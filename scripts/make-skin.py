@@ -229,6 +229,21 @@ class Skin:
         draw = lambda g, ink: self.text(g, caption, x + w / 2, y + h / 2, size, ink, "middle")
         return self.button(parent, name, x, y, w, h, draw, disabled_look)
 
+    def operator_button(self, parent, name, x, y, w, h, sign):
+        """A tempo step button: a drawn operator sign and a "2", with a disabled look.
+
+        The font's own signs are too small at 1:1 to tell a division or a multiplication
+        from a plus; drawn, they keep their dots and their slant."""
+        sign_w, gap = 9, 2
+        digit_w = self.sans.width("2", CAPTION)
+        left = x + (w - sign_w - gap - digit_w) / 2
+        cy = y + h / 2
+
+        def draw(g, ink):
+            self.shape(g, sign(left + sign_w / 2, cy), ink)
+            self.text(g, "2", left + sign_w + gap, cy, CAPTION, ink)
+        return self.button(parent, name, x, y, w, h, draw, disabled_look=True)
+
     def toggle(self, parent, name, x, y, w, h, draw):
         """A toggle: an "off" group with normal and hover images, and an "on" group.
 
@@ -450,6 +465,25 @@ def polygon(points):
     return "M" + "L".join(f"{fmt(x)} {fmt(y)}" for x, y in points) + "Z"
 
 
+def divide_sign(cx, cy):
+    """A bar between two round dots, the dots clear of it: a division sign 9 wide, 11 high."""
+    bar = polygon([(cx - 4.5, cy - 0.8), (cx + 4.5, cy - 0.8), (cx + 4.5, cy + 0.8), (cx - 4.5, cy + 0.8)])
+    return bar + circle_path(cx, cy - 4, 1.5) + circle_path(cx, cy + 4, 1.5)
+
+
+def times_sign(cx, cy):
+    """Two crossed diagonal bars: a multiplication sign about 8 wide and high."""
+    half, t = 3.3, 0.8
+
+    def bar(dx, dy):
+        # a bar from (cx - dx, cy - dy) to (cx + dx, cy + dy), t either side of its axis;
+        # both bars wind the same way, so their crossing stays filled
+        nx, ny = -dy / math.hypot(dx, dy) * t, dx / math.hypot(dx, dy) * t
+        return polygon([(cx - dx + nx, cy - dy + ny), (cx + dx + nx, cy + dy + ny),
+                        (cx + dx - nx, cy + dy - ny), (cx - dx - nx, cy - dy - ny)])
+    return bar(half, half) + bar(half, -half)
+
+
 def gear(cx, cy):
     """Eight teeth round a ring."""
     points = []
@@ -502,8 +536,8 @@ def build_header(skin, g):
     skin.led_toggle(g, "bpmSync", 254, 22, "Sync")
     lcd = label_style(TEXT, 13, LCD_FACE)
     skin.slider(g, "bpm", 316, 22, 74, 92, lcd, "120", unit="BPM")
-    skin.text_button(g, "bpmDiv2", 498, 22, 28, 24, "\u00f72", disabled_look=True)
-    skin.text_button(g, "bpmMult2", 530, 22, 28, 24, "\u00d72", disabled_look=True)
+    skin.operator_button(g, "bpmDiv2", 498, 22, 28, 24, divide_sign)
+    skin.operator_button(g, "bpmMult2", 530, 22, 28, 24, times_sign)
 
     skin.combobox(g, "startMode", 570, 22, 176, 24, label_style(BLUE_TEXT, 12), False,
                   ("Start with next host beat", "Start with next host bar"))

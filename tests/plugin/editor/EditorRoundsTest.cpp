@@ -1,6 +1,7 @@
 #include <editor/EditorFactory.h>
 #include <editor/MyPluginUi.h>
 
+#include <PeerEvents.h>
 #include <ScriptedPlayHead.h>
 #include <StderrCapture.h>
 #include <TestSupport.h>
@@ -57,6 +58,44 @@ void tickAt (MyPluginUi& window, juce::Point<int> size)
     test::pumpMessages (20);
 }
 
+/** A user opens the settings page with its button, the window shrinks to the smallest size and
+    comes back, and the user closes the page with "Ok". */
+void openAndCloseTheSettingsPage (MyPluginProcessor& processor, MyPluginUi& window, MainComponent& view,
+                                  juce::Point<int> clickable, juce::Point<int> smallest)
+{
+    auto& dialog = processor.dialog;
+    auto* settings = view.getWidgets().settings;
+    ASSERT_NE (settings, nullptr);
+    ASSERT_TRUE (settings->isShowing());
+
+    test::PeerEvents::click (*settings);
+    ASSERT_TRUE (test::pumpUntil ([&] { return dialog.isVisible(); }, 20000));
+    EXPECT_EQ (dialog.getContent(), &processor.settingsComponent);
+    tickAt (window, smallest);
+    tickAt (window, clickable);
+
+    ASSERT_TRUE (dialog.okButton->isShowing());
+    test::PeerEvents::click (*dialog.okButton);
+    ASSERT_TRUE (test::pumpUntil ([&] { return ! dialog.isVisible(); }, 20000));
+}
+
+/** A user shows the About layer with its button, and hides it with a click on it. */
+void showAndHideTheAboutLayer (MyPluginUi& window, MainComponent& view, juce::Point<int> clickable)
+{
+    auto* about = view.getWidgets().about;
+    auto* layer = view.getWidgets().aboutScreen;
+    ASSERT_NE (about, nullptr);
+    ASSERT_NE (layer, nullptr);
+    ASSERT_TRUE (about->isShowing());
+
+    test::PeerEvents::click (*about);
+    ASSERT_TRUE (layer->isVisible());
+    tickAt (window, clickable);
+
+    test::PeerEvents::click (*layer, test::PeerEvents::Button::left, {}, juce::Point<int> (4, 4));
+    EXPECT_FALSE (layer->isVisible());
+}
+
 TEST (EditorRounds, editorsComeAndGoAtEverySizeWithTheirDialogsWhileBlocksRun)
 {
     test::StderrCapture stderrText;
@@ -75,8 +114,6 @@ TEST (EditorRounds, editorsComeAndGoAtEverySizeWithTheirDialogsWhileBlocksRun)
         ASSERT_NE (window, nullptr);
         auto* view = dynamic_cast<MainComponent*> (window->getChildComponent (0));
         ASSERT_NE (view, nullptr);
-        auto* about = view->findWidget<zan::SVGComponent> ("AboutScreen");
-        ASSERT_NE (about, nullptr);
 
         // Each editor opens at the size the last one left.
         const auto opening = round == 0 ? sizes[1] : largest;
@@ -96,18 +133,14 @@ TEST (EditorRounds, editorsComeAndGoAtEverySizeWithTheirDialogsWhileBlocksRun)
             tickAt (*window, size);
         }
 
-        // The settings page over the view, then the About layer, on the smallest window.
-        window->setSize (sizes[0].x, sizes[0].y);
+        // The settings page and the About layer through their buttons, as a user opens them,
+        // at a size where the buttons can be aimed at: the default one and the odd one in turn.
+        const auto clickable = round % 2 == 0 ? sizes[1] : sizes[3];
         window->setVisible (true);
-        processor.dialog.setContent (&processor.settingsComponent, "Ok", "Cancel");
-        processor.dialog.showDialog (500, 520, true, false, false, false);
-        ASSERT_TRUE (test::pumpUntil ([&] { return processor.dialog.isVisible(); }, 20000));
-        tickAt (*window, sizes[0]);
-        processor.dialog.buttonClicked (processor.dialog.okButton.get());
-        ASSERT_TRUE (test::pumpUntil ([&] { return ! processor.dialog.isVisible(); }, 20000));
+        tickAt (*window, clickable);
+        ASSERT_NO_FATAL_FAILURE (openAndCloseTheSettingsPage (processor, *window, *view, clickable, sizes[0]));
+        ASSERT_NO_FATAL_FAILURE (showAndHideTheAboutLayer (*window, *view, clickable));
 
-        about->setVisible (true);
-        tickAt (*window, sizes[0]);
         window->setVisible (false);
         tickAt (*window, largest);
 

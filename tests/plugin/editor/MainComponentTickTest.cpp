@@ -1,5 +1,8 @@
 #include "MainViewRig.h"
 
+#include <TestSupport.h>
+#include <UserInput.h>
+
 #include <gtest/gtest.h>
 
 #include <thread>
@@ -30,12 +33,11 @@ struct TickedRig : test::MainViewRig
     }
 };
 
-/** A learned MIDI control or the host triggers a switch: it becomes true and is marked. */
-void triggerFromOutside (test::MainViewRig& rig, int index)
+/** A learned MIDI control triggers a switch with a note-on: it becomes true and is marked. */
+void triggerFromMidi (test::MainViewRig& rig, int index)
 {
-    auto& param = *rig.processor.getParam (index);
-    param.setValueFromVar ({}, nullptr, false, PluginParameters::ChangeSource::userInterface);
-    param.changedForUi = true;
+    PluginParameters::MidiControl control (rig.processor.getParam (index), false, true, true, false, 60, 1);
+    control.apply (juce::MidiMessage::noteOn (1, 60, 1.0f));
 }
 
 juce::File writeWav (const juce::File& file, double seconds)
@@ -97,10 +99,12 @@ TEST (MainViewTick, theShiftButtonsFollowTheTransport)
     EXPECT_FALSE (rig.processor.playingChanged.load());
 }
 
-TEST (MainViewTick, aSwitchTriggeredFromOutsideFlipsItsButtonsAlpha)
+TEST (MainViewTick, aSwitchTriggeredFromOutsideFlipsItsButtonsAlphaAndTheUsersOwnClickLeavesIt)
 {
     test::MainViewRig rig;
     rig.makeView();
+    zan::test::UserInput input (*rig.view, { 0, 0, 840, 594 });
+    auto& param = *rig.processor.getParam (P::recBars4Index);
     auto* recBars4 = rig.view->getWidgets().buttonFor (P::recBars4Index);
     ASSERT_NE (recBars4, nullptr);
     recBars4->setAlpha (0.6f);
@@ -108,14 +112,25 @@ TEST (MainViewTick, aSwitchTriggeredFromOutsideFlipsItsButtonsAlpha)
     rig.ticks (1);
     EXPECT_EQ (recBars4->getAlpha(), 1.0f) << "the first tick shows every switch that is off";
 
-    triggerFromOutside (rig, P::recBars4Index);
+    const auto fallsBack = [&] { return test::pumpUntil ([&] { return ! (bool) param.getValueAsVar(); }, 10000); };
+
+    triggerFromMidi (rig, P::recBars4Index);
     rig.ticks (1);
     EXPECT_FLOAT_EQ (recBars4->getAlpha(), 0.6f);
 
+    ASSERT_TRUE (fallsBack());
     rig.ticks (3);
-    EXPECT_FLOAT_EQ (recBars4->getAlpha(), 0.6f) << "unmarked: no change";
+    EXPECT_FLOAT_EQ (recBars4->getAlpha(), 0.6f) << "unmarked, also by the fall back to false: no change";
 
-    triggerFromOutside (rig, P::recBars4Index);
+    // The user's own click shows in the button's pressed look, not in its alpha.
+    input.click (*recBars4, recBars4->getLocalBounds().toFloat().getCentre());
+    EXPECT_TRUE ((bool) param.getValueAsVar()) << "the click fired the switch";
+    rig.ticks (1);
+    ASSERT_TRUE (fallsBack());
+    rig.ticks (1);
+    EXPECT_FLOAT_EQ (recBars4->getAlpha(), 0.6f) << "a click leaves the alpha";
+
+    triggerFromMidi (rig, P::recBars4Index);
     rig.ticks (1);
     EXPECT_EQ (recBars4->getAlpha(), 1.0f) << "a second trigger shows as well";
 }

@@ -6,7 +6,7 @@
 // (the waveform views), as the window would draw them; for scale, the whole window drawn.
 
 #include "BenchmarkSandbox.h"
-#include "ScriptedPlayHead.h"
+#include "LoopFixtures.h"
 
 #include <editor/MyPluginUi.h>
 
@@ -33,25 +33,6 @@ struct Times
 
     std::vector<double> ms;
 };
-
-juce::File writeLoop (const juce::File& file, double seconds)
-{
-    constexpr double rate = 48000.0;
-    const auto length = static_cast<int> (rate * seconds);
-    juce::AudioBuffer<float> audio (2, length);
-
-    for (int channel = 0; channel < 2; ++channel)
-        for (int i = 0; i < length; ++i)
-            audio.setSample (channel, i, 0.5f * std::sin (0.01f * static_cast<float> (i)));
-
-    file.deleteFile();
-    auto stream = file.createOutputStream();
-    juce::WavAudioFormat wav;
-    std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (stream.get(), rate, 2, 24, {}, 0));
-    stream.release();
-    writer->writeFromAudioSampleBuffer (audio, 0, length);
-    return file;
-}
 
 /** Runs processBlock at the pace of real time until stopped, as a host's audio thread does. */
 class AudioThread
@@ -155,7 +136,8 @@ int main()
 
     MyPluginProcessor processor (true);
     processor.prepareToPlay (48000.0, 512);
-    auto loop = writeLoop (sandbox.getFolder().getChildFile ("loop.wav"), 8.0);
+    const auto loopAudio = test::makeAudio (2, 8 * 48000, [] (int i) { return 0.5f * std::sin (0.01f * static_cast<float> (i)); });
+    auto loop = test::writeAudio (sandbox.getFolder().getChildFile ("loop.wav"), loopAudio, 48000.0, 24);
     processor.loadFile (loop, nullptr, 1, 4, 0.0);
 
     MyPluginUi editor (processor);

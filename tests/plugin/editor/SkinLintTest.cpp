@@ -3,10 +3,13 @@
 
 #include "MainViewRig.h"
 
+#include <SVGComboBoxPopUp.h>
 #include <SkinIds.h>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <map>
 
 namespace tessaroon
@@ -308,6 +311,85 @@ TEST_F (CompiledSkin, keepsTheLibrarysRules)
     }
 
     EXPECT_EQ (rig.view->getWidgets().aboutScreen->findWidget<zan::SVGComboBox> ("tag"), nullptr);
+}
+
+/** How far below its folded button's top an opened combo box's top piece starts, in document
+    units. The library places the open drawing by its offset from the folded button, so a top
+    piece drawn elsewhere in the skin moves the list's frame away from the list. */
+float openTopPieceOffset (zan::SVGComboBox& combo)
+{
+    auto* folded = combo.getFoldedButton();
+    EXPECT_NE (folded, nullptr);
+
+    if (folded == nullptr || folded->getStateImage (0) == nullptr)
+        return std::numeric_limits<float>::infinity();
+
+    combo.showPopup();
+    auto* popup = combo.getPopup();
+    EXPECT_NE (popup, nullptr) << "opens";
+
+    if (popup == nullptr || popup->getPieces().empty())
+        return std::numeric_limits<float>::infinity();
+
+    // The pop-up's first piece is its copy of the skin's top piece.
+    const auto offset = popup->getPieces().front()->getDrawableBounds().getY() - folded->getStateImage (0)->getDrawableBounds().getY();
+    combo.hidePopup();
+    return offset;
+}
+
+/** The skin with the first "top" piece of the combo box named comboName moved down by dy. */
+juce::String skinWithTopPieceMoved (const juce::String& skin, const juce::String& comboName, float dy)
+{
+    auto root = juce::parseXML (skin);
+    std::function<juce::XmlElement*(juce::XmlElement&)> findCombo = [&] (juce::XmlElement& element) -> juce::XmlElement*
+    {
+        for (auto* child : element.getChildIterator())
+        {
+            const auto id = zan::parseWidgetId (zan::decodeId (child->getStringAttribute ("id")));
+
+            if (id && id->type == "combobox" && id->name == comboName)
+                return child;
+
+            if (auto* found = findCombo (*child))
+                return found;
+        }
+
+        return nullptr;
+    };
+
+    const auto startsWith = [] (const juce::XmlElement& e, const char* prefix)
+    { return e.getStringAttribute ("id").startsWithIgnoreCase (prefix); };
+
+    if (auto* combo = root != nullptr ? findCombo (*root) : nullptr)
+        for (auto* open : combo->getChildIterator())
+            if (startsWith (*open, "open"))
+                for (auto* piece : open->getChildIterator())
+                    if (startsWith (*piece, "top"))
+                    {
+                        piece->setAttribute ("transform", "translate(0," + juce::String (dy) + ")");
+                        return root->toString();
+                    }
+
+    ADD_FAILURE() << "no top piece in " << comboName;
+    return skin;
+}
+
+TEST_F (CompiledSkin, eachComboBoxOpensWithItsTopPieceAtItsFoldedButtonsTop)
+{
+    const auto& w = rig.view->getWidgets();
+
+    for (auto* combo : { w.startMode, w.tag })
+    {
+        ASSERT_NE (combo, nullptr);
+        EXPECT_NEAR (openTopPieceOffset (*combo), 0.0f, 0.01f) << combo->getName();
+    }
+
+    // A skin whose top piece lies lower is caught.
+    test::MainViewRig moved;
+    moved.makeView (skinWithTopPieceMoved (MainComponent::compiledSkin(), "startMode", 3.0f));
+    moved.view->setSize (840, 594);
+    ASSERT_NE (moved.view->getWidgets().startMode, nullptr);
+    EXPECT_NEAR (openTopPieceOffset (*moved.view->getWidgets().startMode), 3.0f, 0.01f);
 }
 
 } // namespace
