@@ -1,16 +1,41 @@
 # JUCE from Debian's juce-modules-source, compiled once into the static library
-# tessaroon_juce that every target links, with the system codec libraries.
+# tessaroon_juce that every target links, with the system codec libraries. The test plug-in host
+# compiles its own (tests/plugin/host), with plug-in hosting on.
 
 find_package(JUCE 7.0.5 CONFIG REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(TESSAROON_CODECS REQUIRED IMPORTED_TARGET
     flac vorbis vorbisenc vorbisfile ogg libpng libjpeg zlib)
 
-add_library(tessaroon_juce STATIC)
-add_library(Tessaroon::juce ALIAS tessaroon_juce)
+# Compiles JUCE modules into a static library. Its consumers get the library's definitions, the
+# modules' own among them, and see JUCE's headers as system headers, so the project's warning flags
+# apply to its own code only.
+#   MODULES      the juce:: module targets compiled in
+#   DEFINITIONS  JUCE's options, for the library and its consumers
+#   LIBRARIES    what the library and its consumers link
+function(tessaroon_add_juce_library target)
+    cmake_parse_arguments(ARG "" "" "MODULES;DEFINITIONS;LIBRARIES" ${ARGN})
+    add_library(${target} STATIC)
 
-target_link_libraries(tessaroon_juce
-    PRIVATE
+    target_link_libraries(${target}
+        PRIVATE ${ARG_MODULES}
+        PUBLIC juce::juce_recommended_config_flags ${ARG_LIBRARIES})
+
+    target_compile_definitions(${target}
+        PUBLIC ${ARG_DEFINITIONS}
+        INTERFACE $<TARGET_PROPERTY:${target},COMPILE_DEFINITIONS>)
+
+    target_include_directories(${target} SYSTEM
+        INTERFACE $<TARGET_PROPERTY:${target},INCLUDE_DIRECTORIES>)
+
+    set_target_properties(${target} PROPERTIES
+        VISIBILITY_INLINES_HIDDEN TRUE
+        C_VISIBILITY_PRESET hidden
+        CXX_VISIBILITY_PRESET hidden)
+endfunction()
+
+tessaroon_add_juce_library(tessaroon_juce
+    MODULES
         juce::juce_core
         juce::juce_events
         juce::juce_data_structures
@@ -22,12 +47,7 @@ target_link_libraries(tessaroon_juce
         juce::juce_audio_formats
         juce::juce_audio_processors
         juce::juce_audio_utils
-    PUBLIC
-        juce::juce_recommended_config_flags
-        PkgConfig::TESSAROON_CODECS)
-
-target_compile_definitions(tessaroon_juce
-    PUBLIC
+    DEFINITIONS
         JUCE_WEB_BROWSER=0
         JUCE_USE_CURL=0
         JUCE_DISPLAY_SPLASH_SCREEN=0
@@ -42,15 +62,6 @@ target_compile_definitions(tessaroon_juce
         # JACK beside ALSA; JUCE loads libjack at run time and never starts a server.
         JUCE_JACK=1
         JUCE_JACK_CLIENT_NAME="Tessaroon"
-    INTERFACE
-        $<TARGET_PROPERTY:tessaroon_juce,COMPILE_DEFINITIONS>)
-
-# Consumers see JUCE's headers as system headers, so the project's warning flags
-# apply to its own code only.
-target_include_directories(tessaroon_juce SYSTEM
-    INTERFACE $<TARGET_PROPERTY:tessaroon_juce,INCLUDE_DIRECTORIES>)
-
-set_target_properties(tessaroon_juce PROPERTIES
-    VISIBILITY_INLINES_HIDDEN TRUE
-    C_VISIBILITY_PRESET hidden
-    CXX_VISIBILITY_PRESET hidden)
+    LIBRARIES
+        PkgConfig::TESSAROON_CODECS)
+add_library(Tessaroon::juce ALIAS tessaroon_juce)
