@@ -123,6 +123,8 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
 MyPluginProcessor::~MyPluginProcessor()
 {
+    teardownLock.emplace();
+
     // The dialog outlives its contents (members destroyed in reverse order): it lets go first.
     dialog.detachContent();
 

@@ -42,7 +42,9 @@ namespace tessaroon
     dialog and settings page an editor borrows, and the look-and-feels.
 
     Threads, and who calls what:
-    - the host's (or the program's) message thread: construction, destruction, prepareToPlay,
+    - the host's (or the program's) message thread: construction, destruction (an LV2 host makes
+      and deletes the plug-in on a thread of its own while the plug-in's message thread runs:
+      both then happen under the message lock), prepareToPlay,
       releaseResources (while no block runs), createEditor, the editor's and the views' calls,
       loadDefaultSettings and saveDefaultSettings;
     - the host's audio thread: processBlock, and host automation, which arrives on the audio
@@ -358,6 +360,12 @@ public:
     TakeDescription describeTake (int recorderIndex) const override;
     /** The bit depth the WAV writer is given for takes: bitDepth when it can write it, else 24. */
     int effectiveBitDepth() const noexcept;
+
+    //==============================================================================
+    /** The message lock, which the destructor takes (at once on the message thread) and which is
+        held until the last member is gone (declared first, so destroyed last): the dialog, the
+        settings page and the views are components. */
+    std::optional<juce::MessageManagerLock> teardownLock;
 
     //==============================================================================
     // The looks, then the overlay dialog and its contents, which an editor borrows (the looks
