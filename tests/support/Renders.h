@@ -9,4 +9,7 @@ namespace tessaroon::test
     the file's path, so that a person can look at it; returns the picture for checks. */
 juce::Image writeRender (juce::Component& component, const juce::File& folder, const juce::String& name);
 
+/** Writes the picture as folder/name.png and prints the file's path. */
+void writePicture (const juce::Image& image, const juce::File& folder, const juce::String& name);
+
 } // namespace tessaroon::test

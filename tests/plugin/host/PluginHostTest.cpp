@@ -2,6 +2,7 @@
 #include "ScreenGrab.h"
 #include "StoredState.h"
 
+#include <Renders.h>
 #include <StderrCapture.h>
 #include <TestSupport.h>
 
@@ -48,6 +49,8 @@ const juce::Point<int> hostSizes[] { { 1000, 707 }, { 640, 452 }, { 1400, 990 },
 /** The skin's background, around and between its panels at any size. */
 const juce::Colour skinBackground { 0xff121418 };
 constexpr int deadlineMilliseconds = 20000;
+/** The last round's pictures, for a look. */
+const juce::File shotFolder { TESSAROON_SHOT_FOLDER };
 
 /** The window shows the plug-in's own drawing over its whole area: the skin's background
     (about a twelfth of it), a picture rather than a blank, and nothing left of the host's black. */
@@ -71,16 +74,6 @@ juce::Image waitForTheSkin (const HostedEditor& hosted, juce::Point<int> size)
                },
                deadlineMilliseconds);
     return shot;
-}
-
-juce::File saveShot (const juce::Image& shot, const juce::String& name)
-{
-    const auto file = juce::File (TESSAROON_SHOT_FOLDER).getChildFile (name + ".png");
-    file.getParentDirectory().createDirectory();
-    file.deleteFile();
-    juce::FileOutputStream out (file);
-    juce::PNGImageFormat().writeImageToStream (shot, out);
-    return file;
 }
 
 /** Runs a few blocks of silence, as a host does before and while it shows the editor. */
@@ -152,7 +145,7 @@ TEST_P (PluginHost, editorsOpenResizeFromTheHostAndCloseTenTimes)
 
             const auto opened = waitForTheSkin (hosted, expectedSize);
             EXPECT_TRUE (showsTheSkin (opened));
-            std::cout << "Opened: " << saveShot (opened, juce::String (GetParam().name) + "-opened").getFullPathName() << "\n";
+            writePicture (opened, shotFolder, juce::String (GetParam().name) + "-opened");
 
             const auto newSize = hostSizes[round % std::size (hostSizes)];
             hosted.resizeWindow (newSize.x, newSize.y);
@@ -161,7 +154,7 @@ TEST_P (PluginHost, editorsOpenResizeFromTheHostAndCloseTenTimes)
             const auto resized = waitForTheSkin (hosted, newSize);
             EXPECT_EQ (hosted.getEditor()->getBounds().getBottomRight(), newSize);
             EXPECT_TRUE (showsTheSkin (resized));
-            std::cout << "Resized: " << saveShot (resized, juce::String (GetParam().name) + "-resized").getFullPathName() << "\n";
+            writePicture (resized, shotFolder, juce::String (GetParam().name) + "-resized");
 
             instance->getStateInformation (state);
             EXPECT_EQ (storedEditorSize (state), std::optional (newSize));
