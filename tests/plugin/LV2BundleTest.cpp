@@ -1,5 +1,7 @@
 #include <engine/processor/MyPluginProcessor.h>
 
+#include <StderrCapture.h>
+
 #include <lilv/lilv.h>
 #include <lv2/atom/atom.h>
 #include <lv2/atom/forge.h>
@@ -392,6 +394,25 @@ TEST (LV2Bundle, defaultSettingsReachTheHostForAutomatableParameters)
     ASSERT_EQ (announced.count (uri + "sendToRec"), 1u);
     EXPECT_EQ (announced.at (uri + "sendToRec"), 0.0f);
     EXPECT_EQ (announced.count (uri + "playMute"), 0u); // at its declared default
+}
+
+TEST (LV2Bundle, freedOnTheHostThreadWhileTheMessageThreadRuns)
+{
+    // An LV2 host makes and frees the plug-in on its own thread, while JUCE's plug-in message
+    // thread runs: the components the plug-in owns are torn down under the message lock (a
+    // debug build reports a component touched without it).
+    LoadedBundle bundle;
+    ASSERT_NE (bundle.plugin, nullptr);
+    tessaroon::test::StderrCapture stderrText;
+
+    for (int round = 0; round < 3; ++round)
+    {
+        RunningInstance plugin (bundle, 48000.0);
+        ASSERT_NE (plugin.instance, nullptr);
+        plugin.run();
+    }
+
+    EXPECT_FALSE (stderrText.text().contains ("JUCE Assertion")) << stderrText.text();
 }
 
 TEST (LV2Bundle, theEditorIsAnX11UiThatTheHostMayResize)

@@ -123,11 +123,6 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
 MyPluginProcessor::~MyPluginProcessor()
 {
-    teardownLock.emplace();
-
-    // The dialog outlives its contents (members destroyed in reverse order): it lets go first.
-    dialog.detachContent();
-
     // Requests already made become jobs, and saves already queued still run (JUCE's pool would
     // drop them); nothing new is queued, and the players and the working folder outlive every
     // job that could touch them.
@@ -143,16 +138,22 @@ MyPluginProcessor::~MyPluginProcessor()
     click.reset(); // before the pool it loads on
     takeCycle.shutdown();
     loopPlayback.release();
-
-    dialog.okButton->setLookAndFeel (nullptr);
-    dialog.cancelButton->setLookAndFeel (nullptr);
-    dialog.menuLookAndFeel = nullptr;
-    midiControlComponent.setLookAndFeel (nullptr);
-
     working.reset();
 
     if (! endPoolThreads (jobPool, poolThreadsEndMs))
         juce::Logger::writeToLog ("Tessaroon: the job thread did not end in time");
+
+    // An LV2 host deletes the plug-in on its own thread while the plug-in's message thread
+    // delivers repaints and updates to these components: that thread waits from here until the
+    // last member is gone. Taken only now: the jobs above may need the message thread to end.
+    teardownLock.emplace();
+
+    // The dialog outlives its contents (members destroyed in reverse order): it lets go first.
+    dialog.detachContent();
+    dialog.okButton->setLookAndFeel (nullptr);
+    dialog.cancelButton->setLookAndFeel (nullptr);
+    dialog.menuLookAndFeel = nullptr;
+    midiControlComponent.setLookAndFeel (nullptr);
 }
 
 void MyPluginProcessor::setUpViews()

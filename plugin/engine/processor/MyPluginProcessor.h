@@ -42,11 +42,12 @@ namespace tessaroon
     dialog and settings page an editor borrows, and the look-and-feels.
 
     Threads, and who calls what:
-    - the host's (or the program's) message thread: construction, destruction (an LV2 host makes
-      and deletes the plug-in on a thread of its own while the plug-in's message thread runs:
-      both then happen under the message lock), prepareToPlay,
-      releaseResources (while no block runs), createEditor, the editor's and the views' calls,
-      loadDefaultSettings and saveDefaultSettings;
+    - the host's (or the program's) message thread: prepareToPlay, releaseResources (while no
+      block runs), createEditor, the editor's and the views' calls, loadDefaultSettings and
+      saveDefaultSettings;
+    - construction and destruction: the thread that creates the plug-in, which in an LV2 host is
+      not the plug-in's message thread; the factory builds it under the message lock, and the
+      destructor takes that lock before the components are torn down (teardownLock);
     - the host's audio thread: processBlock, and host automation, which arrives on the audio
       thread before processBlock (JUCE's VST3 and LV2 wrappers apply it just before the block,
       outside the block's AudioThreadScope); MIDI-learned changes and the engine's own
@@ -362,12 +363,11 @@ public:
     int effectiveBitDepth() const noexcept;
 
     //==============================================================================
-    /** The message lock, which the destructor takes (at once on the message thread) and which is
-        held until the last member is gone (declared first, so destroyed last): the dialog, the
-        settings page and the views are components. */
+    /** Taken by the destructor once the jobs have ended, and released after every member below
+        is gone: the components must not change while the message thread runs. Declared first, so
+        destroyed last. */
     std::optional<juce::MessageManagerLock> teardownLock;
 
-    //==============================================================================
     // The looks, then the overlay dialog and its contents, which an editor borrows (the looks
     // first: the dialog, the panel and the settings page use them until they are destroyed).
     MinimalFeel minimalFeel;

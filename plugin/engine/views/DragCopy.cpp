@@ -95,7 +95,16 @@ void DragCopy::startExternalDrag (juce::Component& source)
         return;
 
     dragStarted = true;
-    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ file.getFullPathName() }, false, &source);
+    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ dragItemFor (file) }, false, &source);
+}
+
+juce::String dragItemFor (const juce::File& file)
+{
+   #if JUCE_LINUX || JUCE_BSD
+    return juce::URL (file).toString (false);
+   #else
+    return file.getFullPathName();
+   #endif
 }
 
 } // namespace tessaroon

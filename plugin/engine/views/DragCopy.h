@@ -41,4 +41,10 @@ private:
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DragCopy)
 };
 
+/** What a drag hands to the platform for `file`. An X11 drag carries a text/uri-list, and JUCE
+    puts "file://" before a plain path without escaping it, so a space or a "%" in a folder's name
+    would reach the drop target as an invalid URI or as another name: there it gets the file's URI,
+    percent-encoded, which JUCE passes on unchanged. Elsewhere the path. [any] */
+juce::String dragItemFor (const juce::File& file);
+
 } // namespace tessaroon

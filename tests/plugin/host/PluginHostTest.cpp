@@ -25,6 +25,12 @@ struct BuiltPlugin
     juce::String identifier;
     /** Where the format looks for it first (LV2 finds plug-ins by URI among the bundles it loaded). */
     juce::String searchPath;
+    /** JUCE 7.0.5's LV2 host embeds the plug-in's window twice over, and its inner embedding
+        window stays 1 x 1 pixel, the view all black, when the plug-in's window had its size
+        before the host saw it being made (the host then never gets its ConfigureNotify); a size
+        from the host mends it. Such a host is therefore given a pixel more and its size again
+        once the editor is open, as a host sizing its window after showing the editor does. */
+    bool resizedAfterOpening;
 };
 
 void PrintTo (const BuiltPlugin& plugin, std::ostream* out)
@@ -34,9 +40,9 @@ void PrintTo (const BuiltPlugin& plugin, std::ostream* out)
 
 const BuiltPlugin builtPlugins[] {
     { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); },
-      juce::File (TESSAROON_VST3_BUNDLE).getFullPathName(), {} },
+      juce::File (TESSAROON_VST3_BUNDLE).getFullPathName(), {}, false },
     { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); },
-      TESSAROON_LV2_URI, juce::File (TESSAROON_LV2_BUNDLE).getParentDirectory().getFullPathName() },
+      TESSAROON_LV2_URI, juce::File (TESSAROON_LV2_BUNDLE).getParentDirectory().getFullPathName(), true },
 };
 
 constexpr int rounds = 10;
@@ -63,16 +69,20 @@ bool showsTheSkin (const juce::Image& shot)
 }
 
 /** Pumps the message loop until the window shows the skin at the given size; returns the last
-    picture taken. */
-juce::Image waitForTheSkin (const HostedEditor& hosted, juce::Point<int> size)
+    picture taken, which is also written under the given name if it never does. */
+juce::Image waitForTheSkin (const HostedEditor& hosted, juce::Point<int> size, const juce::String& name)
 {
     juce::Image shot;
-    pumpUntil ([&]
-               {
-                   shot = grabWindow (hosted.getWindow());
-                   return shot.getBounds().getBottomRight() == size && showsTheSkin (shot);
-               },
-               deadlineMilliseconds);
+    const bool shown = pumpUntil ([&]
+                                  {
+                                      shot = grabWindow (hosted.getWindow());
+                                      return shot.getBounds().getBottomRight() == size && showsTheSkin (shot);
+                                  },
+                                  deadlineMilliseconds);
+
+    if (! shown && shot.isValid())
+        writePicture (shot, shotFolder, name + "-failed");
+
     return shot;
 }
 
@@ -143,7 +153,18 @@ TEST_P (PluginHost, editorsOpenResizeFromTheHostAndCloseTenTimes)
             ASSERT_NE (hosted.getEditor(), nullptr);
             EXPECT_EQ (hosted.getEditor()->getBounds().getBottomRight(), expectedSize);
 
-            const auto opened = waitForTheSkin (hosted, expectedSize);
+            const auto name = juce::String (GetParam().name) + "-round" + juce::String (round);
+
+            if (GetParam().resizedAfterOpening)
+            {
+                const juce::Point<int> wider { expectedSize.x + 1, expectedSize.y };
+                hosted.resizeWindow (wider.x, wider.y);
+                EXPECT_TRUE (showsTheSkin (waitForTheSkin (hosted, wider, name + "-wider")));
+                hosted.resizeWindow (expectedSize.x, expectedSize.y);
+            }
+
+            const auto opened = waitForTheSkin (hosted, expectedSize, name + "-opened");
+            EXPECT_EQ (opened.getBounds().getBottomRight(), expectedSize);
             EXPECT_TRUE (showsTheSkin (opened));
             writePicture (opened, shotFolder, juce::String (GetParam().name) + "-opened");
 
@@ -151,8 +172,9 @@ TEST_P (PluginHost, editorsOpenResizeFromTheHostAndCloseTenTimes)
             hosted.resizeWindow (newSize.x, newSize.y);
             runBlocks (*instance);
 
-            const auto resized = waitForTheSkin (hosted, newSize);
+            const auto resized = waitForTheSkin (hosted, newSize, name + "-resized");
             EXPECT_EQ (hosted.getEditor()->getBounds().getBottomRight(), newSize);
+            EXPECT_EQ (resized.getBounds().getBottomRight(), newSize);
             EXPECT_TRUE (showsTheSkin (resized));
             writePicture (resized, shotFolder, juce::String (GetParam().name) + "-resized");
 
