@@ -2,11 +2,19 @@
 
 #include "ChangeActions.h"
 #include "CheckedXml.h"
+#include "FrameworkLog.h"
 #include "HostParameter.h"
 #include "MidiControl.h"
+#include "PoolThreads.h"
 
 namespace PluginParameters
 {
+
+namespace
+{
+    /** How long the destructor waits for the change thread to end. */
+    constexpr int changeThreadEndMs = 10000;
+}
 
 PluginProcessor::PluginProcessor (const juce::String& pluginName, const BusesProperties& buses)
     : ParamGroup (pluginName), juce::AudioProcessor (buses)
@@ -18,6 +26,11 @@ PluginProcessor::PluginProcessor (const juce::String& pluginName, const BusesPro
 PluginProcessor::~PluginProcessor()
 {
     threadPool.removeAllJobs (true, 1000);
+
+    // Its thread is given time to end: the pool's own destructor kills a thread that has not
+    // ended within half a second, which aborts a host on a loaded machine.
+    if (! endPoolThreads (threadPool, changeThreadEndMs))
+        logFailure (__LINE__, "the change thread did not end in time");
 
     // The root's own bindings (and its arrays') go now: the root group is destroyed after this
     // processor, when there is no deletion queue left to hand them to.

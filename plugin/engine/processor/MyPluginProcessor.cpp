@@ -7,10 +7,10 @@
 #include "engine/files/GuardedStringParam.h"
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/processor/PlayerJobs.h"
-#include "engine/processor/PoolThreads.h"
 #include "engine/timing/TempoLatch.h"
 
 #include <EngineData.h>
+#include <PoolThreads.h>
 
 #include <limits>
 
@@ -140,7 +140,7 @@ MyPluginProcessor::~MyPluginProcessor()
     loopPlayback.release();
     working.reset();
 
-    if (! endPoolThreads (jobPool, poolThreadsEndMs))
+    if (! PluginParameters::endPoolThreads (jobPool, poolThreadsEndMs))
         juce::Logger::writeToLog ("Tessaroon: the job thread did not end in time");
 
     // An LV2 host deletes the plug-in on its own thread while the plug-in's message thread

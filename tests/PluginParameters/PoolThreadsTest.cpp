@@ -1,11 +1,11 @@
-#include <engine/processor/PoolThreads.h>
+#include <PoolThreads.h>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <functional>
 
-namespace tessaroon
+namespace PluginParameters
 {
 
 namespace
@@ -66,4 +66,4 @@ TEST (PoolThreads, aThreadStillBusyAtTheDeadlineIsReported)
     release.signal();
 }
 
-} // namespace tessaroon
+} // namespace PluginParameters

@@ -1,9 +1,9 @@
-#include "engine/processor/PoolThreads.h"
+#include "PoolThreads.h"
 
 #include <memory>
 #include <vector>
 
-namespace tessaroon
+namespace PluginParameters
 {
 
 namespace
@@ -63,4 +63,4 @@ bool endPoolThreads (juce::ThreadPool& pool, int timeoutMs)
     return true;
 }
 
-} // namespace tessaroon
+} // namespace PluginParameters

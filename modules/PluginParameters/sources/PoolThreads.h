@@ -2,7 +2,7 @@
 
 #include <juce_core/juce_core.h>
 
-namespace tessaroon
+namespace PluginParameters
 {
 
 /**
@@ -14,4 +14,4 @@ namespace tessaroon
 */
 bool endPoolThreads (juce::ThreadPool& pool, int timeoutMs);
 
-} // namespace tessaroon
+} // namespace PluginParameters
