@@ -262,8 +262,7 @@ void MainComponent::saveAsDefault()
     if (processor.saveDefaultSettings())
         return;
 
-    const auto file = processor.presets.getFolder().getChildFile ("DefaultSettings.xml");
-    const auto message = "The default settings could not be saved to " + file.getFullPathName() + ".";
+    const auto message = "The default settings could not be saved to " + processor.defaultSettingsFile().getFullPathName() + ".";
     juce::Logger::writeToLog ("Tessaroon: " + message);
     showNotice (message);
 }

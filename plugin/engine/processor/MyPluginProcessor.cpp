@@ -194,6 +194,11 @@ juce::File MyPluginProcessor::settingsFolder (Deployment where)
     return documentsFolder().getChildFile (where == Deployment::program ? "Standalone" : "Plugin");
 }
 
+juce::File MyPluginProcessor::defaultSettingsFile() const
+{
+    return presets.getFolder().getChildFile (defaultSettingsName);
+}
+
 juce::File MyPluginProcessor::defaultOutputFolder()
 {
     return documentsFolder().getChildFile ("Recordings");
@@ -292,7 +297,7 @@ bool MyPluginProcessor::isMetaParameterAt (int hostIndex) const
 void MyPluginProcessor::loadDefaultSettings()
 {
     jassert (! AudioThreadScope::isActive());
-    const auto file = presets.getFolder().getChildFile (defaultSettingsName);
+    const auto file = defaultSettingsFile();
 
     if (file.existsAsFile())
     {

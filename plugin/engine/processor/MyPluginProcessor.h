@@ -228,6 +228,8 @@ public:
     /** Where "DefaultSettings.xml" lives: <Documents>/"Tessaroon"/"Plugin", or
         <Documents>/"Tessaroon"/"Standalone" in the program. */
     static juce::File settingsFolder (Deployment where = Deployment::plugin);
+    /** This processor's "DefaultSettings.xml", in its presets' folder. [message] */
+    juce::File defaultSettingsFile() const;
     /** Whether the processor runs inside Tessaroon's own program. [any] */
     bool runsInProgram() const noexcept { return deployment == Deployment::program; }
     /** <Documents>/"Tessaroon"/"Recordings". */

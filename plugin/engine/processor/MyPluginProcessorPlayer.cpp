@@ -724,7 +724,7 @@ bool MyPluginProcessor::saveDefaultSettings()
     for (auto* field : playerFields)
         field->saveInPreset = false;
 
-    const bool saved = saveToFile (presets.getFolder().getChildFile ("DefaultSettings.xml"), true, {}, XmlMode::preset);
+    const bool saved = saveToFile (defaultSettingsFile(), true, {}, XmlMode::preset);
 
     for (auto* field : playerFields)
         field->saveInPreset = true;
