@@ -24,6 +24,7 @@ import argparse
 import itertools
 import math
 import pathlib
+import re
 import sys
 import xml.etree.ElementTree as ET
 
@@ -423,6 +424,12 @@ class Skin:
                 "fill": declarations["color"]}).text = sample
 
 
+def project_version():
+    """The version of the top CMakeLists.txt's project(), which the program shows at run time."""
+    cmake = (pathlib.Path(__file__).resolve().parent.parent / "CMakeLists.txt").read_text()
+    return re.search(r"project\(Tessaroon VERSION ([0-9.]+)", cmake).group(1)
+
+
 def style_size(style):
     return next(d for d in style if d.startswith("font-size:"))
 
@@ -641,8 +648,8 @@ def build_about(skin, layer):
     skin.rect(layer, 170, 110, 500, 374, PANEL, radius=10, stroke=PANEL_EDGE)
     logo(skin, layer, 388, 138, 30, 4)
     skin.text(layer, "Tessaroon", WIDTH / 2, 232, 34, WHITE, "middle")
-    skin.label(layer, "version", 320, 258, 200, 24, label_style(WHITE, 13, centred=True), "Version: 0.1.0",
-               box=False)
+    skin.label(layer, "version", 320, 258, 200, 24, label_style(WHITE, 13, centred=True),
+               f"Version: {project_version()}", box=False)
     skin.text(layer, "Records every take you play, cut to whole bars in time with the song.",
               WIDTH / 2, 304, 13, TEXT, "middle")
     skin.text(layer, "Free software under the GNU General Public License, version 3 or later.",

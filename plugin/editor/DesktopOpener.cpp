@@ -108,8 +108,8 @@ juce::File DesktopOpener::findOpener()
 
 juce::Result DesktopOpener::fail (const juce::String& why)
 {
-    const auto message = "Tessaroon: cannot open on the desktop: " + why + ".";
-    juce::Logger::writeToLog (message);
+    const auto message = "Cannot open on the desktop: " + why + ".";
+    juce::Logger::writeToLog ("Tessaroon: " + message);
     return juce::Result::fail (message);
 }
 

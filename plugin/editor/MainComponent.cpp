@@ -317,4 +317,27 @@ double MainComponent::gainUiValueFromSlider (double decibels) noexcept
     return decibels / 20.0;
 }
 
+juce::Rectangle<int> MainComponent::statusArea() const
+{
+    const auto areaOf = [this] (const juce::Component* widget)
+    { return widget != nullptr ? getLocalArea (widget, widget->getLocalBounds()) : juce::Rectangle<int>(); };
+
+    const auto files = areaOf (widgets.buttonFor (P::overwriteIndex));
+    const auto nextFile = areaOf (widgets.outputFile);
+    const auto saving = areaOf (widgets.buttonFor (P::autoSaveOnEndIndex));
+    const auto rightEdge = areaOf (widgets.saveAsDefault);
+    const int gap = juce::jmax (1, getHeight() / 150);
+
+    const juce::Rectangle<int> free { files.getRight() + 4 * gap, nextFile.getBottom() + gap,
+                                      rightEdge.getRight() - files.getRight() - 4 * gap,
+                                      saving.getY() - nextFile.getBottom() - 2 * gap };
+
+    if (! files.isEmpty() && ! nextFile.isEmpty() && ! saving.isEmpty() && ! rightEdge.isEmpty()
+        && free.getWidth() > getWidth() / 4 && free.getHeight() > 0)
+        return free;
+
+    const int height = juce::jmax (1, getHeight() / 18);
+    return getLocalBounds().removeFromBottom (height + gap).withTrimmedBottom (gap).reduced (gap, 0);
+}
+
 } // namespace tessaroon

@@ -110,6 +110,11 @@ public:
     /** The widgets found in the skin. */
     const MainWidgets& getWidgets() const noexcept { return widgets; }
 
+    /** Where the editor's status line goes, in this view's pixels: the skin's free space right of
+        the output files' toggles, between the "Next file" row and the saving row, so it covers
+        no widget. Without those widgets in the skin, a strip along the bottom edge. [message] */
+    juce::Rectangle<int> statusArea() const;
+
     /** A gain slider shows 20 log10 of the gain in dB: its value from a gain parameter's value as
         the user interface sees it (log10 of the gain), and back. A gain of 0 (log10 -inf) shows
         as the slider's floor. */

@@ -176,7 +176,9 @@ bool MainComponent::runAction (const zan::SVGButton* button)
 
 void MainComponent::stepTempo (double factor)
 {
-    const auto stepped = steppedTempo (processor.bpm, factor, minBpm, maxBpm);
+    // The slider's range is only what it can show: the step goes as far as the parameter's.
+    auto& bpm = *processor.getParam (P::bpmIndex);
+    const auto stepped = steppedTempo (processor.bpm, factor, bpm.getMin(), bpm.getMax());
 
     if (! stepped)
         return;
@@ -222,7 +224,9 @@ void MainComponent::chooseFileToLoad()
 
 void MainComponent::openOutputFolder()
 {
-    DesktopOpener::openFolder (processor.getOutputFolder());
+    // The opener has logged why; the status line tells the user.
+    if (const auto opened = DesktopOpener::openFolder (processor.getOutputFolder()); opened.failed())
+        processor.setStatusText (opened.getErrorMessage());
 }
 
 void MainComponent::addTag()

@@ -34,6 +34,10 @@ MyPluginUi::MyPluginUi (MyPluginProcessor& p)
     processor.dialog.addChangeListener (this);
     processor.dialog.setVisible (false);
 
+    // Above the dialog too: a take lost while the settings page is open is still told.
+    statusLine.startAfter (processor.getLatestNoticeNumber());
+    addChildComponent (statusLine);
+
     // The first refresh writes every widget.
     processor.setChangedFlags (true, true);
 
@@ -101,7 +105,11 @@ void MyPluginUi::resized()
     dialog.setBounds (w / 2 - dialogW / 2, h / 2 - dialogH / 2, dialogW, dialogH);
 
     const int side = std::max (5, nearest (16 * s));
-    resizeCorner->setBounds (w - side, h - side, side, side);
+
+    if (resizeCorner != nullptr)
+        resizeCorner->setBounds (w - side, h - side, side, side);
+
+    statusLine.setBounds (mainComponent->statusArea());
 
     const float fontHeight = 14 * s;
     lookAndFeel.fontHeight = fontHeight;
@@ -160,7 +168,13 @@ void MyPluginUi::timerCallback()
         processor.midiControlComponent.refresh();
 
     followBusyState();
+    statusLine.update (processor);
     mainComponent->timerCallback();
+}
+
+void MyPluginUi::hideResizeCorner()
+{
+    resizeCorner.reset();
 }
 
 void MyPluginUi::changeListenerCallback (juce::ChangeBroadcaster* source)

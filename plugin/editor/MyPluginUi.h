@@ -1,6 +1,7 @@
 #pragma once
 
 #include "editor/MainComponent.h"
+#include "editor/StatusLine.h"
 
 #include <memory>
 
@@ -17,7 +18,8 @@ namespace tessaroon
     processor's lastUIWidth and lastUIHeight, so it travels with the state.
 
     Its 50 ms timer is the user interface's only clock: each tick refreshes the main view, the
-    MIDI-learn panel while it is shown and the busy message.
+    MIDI-learn panel while it is shown, the busy message and the status line at the bottom edge,
+    which shows the engine's notices and waits above everything else without taking a click.
 
     The dialog, its contents, the waveform views and the looks belong to the processor and outlive
     any number of editors: a dialog left open shows again in the next editor. Whoever deletes an
@@ -48,6 +50,13 @@ public:
         back. keepSize: the dialog was opened for an earlier editor, whose size it keeps. [message] */
     void updateDialogOverlay (bool keepSize);
 
+    /** Removes the editor's own resize corner, for a window that resizes the editor itself
+        (the program's, which has a corner of its own). [message] */
+    void hideResizeCorner();
+
+    /** The line at the bottom edge that tells what the engine waits for or failed at. */
+    const StatusLine& getStatusLine() const noexcept { return statusLine; }
+
 private:
     void changeListenerCallback (juce::ChangeBroadcaster* source) override;
     /** Shows, updates or closes the busy message as the processor's busy flag says. */
@@ -60,6 +69,7 @@ private:
     juce::ComponentBoundsConstrainer constrainer;
     MyPluginProcessor& processor;
     std::unique_ptr<MainComponent> mainComponent;
+    StatusLine statusLine;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MyPluginUi)
 };

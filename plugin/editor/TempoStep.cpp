@@ -10,7 +10,12 @@ std::optional<double> steppedTempo (double bpm, double factor, double minBpm, do
     if (! (bpm > 0.0))
         return std::nullopt;
 
-    return std::clamp (bpm * factor, minBpm, maxBpm);
+    const double stepped = bpm * factor;
+
+    if (factor >= 1.0)
+        return std::max (bpm, std::min (stepped, maxBpm));
+
+    return std::min (bpm, std::max (stepped, minBpm));
 }
 
 } // namespace tessaroon

@@ -369,6 +369,10 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
             autoLoadChanged = true;
             return;
 
+        case autoSaveOnEndIndex: case autoSaveOnStopIndex:
+            refreshOutputFile(); // which numbering the next save gets
+            return;
+
         case overwriteIndex: case bpmFolderOnIndex: case contentFolderOnIndex: case bpmSuffixOnIndex:
         case contentPrefixOnIndex: case addBarsIndex: case outputFolderIndex: case contentIndex: case fileNameIndex:
             // Resolving the folder builds paths: the job takes the settings over, then names.
@@ -627,7 +631,18 @@ juce::File MyPluginProcessor::claimOutputFile (const juce::File& folder, int bar
 void MyPluginProcessor::updateOutputFile()
 {
     jassert (! AudioThreadScope::isActive());
-    setPendingOutputFile (getOutputFile (getOutputFolder (currentBpm), takeBars, overwrite, currentBpm));
+    const double tempo = currentBpm;
+    const auto settings = namingSettings();
+    // Takes saved by the take cycle are always numbered; the Save buttons' files only when the
+    // plain name is taken.
+    const auto numbering = takesSavedAutomatically() ? Numbering::alwaysFrom000 : Numbering::plainThenFrom002;
+    setPendingOutputFile (findFreeOutputFile (settings.folderFor (tempo, tempo), settings.prefix(),
+                                              settings.suffix (takeBars, tempo), numbering, overwrite));
+}
+
+bool MyPluginProcessor::takesSavedAutomatically() const noexcept
+{
+    return autoSaveOnEnd || autoSaveOnStop || rec1Save;
 }
 
 juce::File MyPluginProcessor::getPendingOutputFile() const

@@ -251,12 +251,15 @@ public:
     juce::File claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
     /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
     void updateOutputFile() override;
+    /** Whether the take cycle saves takes without a click: the next save is a take's. */
+    bool takesSavedAutomatically() const noexcept;
     /** A folder for one drag-and-drop copy, not created: <root>/<local time to the second>, the
         root being <dragAndDropFolder>/"Tessaroon-DragAndDrop" when a folder is chosen, else the
         working folder's "DragAndDrop". [message] */
     juce::File getDragAndDropFolder() override;
 
-    /** The name shown for the next save, or the file a save last wrote. [any thread] */
+    /** The name the next save gets: a take save's while the take cycle saves takes by itself
+        (autoSaveOnEnd, autoSaveOnStop or rec1Save on), else a Save button's. [any thread] */
     juce::File getPendingOutputFile() const;
     void setPendingOutputFile (const juce::File& file);
 
@@ -351,7 +354,24 @@ public:
     void setPlayerFileContent (const juce::String& content);
     /** The busy message. [any] */
     juce::String getStatusText() const;
+    /** Tells the user: text becomes the busy message and, when not empty, the latest notice,
+        which the editor's status line shows for a few seconds. Whoever calls it also logs the
+        text. [any but audio] */
     void setStatusText (const juce::String& text);
+    /** Only the busy message, the progress of a load or conversion; no notice. [job] */
+    void setBusyText (const juce::String& text);
+
+    /** A message for the user, numbered in the order they came (0: none yet). */
+    struct StatusNotice
+    {
+        juce::String text;
+        juce::uint32 number = 0;
+    };
+
+    /** The latest notice. [any but audio] */
+    StatusNotice getLatestNotice() const;
+    /** The number of the latest notice, without a lock, to see whether a new one came. [any] */
+    juce::uint32 getLatestNoticeNumber() const noexcept { return noticeNumber.load(); }
     /** Writes "DefaultSettings.xml" for the defaults: the preset form without the player's file
         name and audio. [message] */
     bool saveDefaultSettings();
@@ -406,6 +426,10 @@ public:
 
     /** A load or conversion runs: jobs write it, the editor reads it. */
     std::atomic<bool> busy { false };
+    /** A host start mode waits, with the Play button on, for a tempo or a position the host does
+        not send: the audio thread writes it every block (releaseResources clears it), the editor
+        reads it. */
+    std::atomic<bool> waitingForHostTempo { false };
 
     PluginParameters::Presets presets;
     juce::ThreadPool jobPool { 1, 0, juce::Thread::Priority::low };
@@ -597,9 +621,9 @@ private:
     /** Tells the host every automatable parameter whose value is not its declared default.
         [message, from prepareToPlay] */
     void announceSettingsToHost();
-    /** Asks once (until the host sends a tempo) for the log line that says a host start mode
-        waits for the host's tempo. [audio] */
-    void reportMissingHostTempo (bool hostSendsTempo);
+    /** Sets waitingForHostTempo for this block and asks once (until the host sends a tempo) for
+        the log line that says why. [audio] */
+    void followHostTempoWait (const tessaroon::TransportState& transport);
     void setLoopLengthFromPlayer();
     void handleStopped();
     void resetRunState();
@@ -617,7 +641,8 @@ private:
     void handTakeToPlayer (bool tooShort, int recorderIndex) override { loadTakeIntoPlayer (tooShort, recorderIndex); }
     bool requestTakeJob (const StopRecorder::Request& request) override;
     juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
-    void takeSaved (const juce::File& file) override { setPendingOutputFile (file); }
+    /** A take was saved: the name shown moves on to the next one. [job] */
+    void takeSaved (const juce::File&) override { updateOutputFile(); }
     void takeNotSaved (const juce::String& message) override;
 
     // LoopPlaybackHost (MyPluginProcessorPlayer.cpp).
@@ -739,6 +764,9 @@ private:
         another lock. */
     mutable juce::CriticalSection stringLock;
     juce::String statusText;
+    juce::String latestNotice;
+    /** Raised (under stringLock) with each notice; read by anyone without the lock. */
+    std::atomic<juce::uint32> noticeNumber { 0 };
     std::array<juce::String, 2> slotFileNames;
     /** playerFileName's update from a switch on the audio thread, taken over by the next reader:
         a slot, -1 for "", -2 for none. */

@@ -84,6 +84,9 @@ void MyPluginProcessor::releaseResources()
     // A manual run does not depend on the host and survives it.
     if (latchedStartMode != manualStart)
         resetRunState();
+
+    // Without blocks nothing waits for the host.
+    waitingForHostTempo = false;
 }
 
 //==============================================================================
@@ -146,6 +149,8 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
     captureInput (buffer, inputIsClear);
     sendInputTo34 (buffer, inputIsClear);
 
+    followHostTempoWait (transport);
+
     if (! transport.valid)
         return;
 
@@ -156,9 +161,6 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
     latchedStartMode = startMode;
     const bool manual = latchedStartMode == manualStart;
     const bool hostPlaying = transport.playing && transport.hasGrid;
-
-    if (! manual && startButton && transport.playing)
-        reportMissingHostTempo (transport.hasGrid);
 
     // No take starts while the working tempo or time signature cannot give a take length; a host
     // start mode also needs the host's own grid.
@@ -448,11 +450,17 @@ void MyPluginProcessor::syncTempoWithHost (const TransportState& transport)
     }
 }
 
-void MyPluginProcessor::reportMissingHostTempo (bool hostSendsTempo)
+void MyPluginProcessor::followHostTempoWait (const TransportState& transport)
 {
-    if (hostSendsTempo)
+    // A host that plays without a tempo, or sends no position at all, keeps a host start mode
+    // from ever starting while the Play button says it runs.
+    const bool hostMode = startMode != manualStart;
+    const bool waits = hostMode && startButton && (! transport.valid || (transport.playing && ! transport.hasGrid));
+    waitingForHostTempo.store (waits, std::memory_order_relaxed);
+
+    if (transport.hasGrid)
         noHostTempoReported = false;
-    else if (! noHostTempoReported)
+    else if (waits && ! noHostTempoReported)
         noHostTempoReported = requestJob (JobRequest::of (JobRequest::Kind::reportNoHostTempo));
 }
 
@@ -532,11 +540,13 @@ void MyPluginProcessor::endTakeAt (bool firstStart, bool playerChanged, juce::in
     currentRecorder = outcome.recorder;
     firstAutoSaveSkipped = outcome.firstAutoSaveSkipped;
 
-    // The save toggle saves one take; a dropped take changes the name shown for the next save.
+    // The save toggle saves one take.
     if (outcome.endingTakeKept)
         clearToggle (rec1Save, rec1SaveIndex);
-    else
-        outputFileChanged = true;
+
+    // The new take's length and tempo name the next save. Asked for after the ending take's
+    // save, which the job pool runs first: the name shown is the one after it.
+    refreshOutputFile();
 }
 
 void MyPluginProcessor::restartTakeIfAsked (juce::int64 sample)
@@ -547,6 +557,7 @@ void MyPluginProcessor::restartTakeIfAsked (juce::int64 sample)
     takeBars = recBars;
     latchGridAt (sample);
     currentRecorder = takeCycle.restartTake (takeOptions(), inputRing, sample);
+    refreshOutputFile();
 
     takeBeatCounter = 0;
     clearToggle (recReset, recResetIndex);

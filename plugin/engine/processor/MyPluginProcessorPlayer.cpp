@@ -48,14 +48,14 @@ namespace
     public:
         BusyScope (MyPluginProcessor& p, const juce::String& text) : processor (p)
         {
-            processor.setStatusText (text);
+            processor.setBusyText (text);
             processor.busy = true;
         }
 
         ~BusyScope()
         {
             processor.busy = false;
-            processor.setStatusText ({});
+            processor.setBusyText ({});
         }
 
     private:
@@ -208,7 +208,7 @@ MyPluginProcessor::LoadOutcome MyPluginProcessor::fillIdleSlot (juce::File& file
         return LoadOutcome::failed;
 
     if (audio->sampleRate != sampleRate)
-        setStatusText ("Resampling file ...");
+        setBusyText ("Resampling file ...");
 
     if (! convertAndWrite (*audio, sampleRate, target))
         return LoadOutcome::failed;
@@ -570,6 +570,8 @@ bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
         case rec1SaveIndex:
             if (rec1Save && ! autoSaveOnEnd && ! running)
                 request (Kind::saveBuffer1);
+
+            refreshOutputFile();
             return true;
 
         case rec2SaveIndex:
@@ -677,6 +679,24 @@ void MyPluginProcessor::setStatusText (const juce::String& text)
 {
     const juce::ScopedLock sl (stringLock);
     statusText = text;
+
+    if (text.isNotEmpty())
+    {
+        latestNotice = text;
+        ++noticeNumber;
+    }
+}
+
+void MyPluginProcessor::setBusyText (const juce::String& text)
+{
+    const juce::ScopedLock sl (stringLock);
+    statusText = text;
+}
+
+MyPluginProcessor::StatusNotice MyPluginProcessor::getLatestNotice() const
+{
+    const juce::ScopedLock sl (stringLock);
+    return { latestNotice, noticeNumber.load() };
 }
 
 //==============================================================================

@@ -101,6 +101,76 @@ TEST (HostTempo, hostStartModesWaitForATempoAndSaySoOnce)
     EXPECT_EQ (countContaining (logger.messages, "sends no tempo"), 1);
 }
 
+TEST (HostTempo, theWaitForTheHostsTempoIsPublishedForTheEditor)
+{
+    struct Case
+    {
+        const char* description;
+        int startMode;
+        bool startButton, reportsPosition, reportsTempo, playing;
+        bool waits;
+    };
+
+    const Case cases[] {
+        { "host bar, playing without a tempo", 1, true, true, false, true, true },
+        { "host beat, playing without a tempo", 0, true, true, false, true, true },
+        { "host bar, no position at all", 1, true, false, false, false, true },
+        { "host bar, playing with a tempo", 1, true, true, true, true, false },
+        { "host bar, stopped without a tempo", 1, true, true, false, false, false },
+        { "manual, playing without a tempo", 2, true, true, false, true, false },
+        { "Play off", 1, false, true, false, true, false },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.description);
+        P processor (true);
+        processor.startMode = static_cast<signed char> (c.startMode);
+        processor.startButton = c.startButton;
+        BlockDriver driver (processor, 44100.0, 512);
+        driver.head.play (0.0);
+        driver.head.playing = c.playing;
+        driver.head.reportsPosition = c.reportsPosition;
+        driver.head.reportsTempo = c.reportsTempo;
+
+        for (int block = 0; block < 4; ++block)
+            driver.runBlock();
+
+        EXPECT_EQ (processor.waitingForHostTempo.load(), c.waits);
+    }
+}
+
+TEST (HostTempo, theWaitEndsWhenTheTempoComesOrTheHostGoes)
+{
+    P processor (true);
+    processor.startMode = 1;
+    BlockDriver driver (processor, 44100.0, 512);
+    driver.head.play (0.0);
+    driver.head.reportsTempo = false;
+
+    driver.runBlock();
+    ASSERT_TRUE (processor.waitingForHostTempo);
+
+    driver.head.reportsTempo = true;
+    driver.runBlock();
+    EXPECT_FALSE (processor.waitingForHostTempo) << "the tempo came";
+
+    // A host whose timebase master goes away mid-run: the engine keeps the tempo it has.
+    driver.head.reportsTempo = false;
+    driver.runBlock();
+    EXPECT_FALSE (processor.waitingForHostTempo);
+
+    P other (true);
+    other.startMode = 1;
+    BlockDriver otherDriver (other, 44100.0, 512);
+    otherDriver.head.play (0.0);
+    otherDriver.head.reportsTempo = false;
+    otherDriver.runBlock();
+    ASSERT_TRUE (other.waitingForHostTempo);
+    other.releaseResources();
+    EXPECT_FALSE (other.waitingForHostTempo) << "no blocks, nothing waits";
+}
+
 TEST (HostTempo, aTempoTakenOverAtATakeBoundaryLetsTheHostsRunGoOnWithoutAGap)
 {
     // A play head that reports the engine's own working tempo, snapshot at each block's start and

@@ -46,6 +46,15 @@ namespace
             return names;
         }
 
+        /** The same without the refreshes of the next output name, which follow the save
+            toggles (they choose the name's numbering; NextOutputName checks the names). */
+        juce::StringArray queuedFileJobs() const
+        {
+            auto names = queued();
+            names.removeString ("RefreshOutputName");
+            return names;
+        }
+
     private:
         P& processor;
         juce::WaitableEvent running, release;
@@ -95,14 +104,14 @@ TEST (PlayerReactions, eachPlayerParameterQueuesItsJob)
         const HeldPool pool (processor);
         setTo (processor, c.index, true);
 
-        EXPECT_EQ (pool.queued().joinIntoString (","), c.job) << c.what;
+        EXPECT_EQ (pool.queuedFileJobs().joinIntoString (","), c.job) << c.what;
         EXPECT_EQ (processor.clearPlayerPending.load(), juce::String (c.what) == "clearPlayer playing with autoLoad") << c.what;
 
         // A toggle's fall does nothing.
         if (c.index == P::rec1SaveIndex || c.index == P::rec2SaveIndex)
         {
             setTo (processor, c.index, false);
-            EXPECT_EQ (pool.queued().joinIntoString (","), c.job) << c.what;
+            EXPECT_EQ (pool.queuedFileJobs().joinIntoString (","), c.job) << c.what;
         }
 
         processor.running = false;

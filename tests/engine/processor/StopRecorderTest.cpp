@@ -186,7 +186,8 @@ TEST (StopRecorder, anUnwritableOutputFolderIsReportedAndTheNextTakeAfterItIsFix
 
     EXPECT_TRUE (logged (logger, "take 1 of recorder 0 not saved: it could not be written to"));
     EXPECT_TRUE (p.getStatusText().contains ("take 1 of recorder 0 not saved")) << p.getStatusText();
-    EXPECT_FALSE (pending.getFileName().startsWith ("loop000")) << "no file reported as saved";
+    EXPECT_EQ (pending.getFileName(), "loop000(1)-120.wav") << "still the name of the next save";
+    EXPECT_FALSE (pending.existsAsFile()) << "nothing saved under it";
 
     // The folder is fixed while the second take records: that take is saved.
     ASSERT_TRUE (rig.outputFolder.deleteFile());
@@ -200,7 +201,8 @@ TEST (StopRecorder, anUnwritableOutputFolderIsReportedAndTheNextTakeAfterItIsFix
     ASSERT_TRUE (audio.has_value());
     ASSERT_EQ (audio->getNumSamples(), oneBar);
     expectInput (*audio, 0, static_cast<int> (oneBar), oneBar);
-    EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile (names[0]));
+    EXPECT_EQ (names[0], "loop000(1)-120.wav");
+    EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop001(1)-120.wav")) << "the next one";
 }
 
 TEST (StopRecorder, savesClaimAFreeNameOrReplaceThePlainOneWithOverwrite)
@@ -210,10 +212,11 @@ TEST (StopRecorder, savesClaimAFreeNameOrReplaceThePlainOneWithOverwrite)
         bool overwrite;
         const char* existing;
         const char* saved;
+        const char* next;
     };
 
-    for (const auto& c : { Case { false, "loop000(1)-120.wav", "loop001(1)-120.wav" },
-                           Case { true, "loop(1)-120.wav", "loop(1)-120.wav" } })
+    for (const auto& c : { Case { false, "loop000(1)-120.wav", "loop001(1)-120.wav", "loop002(1)-120.wav" },
+                           Case { true, "loop(1)-120.wav", "loop(1)-120.wav", "loop(1)-120.wav" } })
     {
         TakeRig rig;
         rig.processor.autoSaveOnEnd = true;
@@ -235,7 +238,7 @@ TEST (StopRecorder, savesClaimAFreeNameOrReplaceThePlainOneWithOverwrite)
             EXPECT_EQ (rig.outputFolder.getChildFile (c.existing).loadFileAsString(), "someone else's");
         }
 
-        EXPECT_EQ (rig.processor.getPendingOutputFile(), rig.outputFolder.getChildFile (c.saved));
+        EXPECT_EQ (rig.processor.getPendingOutputFile(), rig.outputFolder.getChildFile (c.next));
     }
 }
 

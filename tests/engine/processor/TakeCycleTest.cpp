@@ -240,7 +240,8 @@ TEST (TakeCycle, autoSaveNumbersTakesFrom000AndSkipsTheFirstOfARun)
         expectInput (*audio, 0, 1000, (i + 1) * 4 * oneBar);
     }
 
-    EXPECT_EQ (rig.processor.getPendingOutputFile(), rig.outputFolder.getChildFile (expected[2]));
+    EXPECT_EQ (rig.processor.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop003(4)-120.wav"))
+        << "the name of the next save";
     EXPECT_TRUE (rig.processor.outputFileChanged);
 }
 

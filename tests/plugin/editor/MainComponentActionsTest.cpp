@@ -460,7 +460,9 @@ ActionCase tempoCase (const char* button, double before, std::optional<double> a
                  EXPECT_EQ (sources.front(), program) << "the program's change";
                  EXPECT_TRUE (rig.processor.getParam (P::bpmIndex)->changedForUi.load()) << "to be shown";
                  rig.tick();
-                 EXPECT_EQ (rig.widgets().bpm->getValue(), *after) << "shown";
+                 // The slider shows what its range can hold.
+                 EXPECT_EQ (rig.widgets().bpm->getValue(), juce::jlimit (MainComponent::minBpm, MainComponent::maxBpm, *after))
+                     << "shown";
              } };
 }
 
@@ -572,8 +574,10 @@ std::vector<ActionCase> actionCases()
 
     cases.push_back (tempoCase ("bpmMult2", 120.0, 240.0));
     cases.push_back (tempoCase ("bpmDiv2", 120.0, 60.0));
-    cases.push_back (tempoCase ("bpmMult2", 300.0, 500.0));
-    cases.push_back (tempoCase ("bpmDiv2", 30.0, 20.0));
+    // Beyond the slider's range: as far as the bpm parameter's (at most 1000), never backwards.
+    cases.push_back (tempoCase ("bpmMult2", 300.0, 600.0));
+    cases.push_back (tempoCase ("bpmMult2", 600.0, 1000.0));
+    cases.push_back (tempoCase ("bpmDiv2", 30.0, 15.0));
     cases.push_back (tempoCase ("bpmMult2", -1.0, std::nullopt));
     cases.push_back (tempoCase ("bpmDiv2", -1.0, std::nullopt));
 

@@ -357,7 +357,7 @@ TEST (EditorWindow, theBusyMessageShowsWithoutButtonsAndClosesOnTheTickAfterTheW
     editor.setSize (732, 630);
     auto& dialog = processor.dialog;
 
-    processor.setStatusText ("Loading file ...");
+    processor.setBusyText ("Loading file ...");
     processor.busy = true;
     editor.timerCallback();
 
@@ -372,7 +372,7 @@ TEST (EditorWindow, theBusyMessageShowsWithoutButtonsAndClosesOnTheTickAfterTheW
         EXPECT_FALSE (button->isVisible());
 
     // The message follows the engine's text while the work goes on.
-    processor.setStatusText ("Resampling player ...");
+    processor.setBusyText ("Resampling player ...");
     editor.timerCallback();
     EXPECT_EQ (processor.dialogText.label->getText(), "Resampling player ...");
     EXPECT_EQ (dialog.state, DialogComponent::stateOpen);
@@ -390,7 +390,7 @@ TEST (EditorWindow, theBusyMessageWaitsUntilAnotherContentIsClosed)
     OpenEditor open (processor);
     auto& editor = *open.editor;
     auto& settings = processor.settingsComponent;
-    processor.setStatusText ("Loading file ...");
+    processor.setBusyText ("Loading file ...");
 
     // Still busy when the other content closes: the message follows on the next tick.
     openDialog (processor, settings, 500, 520);
