@@ -30,7 +30,8 @@ public:
     ~PluginStandaloneApplication() override;
 
     const juce::String getApplicationName() override { return "Tessaroon"; }
-    const juce::String getApplicationVersion() override { return "1.5.4"; }
+    /** The project's version, as everywhere else (the About layer, the plug-ins). */
+    const juce::String getApplicationVersion() override { return TESSAROON_VERSION; }
     /** The program keeps one instance per user itself: JUCE's lock is shared by all users and
         its hand-over does nothing on Linux. */
     bool moreThanOneInstanceAllowed() override { return true; }

@@ -121,9 +121,12 @@ void StandaloneFilterWindow::startPlaying()
     jassert (! started);
     holder->startAudio();
 
-    // A refused file changes nothing: after its message the transport runs as without a file.
-    if (commandLine.isEmpty() || ! playFile (commandLine))
+    // Without a file the transport runs at once; a file plays when it loads, and a missing or
+    // refused one leaves the transport stopped under its message.
+    if (commandLine.isEmpty())
         holder->getHost().getTransport().requestPlaying (true);
+    else
+        playFile (commandLine);
 
     started = true;
 

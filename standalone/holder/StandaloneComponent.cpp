@@ -2,6 +2,8 @@
 
 #include "standalone/host/Host.h"
 
+#include <editor/MyPluginUi.h>
+
 #include <ToggleLookAndFeel.h>
 
 #include <juce_audio_utils/juce_audio_utils.h>
@@ -54,8 +56,12 @@ StandaloneComponent::StandaloneComponent (Host& h, juce::AudioDeviceManager& dev
     audioSetupButton.addListener (this);
     addAndMakeVisible (audioSetupButton);
 
-    // The window is resized, not the editor: its own resize corner goes.
+    // The window is resized, not the editor: its own resize corners go, JUCE's and ours.
     pluginEditor.setResizable (pluginEditor.isResizable(), false);
+
+    if (auto* ui = dynamic_cast<MyPluginUi*> (&pluginEditor))
+        ui->hideResizeCorner();
+
     addAndMakeVisible (pluginEditor);
 
     // The editor's first refresh shows every value.

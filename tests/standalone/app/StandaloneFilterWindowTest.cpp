@@ -7,12 +7,14 @@
 
 #include "LoopFixtures.h"
 
+#include <standalone/app/PluginStandaloneApplication.h>
 #include <standalone/app/StandaloneFilterWindow.h>
 #include <standalone/holder/WindowSettingsFile.h>
 
 #include <editor/EditorFactory.h>
 #include <editor/MyPluginUi.h>
 
+#include <PeerEvents.h>
 #include <Renders.h>
 #include <TestSupport.h>
 
@@ -167,6 +169,66 @@ TEST (StandaloneWindow, itsPositionAndSizeComeBackAfterARestart)
     EXPECT_EQ (makeWindow()->getBounds(), juce::Rectangle<int> (100, 120, 900, 700));
 }
 
+namespace
+{
+    /** The resize corners inside c that are shown. */
+    int shownCorners (juce::Component& c)
+    {
+        int count = dynamic_cast<juce::ResizableCornerComponent*> (&c) != nullptr && c.isVisible() ? 1 : 0;
+
+        for (auto* child : c.getChildren())
+            count += shownCorners (*child);
+
+        return count;
+    }
+}
+
+TEST (StandaloneWindow, onlyTheWindowsFrameResizesItWithTheEditorInIt)
+{
+    // The window has a native title bar: its frame, drawn by the window manager, is the one
+    // resize corner. Nothing inside the window offers another.
+    auto window = makeWindow();
+    window->setBounds (50, 50, 1500, 1000);
+    auto* editor = window->getPluginEditor();
+    auto* content = window->getStandaloneComponent();
+    EXPECT_EQ (shownCorners (*window), 0);
+    writeRender (*window, juce::File (TESSAROON_RENDER_FOLDER), "sa-corner-1500x1000");
+
+    const auto fits = [&]
+    { return editor->getY() > 0 && editor->getBounds() == content->getLocalBounds().withTrimmedTop (editor->getY()); };
+    ASSERT_TRUE (fits());
+
+    // Where the editor's own corner was (16 x its scale, some 24 pixels): a drag there resizes
+    // nothing.
+    const juce::Point<int> corner (window->getWidth(), window->getHeight());
+
+    for (const int inset : { 4, 12, 20 })
+    {
+        PeerEvents::drag (*window, corner - juce::Point<int> (inset, inset), corner - juce::Point<int> (200, 150));
+        EXPECT_EQ (window->getBounds(), juce::Rectangle<int> (50, 50, 1500, 1000)) << inset;
+        EXPECT_TRUE (fits()) << inset << ": " << editor->getBounds().toString();
+    }
+
+    // The window manager resizes the window; the editor follows.
+    window->setBounds (50, 50, 1300, 850);
+    EXPECT_TRUE (fits()) << editor->getBounds().toString();
+}
+
+TEST (StandaloneWindow, theAboutLayerShowsTheVersionTheProgramReports)
+{
+    const juce::String version = standalone::PluginStandaloneApplication().getApplicationVersion();
+    EXPECT_TRUE (version.matchesWildcard ("*.*.*", false)) << version;
+
+    auto window = makeWindow();
+    auto* main = dynamic_cast<MainComponent*> (window->getPluginEditor()->getChildComponent (0));
+    ASSERT_NE (main, nullptr);
+    main->findButton ("about")->triggerClick();
+    ASSERT_TRUE (pumpUntil ([&] { return main->getWidgets().aboutScreen->isShowing(); }, 5000));
+    writeRender (*window, juce::File (TESSAROON_RENDER_FOLDER), "sa-about");
+
+    EXPECT_EQ (main->getWidgets().version->getText(), "Version: " + version);
+}
+
 TEST (StandaloneWindow, startingPlaysTheFileItWasGivenOrJustRuns)
 {
     struct Case
@@ -183,6 +245,14 @@ TEST (StandaloneWindow, startingPlaysTheFileItWasGivenOrJustRuns)
         { "a tone", [] { return writeTone().getFullPathName(); }, true, nullptr },
         { "a missing file", [&] { return missing; }, false,
           "Tessaroon: Cannot play \"" "%s" "\": no such file." },
+        { "a file that is no audio", []
+          {
+              const auto notes = documents ("notes.wav");
+              notes.getParentDirectory().createDirectory();
+              notes.replaceWithText ("no audio here");
+              return notes.getFullPathName();
+          },
+          false, "Tessaroon: Cannot play \"%s\": " },
     };
 
     for (const auto& c : cases)
@@ -197,13 +267,21 @@ TEST (StandaloneWindow, startingPlaysTheFileItWasGivenOrJustRuns)
         EXPECT_EQ (window->getHolder().getPlayer().getCurrentProcessor(), &host);
         ASSERT_TRUE (waitForLoads (*window));
 
-        EXPECT_TRUE (host.getTransport().isPlaying()) << "the transport runs in every case";
+        // A file that cannot be played leaves the transport stopped under its message.
+        const bool refused = file.isNotEmpty() && ! c.loads;
+        EXPECT_EQ (host.getTransport().isPlaying(), ! refused);
         EXPECT_EQ (pluginOf (*window).getPlayerFileName(), c.loads ? file : juce::String());
 
         if (c.message != nullptr)
-            EXPECT_TRUE (messageShown (*window, juce::String (c.message).replace ("%s", file)));
+        {
+            ASSERT_TRUE (showsAMessage (*window));
+            EXPECT_TRUE (window->getMessageText().label->getText().startsWith (juce::String (c.message).replace ("%s", file)))
+                << window->getMessageText().label->getText();
+        }
         else
+        {
             EXPECT_FALSE (showsAMessage (*window));
+        }
     }
 }
 
