@@ -3,11 +3,12 @@
 
 #include "MainViewRig.h"
 
+#include "Velmora/widgets/SVGComboBoxPopUp.h"
+
 #include <editor/MyPluginUi.h>
 
 #include <PeerEvents.h>
 #include <Renders.h>
-#include <SVGComboBoxPopUp.h>
 
 #include <gtest/gtest.h>
 
