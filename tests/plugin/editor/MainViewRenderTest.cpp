@@ -3,8 +3,11 @@
 
 #include "MainViewRig.h"
 
+#include "Velmora/widgets/SVGComboBoxPopUp.h"
+
 #include <editor/MyPluginUi.h>
 
+#include <PeerEvents.h>
 #include <Renders.h>
 
 #include <gtest/gtest.h>
@@ -145,6 +148,98 @@ TEST_P (MainViewRender, theSettingsPageDimsTheViewAroundIt)
 
     rig.processor.dialog.closeDialog();
     rig.processor.editorBeingDeleted (editor.get());
+}
+
+/** Which pixels of an area show ink of colour: those nearer to it than to the area's first
+    pixel, the ground the ink is drawn on. */
+std::vector<bool> inkMask (const juce::Image& image, juce::Rectangle<int> area, juce::Colour ink)
+{
+    const auto ground = image.getPixelAt (area.getX(), area.getY());
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    };
+
+    std::vector<bool> mask;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            mask.push_back (distance (image.getPixelAt (x, y), ink) < distance (image.getPixelAt (x, y), ground));
+
+    return mask;
+}
+
+/** The text as the label would draw it by itself, at the view's scale, on a ground of its own. */
+juce::Image textAlone (const zan::SVGLabel& label, const juce::String& text, juce::Rectangle<int> area, float scale)
+{
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::black);
+    g.setColour (label.getTextColour());
+    g.setFont (label.getFont().withHeight (label.getFont().getHeight() * scale));
+    g.drawFittedText (text, image.getBounds(), label.getJustificationType(), 1, 0.0f);
+    return image;
+}
+
+/** The share of the pixels inked in either mask that are inked in both. */
+double overlap (const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int both = 0, either = 0;
+
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        both += a[i] && b[i] ? 1 : 0;
+        either += a[i] || b[i] ? 1 : 0;
+    }
+
+    return either == 0 ? 0.0 : (double) both / either;
+}
+
+struct OpenListCase
+{
+    const char* name;
+    zan::SVGComboBox* MainWidgets::*box;
+};
+
+// An open list of the product skin, opened by a click in a window, as a person sees it: every row
+// shows its item's text, drawn as the item's label draws that text by itself.
+TEST_P (MainViewRender, anOpenListShowsEachItemsText)
+{
+    rig.view->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    rig.view->setVisible (true);
+
+    for (const auto& c : { OpenListCase { "tag", &MainWidgets::tag }, OpenListCase { "startMode", &MainWidgets::startMode } })
+    {
+        SCOPED_TRACE (c.name);
+        auto& box = *(rig.view->getWidgets().*c.box);
+        // Beside the text: a click on the tag's text would start editing it.
+        test::PeerEvents::click (box, test::PeerEvents::Button::left, {}, juce::Point<int> (box.getWidth() - 8, box.getHeight() / 2));
+        auto* popup = box.getPopup();
+        ASSERT_NE (popup, nullptr);
+
+        const auto image = render (*rig.view, sized (juce::String ("open-") + c.name));
+        const auto& items = popup->getList().buttons;
+        ASSERT_EQ ((int) items.size(), box.getNumItems());
+        ASSERT_GE (items.size(), 3u);
+
+        for (const auto& item : items)
+        {
+            SCOPED_TRACE (item->getButtonText());
+            auto* label = item->getShownLabel();
+            ASSERT_NE (label, nullptr);
+            const auto area = rig.view->getLocalArea (label, label->getTextArea());
+            ASSERT_TRUE (rig.view->getLocalBounds().contains (area));
+
+            const auto drawn = inkMask (image, area, label->getTextColour());
+            const auto alone = inkMask (textAlone (*label, item->getButtonText(), area.withZeroOrigin(), (float) scale),
+                                        area.withZeroOrigin(), label->getTextColour());
+            EXPECT_GT (std::count (alone.begin(), alone.end(), true), 20 * scale * scale) << "the text has ink";
+            EXPECT_GT (overlap (drawn, alone), 0.8);
+        }
+
+        test::PeerEvents::click (*popup, test::PeerEvents::Button::left, {}, juce::Point<int> (2, 2));
+        EXPECT_EQ (box.getPopup(), nullptr);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (MainView, MainViewRender, ::testing::Values (1, 2),

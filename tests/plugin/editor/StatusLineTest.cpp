@@ -172,6 +172,15 @@ TEST (StatusLine, whatWentWrongIsShownFromEachPlaceThatReportsIt)
           "take 2 of recorder 1 not saved" },
         { "status-save-failed", [] (Editor& e) { e.processor.playerJobHost().saveFailed ("not saved to /x.wav: no room"); },
           "Audio not saved to /x.wav" },
+        { "status-load-failed",
+          [] (Editor& e)
+          {
+              e.processor.prepareToPlay (44100.0, 512);
+              auto text = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("notes.wav");
+              text.replaceWithText ("no audio here");
+              e.processor.loadFile (text, nullptr, 1, -1, -2.0);
+          },
+          "notes.wav not loaded" },
         { "status-no-desktop-opener",
           [] (Editor& e)
           {
