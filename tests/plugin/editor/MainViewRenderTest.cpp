@@ -242,6 +242,57 @@ TEST_P (MainViewRender, anOpenListShowsEachItemsText)
     }
 }
 
+// The two toggles of outputs 3 and 4 show only while the host has such outputs; behind them the
+// skin says that it has none. That caption must show only while they are hidden.
+TEST_P (MainViewRender, theCaptionBehindTheOutputs34TogglesShowsOnlyWhileTheyAreHidden)
+{
+    auto& loopTo = *rig.view->getWidgets().buttonFor (P::playTo34Index);
+    auto& inputTo = *rig.view->getWidgets().buttonFor (P::inputTo34Index);
+    const auto loopArea = areaOf (*rig.view, loopTo), inputArea = areaOf (*rig.view, inputTo);
+    const auto pair = loopArea.getUnion (inputArea);
+    const auto panel = juce::Colour (0xff1a1d23);
+
+    /** The pixels of the pair's surroundings, gap included, that are not the bare panel. */
+    const auto inkAround = [&] (const juce::Image& image)
+    {
+        int ink = 0;
+
+        for (int y = pair.getY() - 4 * scale; y < pair.getBottom() + 4 * scale; ++y)
+            for (int x = pair.getX() - 4 * scale; x < pair.getRight() + 4 * scale; ++x)
+                if (! loopArea.expanded (1).contains (x, y) && ! inputArea.expanded (1).contains (x, y))
+                    ink += image.getPixelAt (x, y) != panel ? 1 : 0;
+
+        return ink;
+    };
+
+    const auto bare = [&] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y) != panel)
+                    return false;
+
+        return true;
+    };
+
+    rig.processor.outputs34Available = false;
+    rig.ticks (1);
+    ASSERT_FALSE (loopTo.isVisible());
+    ASSERT_FALSE (inputTo.isVisible());
+    const auto hidden = render (*rig.view, sized ("outputs34-hidden"));
+    EXPECT_FALSE (bare (hidden, loopArea)) << "a caption in the place of the first";
+    EXPECT_FALSE (bare (hidden, inputArea)) << "and of the second";
+    EXPECT_EQ (inkAround (hidden), 0) << "nothing beside them";
+
+    rig.processor.outputs34Available = true;
+    rig.ticks (1);
+    ASSERT_TRUE (loopTo.isVisible());
+    ASSERT_TRUE (inputTo.isVisible());
+    const auto shown = render (*rig.view, sized ("outputs34-shown"));
+    EXPECT_EQ (inkAround (shown), 0) << "the caption hides wholly behind the toggles";
+    EXPECT_GT (differingPixels (hidden, shown, pair), pair.getWidth() * pair.getHeight() / 2) << "the toggles are drawn";
+}
+
 INSTANTIATE_TEST_SUITE_P (MainView, MainViewRender, ::testing::Values (1, 2),
                           [] (const auto& testInfo) { return "scale" + std::to_string (testInfo.param); });
 
