@@ -7,6 +7,7 @@
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/player/LoopFiles.h"
 #include "engine/files/AudioDecoding.h"
+#include "engine/files/CheckedFileOutput.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/player/TempoDetection.h"
@@ -85,11 +86,19 @@ namespace
         return true;
     }
 
-    /** Converts audio to rate and writes it to target as WAV; false when either fails. */
+    /** Converts audio to rate and writes it to target as WAV; false when either fails. A failed
+        write is logged with its reason. */
     bool convertAndWrite (DecodedAudio& audio, double rate, const juce::File& target)
     {
-        return convertTo (audio, rate)
-            && writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio));
+        if (! convertTo (audio, rate))
+            return false;
+
+        const auto written = writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio));
+
+        if (written.failed())
+            juce::Logger::writeToLog ("Player: " + written.getErrorMessage());
+
+        return written.wasOk();
     }
 }
 
@@ -470,8 +479,14 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle);
 
-    auto player = take.copyFileTo (target) ? AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec)
-                                           : nullptr;
+    if (const auto copied = copyFileReplacing (take, target); copied.failed())
+    {
+        juce::Logger::writeToLog ("Player: the take was not handed to the player: " + copied.getErrorMessage());
+        setStatusText ("Take not handed to the player: " + copied.getErrorMessage());
+        return;
+    }
+
+    auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
         return;

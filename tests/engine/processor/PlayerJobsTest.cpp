@@ -97,7 +97,8 @@ TEST (PlayerJobs, aLoopThatCannotBeSavedSaysWhyInTheStatus)
     ASSERT_TRUE (drainJobs (s.processor));
 
     EXPECT_TRUE (s.processor.getStatusText().startsWith ("Audio not saved to ")) << s.processor.getStatusText();
-    EXPECT_TRUE (s.processor.getStatusText().contains ("its folder is missing and cannot be made"));
+    EXPECT_TRUE (s.processor.getStatusText().contains ("its folder " + documents ("out/new/120").getFullPathName()
+                                                       + " cannot be made: File exists"));
     EXPECT_TRUE (documents ("out").existsAsFile());
 }
 
