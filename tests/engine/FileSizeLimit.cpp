@@ -88,7 +88,7 @@ juce::int64 wavHeaderBytes (int numChannels, int bitsPerSample, double sampleRat
     return static_cast<juce::int64> (header.getSize());
 }
 
-juce::StringArray filesBelow (const juce::File& folder)
+juce::String filesBelow (const juce::File& folder)
 {
     juce::StringArray paths;
 
@@ -96,7 +96,7 @@ juce::StringArray filesBelow (const juce::File& folder)
         paths.add (file.getRelativePathFrom (folder));
 
     paths.sort (false);
-    return paths;
+    return paths.joinIntoString (", ");
 }
 
 } // namespace tessaroon::test

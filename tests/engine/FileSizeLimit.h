@@ -36,7 +36,8 @@ std::vector<FileCut> cutsOf (juce::int64 header, juce::int64 total);
 /** The bytes of the header JUCE's WAV writer writes for a file without metadata. */
 juce::int64 wavHeaderBytes (int numChannels, int bitsPerSample, double sampleRate);
 
-/** Every file below folder, hidden ones included, as paths relative to it, sorted. */
-juce::StringArray filesBelow (const juce::File& folder);
+/** Every file below folder, hidden ones included, as paths relative to it, sorted and joined
+    by ", "; empty for none. */
+juce::String filesBelow (const juce::File& folder);
 
 } // namespace tessaroon::test

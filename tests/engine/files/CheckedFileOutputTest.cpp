@@ -199,7 +199,7 @@ TEST (CheckedFileOutput, aCopyCutAnywhereLeavesTheTargetAsItWasAndNoPartialFile)
         {
             limitFileSize (cut.limit);
             const auto copied = copyFileReplacing (source, target);
-            EXPECT_EQ (filesBelow (target.getParentDirectory()), juce::StringArray ("target.wav"));
+            EXPECT_EQ (filesBelow (target.getParentDirectory()), "target.wav");
 
             if (cut.fits)
             {

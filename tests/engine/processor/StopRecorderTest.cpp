@@ -265,7 +265,7 @@ TEST (StopRecorder, aRunStartedRightAfterAStopLeavesTheStoppedTakeToItsSave)
 
     hold.release();
     ASSERT_TRUE (rig.waitForJobs());
-    ASSERT_EQ (rig.savedNames(), juce::StringArray ("loop000(1)-120.wav"));
+    ASSERT_EQ (rig.savedNames(), "loop000(1)-120.wav");
 
     const auto audio = rig.readSaved ("loop000(1)-120.wav");
     ASSERT_TRUE (audio.has_value());
@@ -298,7 +298,7 @@ TEST (StopRecorder, aCopyCutShortByAFullDiskIsNotCalledSavedAndSaysWhy)
 
             if (cut.fits)
             {
-                ASSERT_EQ (filesBelow (rig.outputFolder), juce::StringArray ("loop000(1)-120.wav"));
+                ASSERT_EQ (filesBelow (rig.outputFolder), "loop000(1)-120.wav");
                 const auto audio = rig.readSaved ("loop000(1)-120.wav");
                 ASSERT_TRUE (audio.has_value());
                 ASSERT_EQ (audio->getNumSamples(), oneBar);
@@ -306,7 +306,7 @@ TEST (StopRecorder, aCopyCutShortByAFullDiskIsNotCalledSavedAndSaysWhy)
                 return;
             }
 
-            EXPECT_EQ (filesBelow (rig.outputFolder), juce::StringArray()) << "no damaged copy, no claimed name";
+            EXPECT_EQ (filesBelow (rig.outputFolder), "") << "no damaged copy, no claimed name";
             const juce::String why ("take 1 of recorder 0 not saved: it could not be written to ");
             EXPECT_TRUE (p.getStatusText().startsWith (why)) << p.getStatusText();
             EXPECT_TRUE (p.getStatusText().endsWith ("File too large")) << p.getStatusText();
@@ -337,7 +337,7 @@ TEST (StopRecorder, aTakeCutShortInTheWorkingFolderIsNotCopiedOutAndSaysWhy)
 
             if (cut.fits)
             {
-                ASSERT_EQ (filesBelow (rig.outputFolder), juce::StringArray ("loop000(1)-120.wav"));
+                ASSERT_EQ (filesBelow (rig.outputFolder), "loop000(1)-120.wav");
                 const auto audio = rig.readSaved ("loop000(1)-120.wav");
                 ASSERT_TRUE (audio.has_value());
                 ASSERT_EQ (audio->getNumSamples(), oneBar);
@@ -346,7 +346,7 @@ TEST (StopRecorder, aTakeCutShortInTheWorkingFolderIsNotCopiedOutAndSaysWhy)
             }
 
             EXPECT_FALSE (p.takeCycle.getRecorder (0).getTakeFile (1).exists()) << "the cut working file is gone";
-            EXPECT_EQ (filesBelow (rig.outputFolder), juce::StringArray()) << "nothing copied out";
+            EXPECT_EQ (filesBelow (rig.outputFolder), "") << "nothing copied out";
             EXPECT_TRUE (p.getStatusText().startsWith ("take 1 of recorder 0 not saved: its file could not be written: "))
                 << p.getStatusText();
             EXPECT_TRUE (p.getStatusText().contains ("File too large")) << p.getStatusText();
