@@ -521,6 +521,8 @@ public:
     bool running = false;
     int loopBeatCounter = -1;
     int takeBeatCounter = -1;
+    /** Set when a loop boundary made the take follow the loop (loopBarsTakenOver). [audio] */
+    bool takeFollowsLoop = false;
     bool takeRunning = false;
     /** Bars of the take in progress: written by the audio and message threads, read by jobs (the
         output name, the views' range) as well. */
@@ -664,6 +666,9 @@ private:
     void takeSaveDone (TakeToSave which) override;
     void saveFailed (const juce::String& message) override;
     void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
+    /** The loop boundary; when a loaded loop's bars became the take's there, the take's beat
+        count beatsPerTake becomes the loop's. True when the player was switched or cleared. [audio] */
+    bool startLoopCycle (bool force, int beatsPerLoop, int& beatsPerTake);
     tessaroon::GridCrossing findManualCrossing (int numSamples);
     tessaroon::GridCrossing findHostModeCrossing (const tessaroon::TransportState& transport, int numSamples);
     /** The take and loop boundary actions of a block in which a take starts or a beat falls. */
