@@ -265,7 +265,7 @@ TEST (StopRecorder, aRunStartedRightAfterAStopLeavesTheStoppedTakeToItsSave)
 
     hold.release();
     ASSERT_TRUE (rig.waitForJobs());
-    ASSERT_EQ (rig.savedNames(), "loop000(1)-120.wav");
+    ASSERT_EQ (rig.savedNames(), juce::StringArray ("loop000(1)-120.wav"));
 
     const auto audio = rig.readSaved ("loop000(1)-120.wav");
     ASSERT_TRUE (audio.has_value());
