@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "LoopFixtures.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +98,52 @@ TEST (PlayerJobs, aLoopThatCannotBeSavedSaysWhyInTheStatus)
     ASSERT_TRUE (drainJobs (s.processor));
 
     EXPECT_TRUE (s.processor.getStatusText().startsWith ("Audio not saved to ")) << s.processor.getStatusText();
-    EXPECT_TRUE (s.processor.getStatusText().contains ("its folder is missing and cannot be made"));
+    EXPECT_TRUE (s.processor.getStatusText().contains ("its folder " + documents ("out/new/120").getFullPathName()
+                                                       + " cannot be made: File exists"));
     EXPECT_TRUE (documents ("out").existsAsFile());
+}
+
+TEST (PlayerJobs, aLoopSaveCutShortByAFullDiskLeavesNoFileAndSaysWhy)
+{
+    const auto saved = documents ("out/new/120/loop(2)-120.wav");
+    juce::int64 header = 0, total = 0;
+
+    {
+        Saving s;
+        s.loadLoop (200000, 2);
+        trigger (s.processor, P::playSaveIndex);
+        ASSERT_TRUE (drainJobs (s.processor));
+        const std::unique_ptr<juce::AudioFormatReader> reader (s.processor.formatManager.createReaderFor (saved));
+        ASSERT_NE (reader, nullptr);
+        total = saved.getSize();
+        header = total - reader->lengthInSamples * reader->numChannels * reader->bitsPerSample / 8;
+    }
+
+    for (const auto& cut : cutsOf (header, total))
+    {
+        const auto ended = runInChildProcess ([&]
+        {
+            Saving s;
+            s.loadLoop (200000, 2);
+            limitFileSize (cut.limit);
+            trigger (s.processor, P::playSaveIndex);
+            ASSERT_TRUE (drainJobs (s.processor));
+
+            if (cut.fits)
+            {
+                EXPECT_EQ (s.framesOf (saved), 176400);
+                EXPECT_EQ (s.processor.getPlayerFileName(), saved.getFullPathName());
+                return;
+            }
+
+            EXPECT_EQ (filesBelow (documents ("out")), "") << "no damaged file, no claimed name";
+            const auto status = s.processor.getStatusText();
+            EXPECT_TRUE (status.startsWith ("Audio not saved to " + saved.getFullPathName() + ": ")) << status;
+            EXPECT_TRUE (status.endsWith ("File too large")) << status;
+            EXPECT_NE (s.processor.getPlayerFileName(), saved.getFullPathName()) << "not named after a file it is not in";
+        });
+        EXPECT_EQ (ended, 0) << cut.where;
+    }
 }
 
 TEST (PlayerJobs, playSaveWithAnEmptyPlayerWritesNothing)

@@ -3,8 +3,11 @@
 
 #include "MainViewRig.h"
 
+#include "Velmora/widgets/SVGComboBoxPopUp.h"
+
 #include <editor/MyPluginUi.h>
 
+#include <PeerEvents.h>
 #include <Renders.h>
 
 #include <gtest/gtest.h>
@@ -145,6 +148,149 @@ TEST_P (MainViewRender, theSettingsPageDimsTheViewAroundIt)
 
     rig.processor.dialog.closeDialog();
     rig.processor.editorBeingDeleted (editor.get());
+}
+
+/** Which pixels of an area show ink of colour: those nearer to it than to the area's first
+    pixel, the ground the ink is drawn on. */
+std::vector<bool> inkMask (const juce::Image& image, juce::Rectangle<int> area, juce::Colour ink)
+{
+    const auto ground = image.getPixelAt (area.getX(), area.getY());
+    const auto distance = [] (juce::Colour a, juce::Colour b)
+    {
+        return std::abs (a.getRed() - b.getRed()) + std::abs (a.getGreen() - b.getGreen()) + std::abs (a.getBlue() - b.getBlue());
+    };
+
+    std::vector<bool> mask;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            mask.push_back (distance (image.getPixelAt (x, y), ink) < distance (image.getPixelAt (x, y), ground));
+
+    return mask;
+}
+
+/** The text as the label would draw it by itself, at the view's scale, on a ground of its own. */
+juce::Image textAlone (const zan::SVGLabel& label, const juce::String& text, juce::Rectangle<int> area, float scale)
+{
+    juce::Image image (juce::Image::ARGB, area.getWidth(), area.getHeight(), true);
+    juce::Graphics g (image);
+    g.fillAll (juce::Colours::black);
+    g.setColour (label.getTextColour());
+    g.setFont (label.getFont().withHeight (label.getFont().getHeight() * scale));
+    g.drawFittedText (text, image.getBounds(), label.getJustificationType(), 1, 0.0f);
+    return image;
+}
+
+/** The share of the pixels inked in either mask that are inked in both. */
+double overlap (const std::vector<bool>& a, const std::vector<bool>& b)
+{
+    int both = 0, either = 0;
+
+    for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+    {
+        both += a[i] && b[i] ? 1 : 0;
+        either += a[i] || b[i] ? 1 : 0;
+    }
+
+    return either == 0 ? 0.0 : (double) both / either;
+}
+
+struct OpenListCase
+{
+    const char* name;
+    zan::SVGComboBox* MainWidgets::*box;
+};
+
+// An open list of the product skin, opened by a click in a window, as a person sees it: every row
+// shows its item's text, drawn as the item's label draws that text by itself.
+TEST_P (MainViewRender, anOpenListShowsEachItemsText)
+{
+    rig.view->addToDesktop (juce::ComponentPeer::windowIsTemporary);
+    rig.view->setVisible (true);
+
+    for (const auto& c : { OpenListCase { "tag", &MainWidgets::tag }, OpenListCase { "startMode", &MainWidgets::startMode } })
+    {
+        SCOPED_TRACE (c.name);
+        auto& box = *(rig.view->getWidgets().*c.box);
+        // Beside the text: a click on the tag's text would start editing it.
+        test::PeerEvents::click (box, test::PeerEvents::Button::left, {}, juce::Point<int> (box.getWidth() - 8, box.getHeight() / 2));
+        auto* popup = box.getPopup();
+        ASSERT_NE (popup, nullptr);
+
+        const auto image = render (*rig.view, sized (juce::String ("open-") + c.name));
+        const auto& items = popup->getList().buttons;
+        ASSERT_EQ ((int) items.size(), box.getNumItems());
+        ASSERT_GE (items.size(), 3u);
+
+        for (const auto& item : items)
+        {
+            SCOPED_TRACE (item->getButtonText());
+            auto* label = item->getShownLabel();
+            ASSERT_NE (label, nullptr);
+            const auto area = rig.view->getLocalArea (label, label->getTextArea());
+            ASSERT_TRUE (rig.view->getLocalBounds().contains (area));
+
+            const auto drawn = inkMask (image, area, label->getTextColour());
+            const auto alone = inkMask (textAlone (*label, item->getButtonText(), area.withZeroOrigin(), (float) scale),
+                                        area.withZeroOrigin(), label->getTextColour());
+            EXPECT_GT (std::count (alone.begin(), alone.end(), true), 20 * scale * scale) << "the text has ink";
+            EXPECT_GT (overlap (drawn, alone), 0.8);
+        }
+
+        test::PeerEvents::click (*popup, test::PeerEvents::Button::left, {}, juce::Point<int> (2, 2));
+        EXPECT_EQ (box.getPopup(), nullptr);
+    }
+}
+
+// The two toggles of outputs 3 and 4 show only while the host has such outputs; behind them the
+// skin says that it has none. That caption must show only while they are hidden.
+TEST_P (MainViewRender, theCaptionBehindTheOutputs34TogglesShowsOnlyWhileTheyAreHidden)
+{
+    auto& loopTo = *rig.view->getWidgets().buttonFor (P::playTo34Index);
+    auto& inputTo = *rig.view->getWidgets().buttonFor (P::inputTo34Index);
+    const auto loopArea = areaOf (*rig.view, loopTo), inputArea = areaOf (*rig.view, inputTo);
+    const auto pair = loopArea.getUnion (inputArea);
+    const auto panel = juce::Colour (0xff1a1d23);
+
+    /** The pixels of the pair's surroundings, gap included, that are not the bare panel. */
+    const auto inkAround = [&] (const juce::Image& image)
+    {
+        int ink = 0;
+
+        for (int y = pair.getY() - 4 * scale; y < pair.getBottom() + 4 * scale; ++y)
+            for (int x = pair.getX() - 4 * scale; x < pair.getRight() + 4 * scale; ++x)
+                if (! loopArea.expanded (1).contains (x, y) && ! inputArea.expanded (1).contains (x, y))
+                    ink += image.getPixelAt (x, y) != panel ? 1 : 0;
+
+        return ink;
+    };
+
+    const auto bare = [&] (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y) != panel)
+                    return false;
+
+        return true;
+    };
+
+    rig.processor.outputs34Available = false;
+    rig.ticks (1);
+    ASSERT_FALSE (loopTo.isVisible());
+    ASSERT_FALSE (inputTo.isVisible());
+    const auto hidden = render (*rig.view, sized ("outputs34-hidden"));
+    EXPECT_FALSE (bare (hidden, loopArea)) << "a caption in the place of the first";
+    EXPECT_FALSE (bare (hidden, inputArea)) << "and of the second";
+    EXPECT_EQ (inkAround (hidden), 0) << "nothing beside them";
+
+    rig.processor.outputs34Available = true;
+    rig.ticks (1);
+    ASSERT_TRUE (loopTo.isVisible());
+    ASSERT_TRUE (inputTo.isVisible());
+    const auto shown = render (*rig.view, sized ("outputs34-shown"));
+    EXPECT_EQ (inkAround (shown), 0) << "the caption hides wholly behind the toggles";
+    EXPECT_GT (differingPixels (hidden, shown, pair), pair.getWidth() * pair.getHeight() / 2) << "the toggles are drawn";
 }
 
 INSTANTIATE_TEST_SUITE_P (MainView, MainViewRender, ::testing::Values (1, 2),
