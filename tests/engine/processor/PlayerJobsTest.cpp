@@ -105,19 +105,11 @@ TEST (PlayerJobs, aLoopThatCannotBeSavedSaysWhyInTheStatus)
 
 TEST (PlayerJobs, aLoopSaveCutShortByAFullDiskLeavesNoFileAndSaysWhy)
 {
+    // The loop is saved as it was loaded: 32-bit float, two bars of two channels at 44.1 kHz.
+    // Nothing runs before the children: a process with threads of its own would fork badly.
     const auto saved = documents ("out/new/120/loop(2)-120.wav");
-    juce::int64 header = 0, total = 0;
-
-    {
-        Saving s;
-        s.loadLoop (200000, 2);
-        trigger (s.processor, P::playSaveIndex);
-        ASSERT_TRUE (drainJobs (s.processor));
-        const std::unique_ptr<juce::AudioFormatReader> reader (s.processor.formatManager.createReaderFor (saved));
-        ASSERT_NE (reader, nullptr);
-        total = saved.getSize();
-        header = total - reader->lengthInSamples * reader->numChannels * reader->bitsPerSample / 8;
-    }
+    const auto header = wavHeaderBytes (2, 32, 44100.0);
+    const auto total = header + 176400 * 2 * 4;
 
     for (const auto& cut : cutsOf (header, total))
     {
@@ -131,6 +123,7 @@ TEST (PlayerJobs, aLoopSaveCutShortByAFullDiskLeavesNoFileAndSaysWhy)
 
             if (cut.fits)
             {
+                EXPECT_EQ (saved.getSize(), total);
                 EXPECT_EQ (s.framesOf (saved), 176400);
                 EXPECT_EQ (s.processor.getPlayerFileName(), saved.getFullPathName());
                 return;
