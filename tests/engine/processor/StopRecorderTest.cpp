@@ -314,8 +314,9 @@ TEST (StopRecorder, aCopyCutShortByAFullDiskIsNotCalledSavedAndSaysWhy)
             EXPECT_TRUE (p.getStatusText().startsWith (why)) << p.getStatusText();
             EXPECT_TRUE (p.getStatusText().endsWith ("File too large")) << p.getStatusText();
             EXPECT_TRUE (logged (logger, why));
-            EXPECT_NE (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"))
-                << "not announced as saved";
+            // The name shown is still the next save's: nothing was saved under it.
+            EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"));
+            EXPECT_FALSE (p.getPendingOutputFile().exists());
         });
         EXPECT_EQ (ended, 0) << cut.where;
     }
@@ -354,8 +355,9 @@ TEST (StopRecorder, aTakeCutShortInTheWorkingFolderIsNotCopiedOutAndSaysWhy)
                 << p.getStatusText();
             EXPECT_TRUE (p.getStatusText().contains ("File too large")) << p.getStatusText();
             EXPECT_TRUE (logged (logger, "Audio Recorder: take 1 not recorded: "));
-            EXPECT_NE (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"))
-                << "not announced as saved";
+            // The name shown is still the next save's: nothing was saved under it.
+            EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"));
+            EXPECT_FALSE (p.getPendingOutputFile().exists());
         });
         EXPECT_EQ (ended, 0) << cut.where;
     }
