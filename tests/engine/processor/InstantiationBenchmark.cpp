@@ -55,29 +55,52 @@ namespace
         return seconds (RUSAGE_SELF) + seconds (RUSAGE_CHILDREN);
     }
 
-    Cost instantiate (const Factory& make)
+    /** The phases of one instantiation, as a host goes through them. */
+    enum Phase { construct, prepare, block, state, destroy, numPhases };
+    const char* const phaseNames[numPhases] { "construct", "prepare", "one block", "get state", "delete" };
+
+    struct Instantiation
+    {
+        Cost total;
+        double phaseWallSeconds[numPhases] {};
+    };
+
+    Instantiation instantiate (const Factory& make)
     {
         test::ScriptedPlayHead head;
         juce::AudioBuffer<float> buffer (2, blockSize);
         juce::MidiBuffer midi;
         juce::MemoryBlock state;
+        Instantiation result;
 
         const auto cpuBefore = processCpuSeconds();
         const auto before = std::chrono::steady_clock::now();
+        auto phaseStart = before;
+        const auto endPhase = [&] (Phase phase) {
+            const auto now = std::chrono::steady_clock::now();
+            result.phaseWallSeconds[phase] = std::chrono::duration<double> (now - phaseStart).count();
+            phaseStart = now;
+        };
 
         {
             auto processor = make();
+            endPhase (construct);
             processor->setPlayHead (&head);
             processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
             processor->prepareToPlay (sampleRate, blockSize);
+            endPhase (prepare);
             buffer.clear();
             processor->processBlock (buffer, midi);
+            endPhase (block);
             processor->getStateInformation (state);
+            endPhase (Phase::state);
             processor->releaseResources();
         }
 
+        endPhase (destroy);
         const std::chrono::duration<double> wall = std::chrono::steady_clock::now() - before;
-        return { wall.count(), processCpuSeconds() - cpuBefore };
+        result.total = { wall.count(), processCpuSeconds() - cpuBefore };
+        return result;
     }
 
     const Factory passThrough = [] { return std::make_unique<test::PassThroughProcessor>(); };
@@ -92,11 +115,20 @@ namespace
     struct Figures
     {
         std::vector<double> wall, cpu;
+        std::vector<double> phases[numPhases];
 
         void add (const Cost& cost)
         {
             wall.push_back (cost.wallSeconds);
             cpu.push_back (cost.cpuSeconds);
+        }
+
+        void add (const Instantiation& instantiation)
+        {
+            add (instantiation.total);
+
+            for (int p = 0; p < numPhases; ++p)
+                phases[p].push_back (instantiation.phaseWallSeconds[p]);
         }
     };
 
@@ -110,6 +142,15 @@ namespace
                      "  ratio         %8.2f x wall   %8.2f x CPU\n",
                      what, base.wall.size(), 1000.0 * baseWall, 1000.0 * baseCpu, 1000.0 * testedWall, 1000.0 * testedCpu,
                      testedWall / baseWall, baseCpu > 0.0 ? testedCpu / baseCpu : 0.0);
+
+        if (! tested.phases[0].empty())
+        {
+            std::printf ("  Tessaroon's phases (wall):");
+
+            for (int p = 0; p < numPhases; ++p)
+                std::printf (" %s %.3f ms%s", phaseNames[p], 1000.0 * median (tested.phases[p]), p + 1 < numPhases ? "," : "\n");
+        }
+
         std::fflush (stdout);
     }
 
@@ -130,7 +171,7 @@ namespace
     int runOnce (const juce::String& which)
     {
         const juce::ScopedJuceInitialiser_GUI juce;
-        const auto cost = instantiate (which == "engine" ? engine : passThrough);
+        const auto cost = instantiate (which == "engine" ? engine : passThrough).total;
         std::printf ("%.9f %.9f\n", cost.wallSeconds, cost.cpuSeconds);
         return 0;
     }
