@@ -7,6 +7,7 @@
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/player/LoopFiles.h"
 #include "engine/files/AudioDecoding.h"
+#include "engine/files/CheckedFileOutput.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/player/TempoDetection.h"
@@ -91,8 +92,9 @@ namespace
         if (auto converted = convertTo (audio, rate); converted.failed())
             return converted;
 
-        if (! writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio)))
-            return juce::Result::fail ("it could not be written to the working folder");
+        if (auto written = writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio));
+            written.failed())
+            return juce::Result::fail ("it could not be written to the working folder: " + written.getErrorMessage());
 
         return juce::Result::ok();
     }
@@ -523,8 +525,14 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle);
 
-    auto player = take.copyFileTo (target) ? AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec)
-                                           : nullptr;
+    if (const auto copied = copyFileReplacing (take, target); copied.failed())
+    {
+        juce::Logger::writeToLog ("Player: the take was not handed to the player: " + copied.getErrorMessage());
+        setStatusText ("Take not handed to the player: " + copied.getErrorMessage());
+        return;
+    }
+
+    auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
         return;
