@@ -9,6 +9,7 @@
 
 #include <PeerEvents.h>
 #include <Renders.h>
+#include <TestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -291,6 +292,93 @@ TEST_P (MainViewRender, theCaptionBehindTheOutputs34TogglesShowsOnlyWhileTheyAre
     const auto shown = render (*rig.view, sized ("outputs34-shown"));
     EXPECT_EQ (inkAround (shown), 0) << "the caption hides wholly behind the toggles";
     EXPECT_GT (differingPixels (hidden, shown, pair), pair.getWidth() * pair.getHeight() / 2) << "the toggles are drawn";
+}
+
+/** Four bars of a plucked part at 120 bpm: a note on every beat, louder on the bar's first,
+    decaying until the next; `bars` of them. */
+juce::AudioBuffer<float> pluckedBars (int bars, double sampleRate)
+{
+    const int beat = juce::roundToInt (sampleRate / 2.0);
+    juce::AudioBuffer<float> audio (1, beat * 4 * bars);
+    juce::Random random (7);
+
+    for (int i = 0; i < audio.getNumSamples(); ++i)
+    {
+        const int beatIndex = i / beat;
+        const auto sinceNote = (double) (i % beat) / sampleRate;
+        const auto level = (beatIndex % 4 == 0 ? 0.9 : 0.5 + 0.15 * random.nextDouble()) * std::exp (-sinceNote * 5.0);
+        const auto pitch = 110.0 * (1 + beatIndex % 3);
+        const auto sound = std::sin (juce::MathConstants<double>::twoPi * pitch * sinceNote) + 0.3 * (random.nextDouble() - 0.5);
+        audio.setSample (0, i, (float) (level * sound));
+    }
+
+    return audio;
+}
+
+void showWaveform (juce::AudioThumbnail& thumbnail, const juce::AudioBuffer<float>& audio, int length, double sampleRate)
+{
+    thumbnail.reset (1, sampleRate, audio.getNumSamples());
+    thumbnail.addBlock (0, audio, 0, length);
+}
+
+// The editor as a musician sees it at work, the picture in the README (docs/editor.png is a copy
+// of editor-840x594.png): the transport runs, the current take is half recorded, the previous one
+// and the loop show their waveforms, a tag is chosen and outputs 3 and 4 are offered.
+TEST (EditorPicture, showsTheEditorAtWork)
+{
+    using PluginParameters::ChangeSource::program;
+    test::MainViewRig rig;
+    rig.makeView();
+    rig.view->setSize (840, 594);
+
+    const auto set = [&] (int index, const juce::var& value) { rig.processor.getParam (index)->setValueFromVar (value, nullptr, false, program); };
+    set (P::recBarsIndex, 4);
+    set (P::playBarsIndex, 4);
+    set (P::contentIndex, "guitar");
+    set (P::playerFileNameIndex, "guitar-riff(4)-120.wav");
+    rig.processor.playing = true;
+    rig.processor.outputs34Available = true;
+    rig.processor.currentPlayer = 0;
+    rig.processor.setChangedFlags (true, true);
+    rig.processor.playingChanged = rig.processor.playerFileChanged = rig.processor.outputFileChanged = true;
+    rig.ticks (1);
+    const auto& widgets = rig.view->getWidgets();
+    // The engine's job takes the tag over into the name.
+    ASSERT_TRUE (test::pumpUntil ([&] { rig.ticks (1); return widgets.outputFile->getText().startsWith ("guitar"); }, 10000));
+
+    constexpr double rate = 8000.0;
+    const auto take = pluckedBars (4, rate);
+    auto& loop = *rig.processor.playingThumbnails[0];
+    showWaveform (loop.getThumbnail(), take, take.getNumSamples(), rate);
+    loop.setDisplayRange (0.0, take.getNumSamples() / rate);
+    loop.setPlayPosition (2.7);
+    loop.updateCursor();
+
+    auto& current = rig.processor.recordingThumbnails[0];
+    showWaveform (current.getThumbnail(), take, take.getNumSamples() * 5 / 8, rate);
+    current.setDisplayEnd (take.getNumSamples() / rate);
+    auto& previous = rig.processor.recordingThumbnails[1];
+    showWaveform (previous.getThumbnail(), take, take.getNumSamples(), rate);
+    previous.setDisplayEnd (take.getNumSamples() / rate);
+
+    ASSERT_TRUE (widgets.buttonFor (P::startButtonIndex)->getToggleState());
+    ASSERT_TRUE (widgets.buttonFor (P::playTo34Index)->isVisible());
+    ASSERT_EQ (widgets.tag->getText(), "guitar");
+    ASSERT_EQ (widgets.playerFileName->getText(), "guitar-riff(4)-120.wav");
+
+    const auto picture = render (*rig.view, "editor-840x594");
+
+    for (auto* view : { static_cast<juce::Component*> (&loop), static_cast<juce::Component*> (&current),
+                        static_cast<juce::Component*> (&previous) })
+    {
+        const auto area = areaOf (*rig.view, *view);
+        int waveform = 0;
+
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            waveform += picture.getPixelAt (x, area.getCentreY()) == juce::Colour (0xff325981) ? 1 : 0;
+
+        EXPECT_GT (waveform, area.getWidth() / 4) << view->getName() << ": the waveform shows";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P (MainView, MainViewRender, ::testing::Values (1, 2),
