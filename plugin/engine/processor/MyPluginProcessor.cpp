@@ -782,4 +782,10 @@ void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)
     queueJob (new LoadFile (*this, file, 1, -2.0));
 }
 
+void MyPluginProcessor::dragCopyFailed (const juce::String& message)
+{
+    juce::Logger::writeToLog ("Drag and drop: " + message);
+    setStatusText ("Drag copy not made: " + message);
+}
+
 } // namespace tessaroon

@@ -693,6 +693,7 @@ private:
     void deliver (const JobRequest& request) override;
     std::optional<DragSource> getPlayerDragSource (int slot) override;
     void loadDroppedFile (int slot, const juce::File& file) override;
+    void dragCopyFailed (const juce::String& message) override;
 
     std::unique_ptr<tessaroon::WorkingFolder> working;
     mutable juce::SpinLock pendingOutputLock;
