@@ -63,6 +63,16 @@ bool writeWavReplacing (const juce::File& target, const juce::AudioBuffer<float>
                                   { return writer.writeFromAudioSampleBuffer (buffer, 0, numSamples); });
 }
 
+bool writeWavReplacingWith (const juce::File& target, int numChannels, const WavEncoding& encoding,
+                            const std::function<bool (juce::AudioFormatWriter&)>& write)
+{
+    if (numChannels < 1)
+        return false;
+
+    return writeThroughTemporary (target, encoding.sampleRate, numChannels, encoding.bitsPerSample, encoding.metadata,
+                                  encoding.qualityOption, write);
+}
+
 bool copyAudioReplacing (juce::AudioFormatReader& reader, const juce::File& target, juce::int64 numSamples, int qualityOption)
 {
     if (numSamples < 0 || reader.numChannels < 1)

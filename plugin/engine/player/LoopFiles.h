@@ -2,6 +2,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+
 /** File work of the loop player: writing WAV files safely, the audio files a folder offers for
     stepping through, and the name a loaded file is shown under. [job, message; never audio] */
 namespace tessaroon
@@ -25,6 +27,12 @@ struct WavEncoding
     whatever target held; the folder is created when missing. True when target holds the audio. */
 bool writeWavReplacing (const juce::File& target, const juce::AudioBuffer<float>& buffer, int numSamples,
                         const WavEncoding& encoding);
+
+/** As writeWavReplacing, for audio of numChannels channels that `write` hands the WAV writer
+    itself, e.g. piece by piece as it is converted. True when write succeeded and target holds
+    the audio. */
+bool writeWavReplacingWith (const juce::File& target, int numChannels, const WavEncoding& encoding,
+                            const std::function<bool (juce::AudioFormatWriter&)>& write);
 
 /** As writeWavReplacing, for the first numSamples samples that reader gives, with the reader's
     rate, channels, bit depth and metadata. */

@@ -16,6 +16,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace PluginParameters;
 
@@ -64,37 +65,63 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (BusyScope)
     };
 
-    /** The encoding a load writes decoded audio back with. */
-    WavEncoding encodingOf (const DecodedAudio& audio)
+    /** Frames converted and written per step. */
+    constexpr int loadPiece = 16384;
+
+    /** What a conversion wrote: its length in frames, or why it wrote nothing. */
+    struct Written
     {
+        juce::Result result = juce::Result::ok();
+        int frames = 0;
+    };
+
+    /** Converts what pieces gives to rate and writes it to target as WAV, one piece at a time, so
+        neither the audio nor its conversion is ever held whole. */
+    Written convertAndWrite (AudioPieces& pieces, double rate, const juce::File& target)
+    {
+        if (pieces.getResult().failed())
+            return { pieces.getResult() };
+
+        const int channels = pieces.getNumChannels();
+        std::optional<dsp::StreamResampler> resampler;
+
+        if (pieces.getSampleRate() != rate && ! resampler.emplace (pieces.getSampleRate(), rate, channels).isReady())
+            return { juce::Result::fail ("its sample rate could not be converted") };
+
         WavEncoding encoding;
-        encoding.sampleRate = audio.sampleRate;
-        encoding.bitsPerSample = audio.bitsPerSample;
-        encoding.metadata = audio.metadata;
+        encoding.sampleRate = rate;
+        encoding.bitsPerSample = pieces.getBitsPerSample();
+        encoding.metadata = pieces.getMetadata();
         encoding.qualityOption = loadQuality;
-        return encoding;
-    }
 
-    /** Converts audio to rate in place. */
-    juce::Result convertTo (DecodedAudio& audio, double rate)
-    {
-        if (audio.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.sampleRate, rate) <= 0)
-            return juce::Result::fail ("its sample rate could not be converted");
+        juce::int64 frames = 0;
+        auto failure = juce::Result::fail ("it could not be written to the working folder");
 
-        audio.sampleRate = rate;
-        return juce::Result::ok();
-    }
+        const bool written = writeWavReplacingWith (target, channels, encoding, [&] (juce::AudioFormatWriter& writer)
+        {
+            const dsp::StreamResampler::Sink write = [&] (const float* const* audio, int numFrames)
+            {
+                frames += numFrames;
+                return frames <= std::numeric_limits<int>::max() && writer.writeFromFloatArrays (audio, channels, numFrames);
+            };
 
-    /** Converts audio to rate and writes it to target as WAV. */
-    juce::Result convertAndWrite (DecodedAudio& audio, double rate, const juce::File& target)
-    {
-        if (auto converted = convertTo (audio, rate); converted.failed())
-            return converted;
+            for (auto piece = pieces.next (loadPiece); piece.frames > 0; piece = pieces.next (loadPiece))
+                if (! (resampler ? resampler->push (piece.channels, piece.frames, write) : write (piece.channels, piece.frames)))
+                    return false;
 
-        if (! writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio)))
-            return juce::Result::fail ("it could not be written to the working folder");
+            if (resampler && resampler->finish (write) < 0)
+                return false;
 
-        return juce::Result::ok();
+            if (frames < 1)
+                failure = juce::Result::fail ("it holds no audio that can be read");
+
+            return frames > 0;
+        });
+
+        if (! written)
+            return { failure };
+
+        return { juce::Result::ok(), static_cast<int> (frames) };
     }
 
     /** How a failure message names the audio of a load: the file, or the audio a state carries
@@ -255,20 +282,17 @@ MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file,
     target.deleteFile();
 
     // The file work runs without stateLock: a state set meanwhile does not wait for it.
-    auto audio = stream != nullptr ? decodeAudio (formatManager, std::move (stream)) : decodeAudioFile (formatManager, file);
+    auto pieces = stream != nullptr ? AudioPieces (formatManager, std::move (stream)) : AudioPieces (formatManager, file);
 
-    if (audio.result.failed())
-        return { LoadOutcome::failed, audio.result };
-
-    if (audio.sampleRate != sampleRate)
+    if (pieces.getResult().wasOk() && pieces.getSampleRate() != sampleRate)
         setStatusText ("Resampling file ...");
 
-    if (auto written = convertAndWrite (audio, sampleRate, target); written.failed())
-        return { LoadOutcome::failed, written };
+    const auto written = convertAndWrite (pieces, sampleRate, target);
 
-    const int length = audio.buffer.getNumSamples();
-    audio = {};
+    if (written.result.failed())
+        return { LoadOutcome::failed, written.result };
 
+    const int length = written.frames;
     auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
@@ -424,12 +448,14 @@ void MyPluginProcessor::resampleSlot (int slot)
 
     const bool fromTake = player->fromTake;
     const auto file = playerFile (slot);
-    auto audio = decodeAudioFile (formatManager, file);
 
-    if (audio.result.failed() || convertAndWrite (audio, sampleRate, file).failed())
-        return;
+    {
+        AudioPieces pieces (formatManager, file);
 
-    audio = {};
+        if (convertAndWrite (pieces, sampleRate, file).result.failed())
+            return;
+    }
+
     auto converted = AudioPlayer::open (file, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (converted == nullptr)
