@@ -41,10 +41,7 @@ SVGButton::SVGButton (const SVGButton& other)
     for (size_t state = 0; state < numStates; ++state)
     {
         if (auto* label = other.stateLabels[state].get())
-        {
-            stateLabels[state] = cloneLabel (*label);
-            stateLabels[state]->setBounds (label->getBounds());
-        }
+            stateLabels[state] = label->createCopy();
 
         if (auto* image = other.stateImages[state].get())
         {
@@ -58,13 +55,6 @@ SVGButton::~SVGButton()
 {
     if (shownLabel != nullptr)
         shownLabel->removeListener (this);
-}
-
-std::unique_ptr<SVGLabel> SVGButton::cloneLabel (const SVGLabel& source)
-{
-    auto label = std::make_unique<SVGLabel> (source.getName(), source.getText());
-    label->applyStyle (source.getStyleText(), true);
-    return label;
 }
 
 void SVGButton::addListener (Listener* listener)

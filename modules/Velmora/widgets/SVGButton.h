@@ -80,9 +80,6 @@ private:
     void buttonClicked (juce::Button*) override;
     void buttonStateChanged (juce::Button*) override;
 
-    /** A label like the source: its name, its text and the style text it keeps. */
-    static std::unique_ptr<SVGLabel> cloneLabel (const SVGLabel& source);
-
     int currentLook() const;
     void showImage (juce::Drawable* image);
     void showLabel (SVGLabel* label);

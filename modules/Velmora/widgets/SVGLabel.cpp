@@ -17,6 +17,13 @@ namespace
                  juce::roundToInt (b.getWidth()), juce::roundToInt (b.getHeight()) };
     }
 
+    std::unique_ptr<juce::Drawable> copyInPlace (const juce::Drawable& drawable)
+    {
+        auto copy = drawable.createCopy();
+        copy->setBounds (drawable.getBounds());
+        return copy;
+    }
+
     void replace (std::unique_ptr<juce::Drawable>& slot, juce::Drawable* drawable)
     {
         if (slot.get() != drawable)
@@ -97,6 +104,29 @@ void SVGLabel::setDrawables (juce::Drawable* newBackground, juce::Drawable* text
             drawable->setTopLeftPosition (drawable->getPosition() + offset);
 
     textArea += offset;
+}
+
+std::unique_ptr<SVGLabel> SVGLabel::createCopy() const
+{
+    auto copy = std::make_unique<SVGLabel> (getName(), getText());
+    copy->applyStyle (styleText, true);
+    copy->setBounds (getBounds());
+    copy->textArea = textArea;
+
+    if (background != nullptr)
+    {
+        copy->background = copyInPlace (*background);
+        copy->addAndMakeVisible (*copy->background);
+        copy->background->toBack();
+    }
+
+    if (editorDrawable != nullptr)
+    {
+        copy->editorDrawable = copyInPlace (*editorDrawable);
+        copy->addChildComponent (*copy->editorDrawable);
+    }
+
+    return copy;
 }
 
 void SVGLabel::setEditable (bool editOnSingleClick, bool editOnDoubleClick, bool lossOfFocusDiscards)

@@ -41,6 +41,11 @@ public:
         from them and keeps the drawings where the document puts them. Any may be null. [message] */
     void setDrawables (juce::Drawable* background, juce::Drawable* textBounds, juce::Drawable* editorDrawable);
 
+    /** A label that looks like this one: its name, text and style text, copies of its drawings
+        where they lie, its bounds and its text area. Editability, the editor's style text and
+        listeners are not copied. Used for the items of a combo box's open list. [message] */
+    std::unique_ptr<SVGLabel> createCopy() const;
+
     /** How editing starts; the label wants keyboard focus exactly when it can be edited. [message] */
     void setEditable (bool editOnSingleClick, bool editOnDoubleClick = false, bool lossOfFocusDiscardsChanges = false);
     bool isEditable() const noexcept { return editSingleClick || editDoubleClick; }

@@ -31,7 +31,22 @@ void SVGSlider::Pimpl::setSliderStyle (int newStyle)
     if (newStyle != sliderStyle)
     {
         sliderStyle = newStyle;
+        followBodyPresses();
         owner.repaint();
+    }
+}
+
+void SVGSlider::Pimpl::followBodyPresses()
+{
+    // A dial's body is mostly its value label. The label passes its presses on to the dial, so a
+    // vertical drag on it turns the dial while a click on it still opens its editor (the label
+    // opens it only for a press that was not dragged). On a slider a press on the label edits it.
+    if (auto* label = owner.getValueLabel())
+    {
+        label->removeMouseListener (&owner);
+
+        if (isDial())
+            label->addMouseListener (&owner, false);
     }
 }
 
@@ -100,6 +115,8 @@ void SVGSlider::Pimpl::attachParts()
 
     if (auto* label = owner.getValueLabel())
         label->addListener (this);
+
+    followBodyPresses();
 
     for (auto* button : { owner.getIncButton(), owner.getDecButton() })
         if (button != nullptr)

@@ -60,6 +60,9 @@ private:
     bool endDrag();
     bool notifyListenersNow();
 
+    /** Lets a dial's value label pass its presses on to the dial. */
+    void followBodyPresses();
+
     bool dragStep (const juce::MouseEvent& e);
     bool changeByUser (double newValue);
     void restoreMouse();

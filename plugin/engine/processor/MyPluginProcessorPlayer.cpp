@@ -7,6 +7,7 @@
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/player/LoopFiles.h"
 #include "engine/files/AudioDecoding.h"
+#include "engine/files/CheckedFileOutput.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/player/TempoDetection.h"
@@ -68,6 +69,11 @@ namespace
     /** Frames converted and written per step. */
     constexpr int loadPiece = 16384;
 
+    juce::Result conversionFailed()
+    {
+        return juce::Result::fail ("its sample rate could not be converted");
+    }
+
     /** What a conversion wrote: its length in frames, or why it wrote nothing. */
     struct Written
     {
@@ -86,7 +92,7 @@ namespace
         std::optional<dsp::StreamResampler> resampler;
 
         if (pieces.getSampleRate() != rate && ! resampler.emplace (pieces.getSampleRate(), rate, channels).isReady())
-            return { juce::Result::fail ("its sample rate could not be converted") };
+            return { conversionFailed() };
 
         WavEncoding encoding;
         encoding.sampleRate = rate;
@@ -95,31 +101,39 @@ namespace
         encoding.qualityOption = loadQuality;
 
         juce::int64 frames = 0;
-        auto failure = juce::Result::fail ("it could not be written to the working folder");
+        auto unconverted = juce::Result::ok(); // a failure of the audio, not of the writing
 
-        const bool written = writeWavReplacingWith (target, channels, encoding, [&] (juce::AudioFormatWriter& writer)
+        const auto written = writeWavReplacingWith (target, channels, encoding, [&] (CheckedWavWriter& writer)
         {
             const dsp::StreamResampler::Sink write = [&] (const float* const* audio, int numFrames)
             {
                 frames += numFrames;
-                return frames <= std::numeric_limits<int>::max() && writer.writeFromFloatArrays (audio, channels, numFrames);
+                const juce::AudioBuffer<float> piece (const_cast<float* const*> (audio), channels, numFrames);
+                return frames <= std::numeric_limits<int>::max() && writer.write (piece, 0, numFrames);
             };
 
-            for (auto piece = pieces.next (loadPiece); piece.frames > 0; piece = pieces.next (loadPiece))
-                if (! (resampler ? resampler->push (piece.channels, piece.frames, write) : write (piece.channels, piece.frames)))
-                    return false;
+            bool converted = true;
 
-            if (resampler && resampler->finish (write) < 0)
-                return false;
+            for (auto piece = pieces.next (loadPiece); converted && piece.frames > 0; piece = pieces.next (loadPiece))
+                converted = resampler ? resampler->push (piece.channels, piece.frames, write) : write (piece.channels, piece.frames);
 
-            if (frames < 1)
-                failure = juce::Result::fail ("it holds no audio that can be read");
+            if (converted && resampler)
+                converted = resampler->finish (write) >= 0;
 
-            return frames > 0;
+            // A writer that failed says why itself when it is closed.
+            if (! converted && writer.getStatus().wasOk())
+                unconverted = conversionFailed();
+            else if (frames < 1)
+                unconverted = juce::Result::fail ("it holds no audio that can be read");
+
+            return unconverted;
         });
 
-        if (! written)
-            return { failure };
+        if (unconverted.failed())
+            return { unconverted };
+
+        if (written.failed())
+            return { juce::Result::fail ("it could not be written to the working folder: " + written.getErrorMessage()) };
 
         return { juce::Result::ok(), static_cast<int> (frames) };
     }
@@ -549,8 +563,14 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle);
 
-    auto player = take.copyFileTo (target) ? AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec)
-                                           : nullptr;
+    if (const auto copied = copyFileReplacing (take, target); copied.failed())
+    {
+        juce::Logger::writeToLog ("Player: the take was not handed to the player: " + copied.getErrorMessage());
+        setStatusText ("Take not handed to the player: " + copied.getErrorMessage());
+        return;
+    }
+
+    auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
         return;

@@ -14,6 +14,8 @@
 namespace tessaroon
 {
 
+class CheckedWavWriter;
+
 /**
     Records takes of an exact length, each into a WAV file of its own.
 
@@ -178,13 +180,18 @@ public:
 
     /** Ends take `generation` if it is still open or recording: the writer completes it with
         silence to its length (Ending::complete) or closes it as it stands (Ending::cut). A stop
-        for any other take does nothing. Never waits for the disk. Returns true when this call
-        ended the take. [any] */
+        for any other take does nothing. Never waits for the disk and takes no lock. Returns true
+        when this call ended the take. [any] */
     bool stop (Generation generation, Ending ending = Ending::complete) noexcept;
 
     /** Waits until take `generation` is closed, up to timeoutMs. Does not stop it. Never call it on
         the audio thread. The outcome of an earlier take is known while its file is held. [message, job] */
     Outcome waitUntilClosed (Generation generation, int timeoutMs);
+
+    /** Why take `generation` could not be written, with the OS's words where it has some. The
+        recorder keeps the reasons of its last few failed takes: ok for a take that did not fail
+        or whose reason was forgotten. [message, job] */
+    juce::Result getWriteResult (Generation generation) const;
 
     /** True when take `generation` is closed and its file holds it. [message, job] */
     bool holdsTake (Generation generation) const;
@@ -328,9 +335,18 @@ private:
     Take* writerTake = nullptr;
     Generation writerGeneration = 0;
     juce::int64 framesDone = 0;
-    std::unique_ptr<juce::AudioFormatWriter> fileWriter;
+    std::unique_ptr<CheckedWavWriter> fileWriter;
     bool writeFailed = false;
     juce::AudioBuffer<float> writerBuffer;
+
+    // Why takes failed, written by the writer before it closes them and read by the jobs.
+    struct FailureNote
+    {
+        Generation generation = 0;
+        juce::String why;
+    };
+    mutable std::mutex failureLock;
+    std::array<FailureNote, 8> failureNotes;
 
     // Written by the writer when a take is closed; waited for by waitUntilClosed.
     std::atomic<Generation> closedGeneration { 0 };

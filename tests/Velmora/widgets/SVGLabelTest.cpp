@@ -420,6 +420,40 @@ TEST (LabelDrawing, drawsItsTextInItsColourOverItsDrawingAlsoWhenDisabled)
     label.hideEditor (true);
 }
 
+TEST (LabelDrawing, aCopyDrawsWhatItsSourceDrawsAndCannotBeEdited)
+{
+    // Each copy sits alone in a window of its own, as an item of an open list does.
+    const auto windowWith = [] (std::unique_ptr<SVGLabel> label)
+    {
+        auto window = std::make_unique<juce::Component>();
+        window->setSize (200, 60);
+        window->addAndMakeVisible (*label);
+        return std::make_pair (std::move (window), std::move (label));
+    };
+
+    auto source = std::make_unique<SVGLabel> ("name", "Hg text");
+    source->setDrawables (box ({ 10, 10, 120, 30 }, "#ffffff"), box ({ 30, 15, 90, 20 }), box ({ 12, 12, 110, 26 }, "#ff0000"));
+    source->applyStyle ("font-size:18px;color:#5896d2;text-align:right", true);
+    source->setEditable (true);
+    auto copy = windowWith (source->createCopy());
+    const auto original = windowWith (std::move (source));
+
+    const auto drawnBy = [] (juce::Component& window) { return window.createComponentSnapshot (window.getLocalBounds()); };
+    const auto expected = drawnBy (*original.first);
+    const auto drawn = drawnBy (*copy.first);
+
+    EXPECT_GT (countPixels (*copy.first, juce::Colour (0xff5896d2)), 30) << "the text shows";
+    EXPECT_EQ (countPixels (*copy.first, juce::Colours::red), 0) << "the edit field stays hidden";
+
+    for (int y = 0; y < expected.getHeight(); ++y)
+        for (int x = 0; x < expected.getWidth(); ++x)
+            ASSERT_EQ (drawn.getPixelAt (x, y), expected.getPixelAt (x, y)) << x << ", " << y;
+
+    EXPECT_EQ (copy.second->getTextArea(), original.second->getTextArea());
+    EXPECT_EQ (copy.second->getStyleText(), original.second->getStyleText());
+    EXPECT_FALSE (copy.second->isEditable());
+}
+
 /** Counts the pixels with any ink in the snapshot of `component`. */
 int countInkedPixels (juce::Component& component)
 {

@@ -159,6 +159,52 @@ TEST (SVGSlider, aDialIgnoresShortDragsThenSpansItsRangeIn250PixelsUp)
     EXPECT_EQ (dial->getIncButton()->getState(), juce::Button::buttonNormal);
 }
 
+TEST (SVGSlider, aDragOnTheValueLabelTurnsADialButNeverMovesASlider)
+{
+    struct Case
+    {
+        const char* name;
+        int style;
+        double valueAfter;
+        const char* reports;
+    };
+
+    const Case cases[] = {
+        { "dial", SVGSlider::incDecButtons, 8.0, "start,value 8,end" },
+        { "slider", SVGSlider::linearHorizontal, 0.0, "" },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        auto control = makeDial (0, 16, 1);
+
+        if (c.style != SVGSlider::incDecButtons)
+        {
+            control = std::make_unique<SVGSlider> ("gain");
+            auto label = std::make_unique<SVGLabel> ("gainLabel", juce::String());
+            label->setBounds (100, 100, 60, 20);
+            control->setDrawables (nullptr, test::rectangle ({ 10, 140, 200, 10 }), nullptr, nullptr, std::move (label), nullptr, nullptr);
+            control->setRange (0, 16, 1);
+        }
+
+        SliderLog log;
+        control->addListener (&log);
+        test::UserInput input (*control, control->getBounds());
+        auto& label = *control->getValueLabel();
+        const auto start = label.getLocalBounds().getCentre().toFloat();
+
+        input.press (label, start);
+        input.drag (label, start.translated (0, -10));
+        input.drag (label, start.translated (0, -135));
+        input.release (label, start.translated (0, -135));
+
+        EXPECT_EQ (control->getValue(), c.valueAfter);
+        EXPECT_EQ (log.events.joinIntoString (","), juce::String (c.reports));
+        EXPECT_EQ (label.getCurrentTextEditor(), nullptr) << "a drag does not start typing";
+    }
+}
+
 TEST (SVGSlider, aDisabledSliderIsDimmedIgnoresTheMouseAndPassesTheWheelOn)
 {
     struct WheelSpy : public juce::Component
@@ -310,7 +356,7 @@ TEST (SVGSlider, aValueTypedIntoTheLabelIsOneUserChangeAndTheLabelShowsTheValueA
 
         rig.type (c.typed);
         EXPECT_EQ (rig.slider->getValue(), c.value);
-        EXPECT_EQ (log.events.joinIntoString (","), c.reports);
+        EXPECT_EQ (log.events.joinIntoString (","), juce::String (c.reports));
         EXPECT_EQ (rig.slider->getValueLabel()->getText(), c.shown);
         EXPECT_EQ (rig.root.calls.contains ("sliderValueChanged gain"), juce::String (c.reports).contains ("value"));
     }
