@@ -68,6 +68,8 @@ TEST (HostTree, theSettingsPageKnowsThePluginOnceItsParametersExist)
     Host host (programPlugin());
     auto& page = host.getPlugin().settingsComponent;
 
+    // The page builds its widgets when it is first shown, as an editor does.
+    page.buildWidgets();
     EXPECT_FALSE (log.messages.joinIntoString ("\n").contains ("out of bounds")) << log.messages.joinIntoString ("\n");
     // The input list is the page's only list offering the input modes.
     const juce::ComboBox* inputList = nullptr;
