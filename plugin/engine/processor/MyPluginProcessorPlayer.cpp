@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace PluginParameters;
 
@@ -65,38 +66,76 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (BusyScope)
     };
 
-    /** The encoding a load writes decoded audio back with. */
-    WavEncoding encodingOf (const DecodedAudio& audio)
+    /** Frames converted and written per step. */
+    constexpr int loadPiece = 16384;
+
+    juce::Result conversionFailed()
     {
+        return juce::Result::fail ("its sample rate could not be converted");
+    }
+
+    /** What a conversion wrote: its length in frames, or why it wrote nothing. */
+    struct Written
+    {
+        juce::Result result = juce::Result::ok();
+        int frames = 0;
+    };
+
+    /** Converts what pieces gives to rate and writes it to target as WAV, one piece at a time, so
+        neither the audio nor its conversion is ever held whole. */
+    Written convertAndWrite (AudioPieces& pieces, double rate, const juce::File& target)
+    {
+        if (pieces.getResult().failed())
+            return { pieces.getResult() };
+
+        const int channels = pieces.getNumChannels();
+        std::optional<dsp::StreamResampler> resampler;
+
+        if (pieces.getSampleRate() != rate && ! resampler.emplace (pieces.getSampleRate(), rate, channels).isReady())
+            return { conversionFailed() };
+
         WavEncoding encoding;
-        encoding.sampleRate = audio.sampleRate;
-        encoding.bitsPerSample = audio.bitsPerSample;
-        encoding.metadata = audio.metadata;
+        encoding.sampleRate = rate;
+        encoding.bitsPerSample = pieces.getBitsPerSample();
+        encoding.metadata = pieces.getMetadata();
         encoding.qualityOption = loadQuality;
-        return encoding;
-    }
 
-    /** Converts audio to rate in place. */
-    juce::Result convertTo (DecodedAudio& audio, double rate)
-    {
-        if (audio.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.sampleRate, rate) <= 0)
-            return juce::Result::fail ("its sample rate could not be converted");
+        juce::int64 frames = 0;
+        auto unconverted = juce::Result::ok(); // a failure of the audio, not of the writing
 
-        audio.sampleRate = rate;
-        return juce::Result::ok();
-    }
+        const auto written = writeWavReplacingWith (target, channels, encoding, [&] (CheckedWavWriter& writer)
+        {
+            const dsp::StreamResampler::Sink write = [&] (const float* const* audio, int numFrames)
+            {
+                frames += numFrames;
+                const juce::AudioBuffer<float> piece (const_cast<float* const*> (audio), channels, numFrames);
+                return frames <= std::numeric_limits<int>::max() && writer.write (piece, 0, numFrames);
+            };
 
-    /** Converts audio to rate and writes it to target as WAV. */
-    juce::Result convertAndWrite (DecodedAudio& audio, double rate, const juce::File& target)
-    {
-        if (auto converted = convertTo (audio, rate); converted.failed())
-            return converted;
+            bool converted = true;
 
-        if (auto written = writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio));
-            written.failed())
-            return juce::Result::fail ("it could not be written to the working folder: " + written.getErrorMessage());
+            for (auto piece = pieces.next (loadPiece); converted && piece.frames > 0; piece = pieces.next (loadPiece))
+                converted = resampler ? resampler->push (piece.channels, piece.frames, write) : write (piece.channels, piece.frames);
 
-        return juce::Result::ok();
+            if (converted && resampler)
+                converted = resampler->finish (write) >= 0;
+
+            // A writer that failed says why itself when it is closed.
+            if (! converted && writer.getStatus().wasOk())
+                unconverted = conversionFailed();
+            else if (frames < 1)
+                unconverted = juce::Result::fail ("it holds no audio that can be read");
+
+            return unconverted;
+        });
+
+        if (unconverted.failed())
+            return { unconverted };
+
+        if (written.failed())
+            return { juce::Result::fail ("it could not be written to the working folder: " + written.getErrorMessage()) };
+
+        return { juce::Result::ok(), static_cast<int> (frames) };
     }
 
     /** How a failure message names the audio of a load: the file, or the audio a state carries
@@ -257,20 +296,17 @@ MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file,
     target.deleteFile();
 
     // The file work runs without stateLock: a state set meanwhile does not wait for it.
-    auto audio = stream != nullptr ? decodeAudio (formatManager, std::move (stream)) : decodeAudioFile (formatManager, file);
+    auto pieces = stream != nullptr ? AudioPieces (formatManager, std::move (stream)) : AudioPieces (formatManager, file);
 
-    if (audio.result.failed())
-        return { LoadOutcome::failed, audio.result };
-
-    if (audio.sampleRate != sampleRate)
+    if (pieces.getResult().wasOk() && pieces.getSampleRate() != sampleRate)
         setStatusText ("Resampling file ...");
 
-    if (auto written = convertAndWrite (audio, sampleRate, target); written.failed())
-        return { LoadOutcome::failed, written };
+    const auto written = convertAndWrite (pieces, sampleRate, target);
 
-    const int length = audio.buffer.getNumSamples();
-    audio = {};
+    if (written.result.failed())
+        return { LoadOutcome::failed, written.result };
 
+    const int length = written.frames;
     auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
@@ -426,12 +462,14 @@ void MyPluginProcessor::resampleSlot (int slot)
 
     const bool fromTake = player->fromTake;
     const auto file = playerFile (slot);
-    auto audio = decodeAudioFile (formatManager, file);
 
-    if (audio.result.failed() || convertAndWrite (audio, sampleRate, file).failed())
-        return;
+    {
+        AudioPieces pieces (formatManager, file);
 
-    audio = {};
+        if (convertAndWrite (pieces, sampleRate, file).result.failed())
+            return;
+    }
+
     auto converted = AudioPlayer::open (file, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (converted == nullptr)
