@@ -752,7 +752,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::saveBuffer2:       queueJob (new SaveBuffer2 (*this)); return;
         case Kind::clearPlayer:       queueJob (new ClearPlayer (*this)); return;
         case Kind::loadTake:          queueJob (new LoadFile (*this, describeTake (request.index).file, 1, -1.0)); return;
-        case Kind::copyTakeToPlayer:  queueJob (new CopyFileUpdateThumb (*this, request.index, request.flag)); return;
+        case Kind::copyTakeToPlayer:  queueJob (new CopyFileUpdateThumb (*this, request.index, request.take, request.flag)); return;
         case Kind::keepReplacedLoops: queueJob (new DeleteFileToUndo (*this)); return;
         case Kind::playStep:          queueJob (new PlayStep (*this, request.index)); return;
         case Kind::refreshOutputName: queueJob (new RefreshOutputName (*this, false)); return;

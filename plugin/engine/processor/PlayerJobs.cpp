@@ -1,6 +1,7 @@
 #include "engine/processor/PlayerJobs.h"
 
 #include "engine/player/LoopFiles.h"
+#include "engine/processor/StopRecorder.h"
 
 #include <optional>
 
@@ -185,14 +186,21 @@ void RedoPlayer::run()
     loadUndoFile (host, s + 2);
 }
 
-CopyFileUpdateThumb::CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, bool takeTooShort)
-    : PlayerJob ("CopyFile", owner), recorder (recorderIndex), tooShort (takeTooShort)
+CopyFileUpdateThumb::CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, AudioRecorder::Generation takeToCopy,
+                                          bool takeTooShort)
+    : PlayerJob ("CopyFile", owner), recorder (recorderIndex), take (takeToCopy), tooShort (takeTooShort)
 {
 }
 
 void CopyFileUpdateThumb::run()
 {
-    host.copyTakeIntoPlayer (host.describeTake (recorder).file, tooShort);
+    auto& takes = host.takeRecorder (recorder);
+
+    // A take that ended a moment ago may still be closing.
+    if (StopRecorder::waitForClose (takes, take, *this) == AudioRecorder::Outcome::complete)
+        host.copyTakeIntoPlayer (takes.getTakeFile (take), tooShort);
+
+    takes.release (take, AudioRecorder::Holder::handOver);
 }
 
 void DeleteFileToUndo::run()

@@ -26,7 +26,7 @@ juce::ThreadPoolJob::JobStatus StopRecorder::runJob()
     // The take cycle ends the take itself (it may still give it the sample after its boundary);
     // the job only waits for the writer to close it.
     auto& recorder = host.recorderFor (pending.recorderIndex);
-    const auto outcome = waitForClose (recorder);
+    const auto outcome = waitForClose (recorder, pending.generation, *this);
 
     if (pending.save)
     {
@@ -43,11 +43,12 @@ juce::ThreadPoolJob::JobStatus StopRecorder::runJob()
     return jobHasFinished;
 }
 
-AudioRecorder::Outcome StopRecorder::waitForClose (AudioRecorder& recorder)
+AudioRecorder::Outcome StopRecorder::waitForClose (AudioRecorder& recorder, AudioRecorder::Generation generation,
+                                                   const juce::ThreadPoolJob& job)
 {
-    for (int waited = 0; waited < closeTimeoutMs && ! shouldExit(); waited += waitSliceMs)
+    for (int waited = 0; waited < closeTimeoutMs && ! job.shouldExit(); waited += waitSliceMs)
     {
-        const auto outcome = recorder.waitUntilClosed (pending.generation, waitSliceMs);
+        const auto outcome = recorder.waitUntilClosed (generation, waitSliceMs);
 
         if (outcome != AudioRecorder::Outcome::pending)
             return outcome;

@@ -87,6 +87,7 @@ namespace
         }
         bool overwritesOutput() const noexcept override { return overwrite; }
         TakeDescription describeTake (int r) const override { return takes[static_cast<size_t> (r)]; }
+        AudioRecorder& takeRecorder (int r) noexcept override { return recorders[static_cast<size_t> (r & 1)]; }
         int currentTakeRecorder() const noexcept override { return recorder; }
         int currentTakeBars() const noexcept override { return takeBars; }
         void loopSavedAs (const juce::File& f) override { log ("saved as " + f.getFileName()); }
@@ -108,6 +109,7 @@ namespace
         std::array<bool, 2> hasPlayer { true, true };
         juce::File claimed = file ("out/saved.wav");
         bool overwrite = false;
+        std::array<AudioRecorder, 2> recorders;
         std::array<TakeDescription, 2> takes { TakeDescription { file ("rec0.wav"), 3, 90.0 },
                                                TakeDescription { file ("rec1.wav"), 5, 100.0 } };
         int recorder = 0;
@@ -413,7 +415,7 @@ TEST (PlayerJobHost, eachJobRunsItsWorkAndLoadsCountThemselvesWhileTheyExist)
         { "LoadFile", [] (FakeHost& h) { return new LoadFile (h, h.file ("a.wav"), 1, -2.0); }, { "load a.wav 1 -1 -2" }, true },
         { "ResamplePlayers", [] (FakeHost& h) { return new ResamplePlayers (h); }, { "resample" }, true },
         { "ReloadPlayerFromState", [] (FakeHost& h) { return new ReloadPlayerFromState (h); }, { "reload" }, true },
-        { "CopyFileUpdateThumb", [] (FakeHost& h) { return new CopyFileUpdateThumb (h, 1, true); }, { "copy rec1.wav short" }, false },
+        { "CopyFileUpdateThumb of no take", [] (FakeHost& h) { return new CopyFileUpdateThumb (h, 1, 0, true); }, {}, false },
         { "DeleteFileToUndo", [] (FakeHost& h) { return new DeleteFileToUndo (h); }, { "keep" }, false },
         { "PlayStep", [] (FakeHost& h) { return new PlayStep (h, -1); }, { "step -1" }, false },
         { "RefreshOutputName", [] (FakeHost& h) { return new RefreshOutputName (h, false); }, { "output name" }, false },
