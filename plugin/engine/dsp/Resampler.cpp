@@ -1,6 +1,7 @@
 #include "engine/dsp/Resampler.h"
 
 #include "engine/dsp/Rounding.h"
+#include "engine/processor/JobLane.h"
 
 #include <soxr.h>
 
@@ -23,13 +24,6 @@ constexpr double passbandEnd = 0.98;
 // Input frames handed to the converter per call. soxr works through a large input far faster in
 // pieces of this size than in one call, with the same output.
 constexpr size_t pieceFrames = 16384;
-
-/** True when the thread or pool job running the conversion is asked to stop (a shutdown). */
-bool askedToStop()
-{
-    const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
-    return (job != nullptr && job->shouldExit()) || juce::Thread::currentThreadShouldExit();
-}
 
 using Converter = std::unique_ptr<std::remove_pointer_t<soxr_t>, decltype (&soxr_delete)>;
 
@@ -74,7 +68,7 @@ std::int64_t convert (soxr_t converter, const juce::AudioBuffer<float>& input, j
 
     while (produced < outputLength)
     {
-        if (askedToStop())
+        if (JobLane::stopRequested())
             return -1;
 
         // Once the input is used up a null input flushes the filter's tail.

@@ -1,5 +1,7 @@
 #include "engine/files/AudioDecoding.h"
 
+#include "engine/processor/JobLane.h"
+
 #include <limits>
 #include <vector>
 
@@ -138,6 +140,10 @@ std::optional<DecodedAudio> decodeAudio (juce::AudioFormatManager& formats, std:
 
     while (total < limit && ! (counter->ranDry && direct))
     {
+        // A long decode stops between pieces when its job is asked to (the engine is going).
+        if (JobLane::stopRequested())
+            return {};
+
         const auto asked = static_cast<int> (juce::jmin<juce::int64> (piece, limit - total));
         const auto bytesBefore = counter->delivered;
 

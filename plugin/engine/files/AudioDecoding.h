@@ -28,7 +28,8 @@ bool isPlausibleFileRate (double rate) noexcept;
     0). Uncompressed formats (WAV, AIFF) decode exactly the whole frames their bytes hold, whatever
     length the header claims; compressed ones no more than their bytes can plausibly carry
     (4096 samples a byte). Nothing when no format reads the
-    stream, it holds no frame, the rate is not plausible or the audio does not fit a buffer.
+    stream, it holds no frame, the rate is not plausible or the audio does not fit a buffer, and
+    when the job decoding it is asked to stop.
     Memory: the decoded audio twice at most, while its pieces are joined. [job] */
 std::optional<DecodedAudio> decodeAudio (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source,
                                          int maxChannels = 0);

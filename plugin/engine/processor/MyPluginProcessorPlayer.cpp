@@ -85,10 +85,11 @@ namespace
         return true;
     }
 
-    /** Converts audio to rate and writes it to target as WAV; false when either fails. */
+    /** Converts audio to rate and writes it to target as WAV; false when either fails or the job
+        is asked to stop before the write. */
     bool convertAndWrite (DecodedAudio& audio, double rate, const juce::File& target)
     {
-        return convertTo (audio, rate)
+        return convertTo (audio, rate) && ! JobLane::stopRequested()
             && writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio));
     }
 }
@@ -515,8 +516,17 @@ TakeDescription MyPluginProcessor::describeTake (int recorderIndex) const
     // recorder that has not recorded a take in this session.
     const auto& recorder = takeCycle.getRecorder (recorderIndex);
     const bool recorded = recorder.getTakeBarCount() > 0;
-    return { recorder.getFile(), recorded ? recorder.getTakeBarCount() : juce::jmax (1, takeBars.load()),
-             recorded ? recorder.getTakeBpm() : currentBpm.load() };
+    const auto generation = recorder.getGeneration();
+    return { recorder.getTakeFile (generation), recorded ? recorder.getTakeBarCount() : juce::jmax (1, takeBars.load()),
+             recorded ? recorder.getTakeBpm() : currentBpm.load(), generation };
+}
+
+bool MyPluginProcessor::waitForTake (int recorderIndex, juce::int64 generation)
+{
+    jassert (! AudioThreadScope::isActive());
+    // A recorder that has recorded nothing in this session writes nothing: its file is as it is.
+    return generation <= 0
+        || StopRecorder::waitForClose (takeCycle.getRecorder (recorderIndex), generation) == AudioRecorder::Outcome::complete;
 }
 
 int MyPluginProcessor::effectiveBitDepth() const noexcept

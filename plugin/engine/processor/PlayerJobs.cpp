@@ -71,9 +71,17 @@ LoadFile::LoadFile (PlayerJobHost& owner, const juce::File& fileToLoad, int undo
 {
 }
 
+LoadFile::LoadFile (PlayerJobHost& owner, int recorderIndex, const TakeDescription& take)
+    : PlayerJob ("LoadFile", owner), file (take.file), bpm (-1.0), undoable (1), takeRecorder (recorderIndex),
+      takeGeneration (take.generation), counted (owner.pendingLoadCount())
+{
+}
+
 void LoadFile::run()
 {
-    host.loadIntoPlayer (file, undoable, -1, bpm);
+    // A take is closed on the take lane, which may be behind this one.
+    if (takeRecorder < 0 || host.waitForTake (takeRecorder, takeGeneration))
+        host.loadIntoPlayer (file, undoable, -1, bpm);
 }
 
 ResamplePlayers::ResamplePlayers (PlayerJobHost& owner)
@@ -94,6 +102,9 @@ void SavePlayer::run()
 
     if (! host.slotHasPlayer (slot))
         return;
+
+    // The naming settings are taken over on the take lane, which may be behind this one.
+    host.latchNamingSettings();
 
     const int bars = host.currentLoopBars();
     const auto saved = saveAudio (host, host.playerFile (slot), bars, host.loopBpm(), barsInSamples (host, bars));
@@ -201,7 +212,11 @@ CopyFileUpdateThumb::CopyFileUpdateThumb (PlayerJobHost& owner, int recorderInde
 
 void CopyFileUpdateThumb::run()
 {
-    host.copyTakeIntoPlayer (host.describeTake (recorder).file, tooShort);
+    // The take is closed on the take lane, which may be behind this one.
+    const auto take = host.describeTake (recorder);
+
+    if (host.waitForTake (recorder, take.generation))
+        host.copyTakeIntoPlayer (take.file, tooShort);
 }
 
 void DeleteFileToUndo::run()

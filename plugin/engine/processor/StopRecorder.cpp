@@ -1,5 +1,7 @@
 #include "engine/processor/StopRecorder.h"
 
+#include "engine/processor/JobLane.h"
+
 namespace tessaroon
 {
 
@@ -37,7 +39,7 @@ juce::ThreadPoolJob::JobStatus StopRecorder::runJob()
     // The take cycle ends the take itself (it may still give it the sample after its boundary);
     // the job only waits for the writer to close it.
     auto& recorder = host.recorderFor (pending.recorderIndex);
-    const auto outcome = waitForClose (recorder);
+    const auto outcome = waitForClose (recorder, pending.generation);
 
     if (pending.save)
     {
@@ -53,11 +55,11 @@ juce::ThreadPoolJob::JobStatus StopRecorder::runJob()
     return jobHasFinished;
 }
 
-AudioRecorder::Outcome StopRecorder::waitForClose (AudioRecorder& recorder)
+AudioRecorder::Outcome StopRecorder::waitForClose (AudioRecorder& recorder, AudioRecorder::Generation generation)
 {
-    for (int waited = 0; waited < closeTimeoutMs && ! shouldExit(); waited += waitSliceMs)
+    for (int waited = 0; waited < closeTimeoutMs && ! JobLane::stopRequested(); waited += waitSliceMs)
     {
-        const auto outcome = recorder.waitUntilClosed (pending.generation, waitSliceMs);
+        const auto outcome = recorder.waitUntilClosed (generation, waitSliceMs);
 
         if (outcome != AudioRecorder::Outcome::pending)
             return outcome;

@@ -42,9 +42,11 @@ public:
     /** Waits until the take is closed and saves it when asked. [job] */
     JobStatus runJob() override;
 
+    /** Waits until take `generation` of recorder is closed, up to closeTimeoutMs, in short slices
+        so that a job asked to stop returns at once (pending then). [job] */
+    static AudioRecorder::Outcome waitForClose (AudioRecorder& recorder, AudioRecorder::Generation generation);
+
 private:
-    /** Waits in short slices, so that a pool being shut down is not held up. */
-    AudioRecorder::Outcome waitForClose (AudioRecorder& recorder);
     void save (AudioRecorder& recorder);
     void reportNotSaved (const juce::String& why) const;
 
