@@ -262,10 +262,11 @@ class Skin:
     def led_width(self, caption):
         return round(self.sans.width(caption, CAPTION) + 30)
 
-    def led_toggle(self, parent, name, x, y, caption, h=24, width=None, under=None):
+    def led_toggle(self, parent, name, x, y, caption, h=24, width=None, under=None, hideable=False):
         """A toggle with a lamp and a caption; its width follows the caption.
 
-        under: a caption in the background that shows while the view hides the toggle."""
+        under: a caption in the background that shows while the view hides the toggle;
+        hideable: the view hides the toggle at times (implied by under)."""
         w = width or self.led_width(caption)
         if under:
             self.caption(parent, under, x + w / 2, y + h / 2, "middle")
@@ -274,7 +275,7 @@ class Skin:
             self.rect(g, x + 8, y + h / 2 - 4, 8, 8, ACCENT if lit else LED_OFF, radius=2)
             self.text(g, caption, x + 22, y + h / 2, CAPTION, WHITE if lit else TEXT)
         widget = self.toggle(parent, name, x, y, w, h, draw)
-        if under:
+        if under or hideable:
             self.hideable.append(widget)
         return w
 
@@ -587,11 +588,15 @@ def build_player(skin, g):
         skin.text_button(g, shift_name(amount, "Beats"), bar_x[column], 300, 34, 24, signed(amount),
                          disabled_look=True)
 
-    x = 436
-    for name, caption, under in (("sendToRec", "Loop into takes", None),
-                                 ("output34", "Loop to 3/4", "No outputs 3/4"),
-                                 ("sendInput34", "Input to 3/4", None)):
-        x += skin.led_toggle(g, name, x, 332, caption, under=under) + 8
+    x = 436 + skin.led_toggle(g, "sendToRec", 436, 332, "Loop into takes") + 8
+    # The view hides the two toggles of outputs 3 and 4 together while the host has no such
+    # outputs. One phrase across their places says so, broken at the narrow gap between them,
+    # each half inside the toggle that covers it.
+    gap = 4
+    x += skin.led_toggle(g, "output34", x, 332, "Loop to out 3\u20134", hideable=True) + gap
+    skin.caption(g, "Outputs 3\u20134", x - gap - 1, 344, "end")
+    skin.caption(g, "not available", x + 1, 344)
+    skin.led_toggle(g, "sendInput34", x, 332, "Input to out 3\u20134", hideable=True)
 
     skin.caption(g, "Gain", 436, 374)
     skin.slider(g, "playGain", 468, 362, 70, 100, label_style(TEXT, 12), "-6.0 dB")

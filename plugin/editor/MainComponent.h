@@ -3,8 +3,8 @@
 #include "engine/processor/MyPluginProcessor.h"
 #include "engine/ui/FileDialogs.h"
 
-#include <SVGContainer.h>
-#include <SVGEditor.h>
+#include "Velmora/widgets/SVGContainer.h"
+#include "Velmora/skin/SVGEditor.h"
 
 #include <array>
 #include <vector>

@@ -3,7 +3,7 @@
 // Shared pieces of the widget tests: a processor to hang skins on, an editor that records what
 // reaches it, the fixture skin.
 
-#include "SVGEditor.h"
+#include "Velmora/skin/SVGEditor.h"
 
 namespace zan::test
 {

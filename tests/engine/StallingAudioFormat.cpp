@@ -1,12 +1,14 @@
 #include "StallingAudioFormat.h"
 
+#include <limits>
+
 namespace tessaroon::test
 {
 
 namespace
 {
     const char magic[] = "STALLING";
-    constexpr int fileBytes = 1 << 20;
+    constexpr int fileBytes = 4096;
 
     class StallingReader : public juce::AudioFormatReader
     {
@@ -16,7 +18,8 @@ namespace
         {
             sampleRate = StallingAudioFormat::rate;
             bitsPerSample = 32;
-            lengthInSamples = StallingAudioFormat::claimedFrames;
+            // Far more than it holds: only its reads running out end a decoding.
+            lengthInSamples = std::numeric_limits<int>::max();
             numChannels = 1;
             usesFloatingPointData = true;
         }
@@ -30,17 +33,23 @@ namespace
         bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer, juce::int64 startSampleInFile,
                           int numSamples) override
         {
-            if (++trace.reads == 1)
+            juce::ignoreUnused (startSampleInFile);
+            const int read = ++trace.reads;
+
+            if (read == 1)
                 trace.firstRead.signal();
+
+            if (read > StallingAudioFormat::readsInAll)
+            {
+                trace.readToEnd = true;
+                return false;
+            }
 
             juce::Thread::sleep (StallingAudioFormat::readMs);
 
             for (int channel = 0; channel < numDestChannels; ++channel)
                 if (auto* destination = reinterpret_cast<float*> (destChannels[channel]))
                     std::fill_n (destination + startOffsetInDestBuffer, numSamples, 0.25f);
-
-            if (startSampleInFile + numSamples >= lengthInSamples)
-                trace.readToEnd = true;
 
             return true;
         }

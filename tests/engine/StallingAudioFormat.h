@@ -12,7 +12,7 @@ struct StallTrace
 {
     /** Calls to read: each one takes StallingAudioFormat::readMs. */
     std::atomic<int> reads { 0 };
-    /** The decoder asked for the last claimed frame: the load would have run to its end. */
+    /** The decoder read until the reader had no more: the load would have run to its end. */
     std::atomic<bool> readToEnd { false };
     /** The reader was deleted: the decoding is over, however it ended. */
     std::atomic<bool> closed { false };
@@ -21,23 +21,23 @@ struct StallTrace
 };
 
 /**
-    A decoder for files that StallingAudioFormat::writeFile makes: they claim an hour and a half
-    of mono audio at 48 kHz that decodes slowly, a tenth of a second for every read of a block,
-    so that a load of one is still running long after anything a test does with it. Registered
-    last in a format manager, it only takes the files it made. Its readers note their progress in
-    a StallTrace, which must outlive the format's manager.
+    A decoder for files that StallingAudioFormat::writeFile makes: mono audio at 48 kHz that
+    decodes slowly, a tenth of a second for every read however short, and runs out only after
+    readsInAll reads (two minutes at the least), so that a load of one is still running long
+    after anything a test does with it. Registered last in a format manager, it only takes the
+    files it made. Its readers note their progress in a StallTrace, which must outlive the format's
+    manager.
 */
 class StallingAudioFormat : public juce::AudioFormat
 {
 public:
     static constexpr double rate = 48000.0;
     static constexpr int readMs = 100;
-    /** The frames a file claims: reads of 16384 frames would take more than a minute and a half. */
-    static constexpr juce::int64 claimedFrames = 1000 * 16384;
+    static constexpr int readsInAll = 1200;
 
     explicit StallingAudioFormat (StallTrace& traceToWrite);
 
-    /** Writes a file this format decodes; large enough that no decoder believes it holds less. */
+    /** Writes a file this format decodes. */
     static juce::File writeFile (const juce::File& file);
 
     juce::Array<int> getPossibleSampleRates() override { return { static_cast<int> (rate) }; }

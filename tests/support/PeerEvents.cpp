@@ -5,21 +5,25 @@ namespace tessaroon::test
 
 namespace
 {
-    /** Each event gets a later time, so no two are taken for one double click. */
-    juce::int64 nextEventTime()
+    /** Each event gets a later time, by default so much later that no two presses are taken for
+        one double click; a click's release follows its press as quickly as a person's does, so
+        the press does not count as held (JUCE takes a press of 300 ms as dragged). */
+    juce::int64 nextEventTime (int gapMilliseconds = 400)
     {
         static juce::int64 time = juce::Time::currentTimeMillis();
-        time += 400;
+        time += gapMilliseconds;
         return time;
     }
+
+    constexpr int clickMilliseconds = 80;
 }
 
-void PeerEvents::send (juce::ComponentPeer& peer, juce::Point<float> position, juce::ModifierKeys mods)
+void PeerEvents::send (juce::ComponentPeer& peer, juce::Point<float> position, juce::ModifierKeys mods, int gapMilliseconds)
 {
     juce::ModifierKeys::currentModifiers = mods;
     peer.handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, position, mods,
                            juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                           nextEventTime());
+                           nextEventTime (gapMilliseconds));
 }
 
 void PeerEvents::click (juce::Component& target, Button button, juce::ModifierKeys keys, std::optional<juce::Point<int>> localPoint)
@@ -37,10 +41,10 @@ void PeerEvents::click (juce::Component& target, Button button, juce::ModifierKe
 
     send (*peer, inPeer, keys);
     send (*peer, inPeer, held);
-    send (*peer, inPeer, keys);
+    send (*peer, inPeer, keys, clickMilliseconds);
 }
 
-void PeerEvents::drag (juce::Component& target, juce::Point<int> from, juce::Point<int> to)
+void PeerEvents::drag (juce::Component& target, juce::Point<int> from, juce::Point<int> to, int moves)
 {
     auto* peer = target.getPeer();
     jassert (peer != nullptr);
@@ -53,7 +57,10 @@ void PeerEvents::drag (juce::Component& target, juce::Point<int> from, juce::Poi
 
     send (*peer, inPeer (from), {});
     send (*peer, inPeer (from), held);
-    send (*peer, inPeer (to), held);
+
+    for (int i = 1; i <= moves; ++i)
+        send (*peer, inPeer (from + (to - from) * i / moves), held);
+
     send (*peer, inPeer (to), {});
 }
 

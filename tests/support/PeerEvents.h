@@ -27,14 +27,16 @@ public:
                        juce::ModifierKeys keys = {}, std::optional<juce::Point<int>> localPoint = {});
 
     /** Presses the left button at a local point of target, moves to another with the button
-        held, and releases it there. */
-    static void drag (juce::Component& target, juce::Point<int> from, juce::Point<int> to);
+        held, in equal steps (a slow hand sends many small moves, a fast one a few long ones),
+        and releases it there. */
+    static void drag (juce::Component& target, juce::Point<int> from, juce::Point<int> to, int moves = 1);
 
     /** Sends one key press to target after giving it the keyboard focus. */
     static void pressKey (juce::Component& target, const juce::KeyPress& key);
 
 private:
-    static void send (juce::ComponentPeer& peer, juce::Point<float> position, juce::ModifierKeys mods);
+    static void send (juce::ComponentPeer& peer, juce::Point<float> position, juce::ModifierKeys mods,
+                      int gapMilliseconds = 400);
 };
 
 } // namespace tessaroon::test

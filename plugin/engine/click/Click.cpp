@@ -205,7 +205,7 @@ std::optional<DecodedAudio> Click::decodeSource()
 
     if (file.existsAsFile())
     {
-        if (auto audio = decodeAudioFile (*formatManager, file, maxChannels))
+        if (auto audio = decodeAudioFile (*formatManager, file, maxChannels); audio.result.wasOk())
         {
             // The state carries the sound itself, so a project still plays it where the file is gone.
             juce::MemoryBlock bytes;
@@ -229,7 +229,12 @@ std::optional<DecodedAudio> Click::decodeSource()
     else if (! decodeMemoryBlockText (content, bytes, maxContentBytes))
         return {};
 
-    return decodeAudio (*formatManager, std::make_unique<juce::MemoryInputStream> (std::move (bytes)), maxChannels);
+    auto audio = decodeAudio (*formatManager, std::make_unique<juce::MemoryInputStream> (std::move (bytes)), maxChannels);
+
+    if (audio.result.failed())
+        return {};
+
+    return audio;
 }
 
 void Click::loadSample()

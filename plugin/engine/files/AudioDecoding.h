@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/files/DecodedAudio.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <memory>
-#include <optional>
 
 /** Decoding of audio that may come from outside (files a user picks, audio carried in the
     plug-in state) without believing what its header claims: the length is what the bytes
@@ -12,29 +13,22 @@
 namespace tessaroon
 {
 
-/** Audio decoded whole, with what a writer needs to keep its form. */
-struct DecodedAudio
-{
-    juce::AudioBuffer<float> buffer;
-    double sampleRate = 0.0;
-    int bitsPerSample = 0;
-    juce::StringPairArray metadata;
-};
-
 /** The rates a decoded file may have: from 1 kHz to 768 kHz. Pure; any thread. */
 bool isPlausibleFileRate (double rate) noexcept;
 
-/** Decodes source with the formats of formats. At most maxChannels channels are kept (all when
-    0). Uncompressed formats (WAV, AIFF) decode exactly the whole frames their bytes hold, whatever
-    length the header claims; compressed ones no more than their bytes can plausibly carry
-    (4096 samples a byte). Nothing when no format reads the
-    stream, it holds no frame, the rate is not plausible or the audio does not fit a buffer, and
-    when the job decoding it is asked to stop.
-    Memory: the decoded audio twice at most, while its pieces are joined. [job] */
-std::optional<DecodedAudio> decodeAudio (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source,
-                                         int maxChannels = 0);
+/** Decodes source, keeping at most maxChannels channels (all when 0). FLAC and Ogg Vorbis are
+    decoded by their libraries to the frames the stream really holds; other formats by the reader
+    of formats that accepts them: uncompressed ones (WAV, AIFF) to exactly the whole frames their
+    bytes hold, compressed ones (MP3) until their reader has no more, whatever length any header
+    claims. Memory grows with the frames decoded; the peak is about twice the decoded audio for
+    compressed formats, while its pieces are joined, and once for uncompressed ones.
+    A failure (empty or unreadable bytes, no format that reads them, a rate that is not plausible,
+    no frame, more frames than a buffer holds) gives no audio and the reason, and so does a
+    decoding whose job is asked to stop: it stops between its steps. [job] */
+DecodedAudio decodeAudio (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels = 0);
 
-/** decodeAudio on the file's bytes; nothing when the file cannot be opened. [job] */
-std::optional<DecodedAudio> decodeAudioFile (juce::AudioFormatManager& formats, const juce::File& file, int maxChannels = 0);
+/** decodeAudio on the file's bytes; a file that is missing or cannot be opened gives the reason,
+    with the system's for the latter. [job] */
+DecodedAudio decodeAudioFile (juce::AudioFormatManager& formats, const juce::File& file, int maxChannels = 0);
 
 } // namespace tessaroon

@@ -38,9 +38,10 @@ juce::String legalPathComponent (const juce::String& text)
 {
     auto name = juce::File::createLegalFileName (text.removeCharacters ("/\\")).trim();
 
-    // A name made only of dots would step out of (or stay in) the folder it is appended to.
-    if (name.containsOnly ("."))
-        return {};
+    // A leading dot hides the file or folder, and a name made only of dots would step out of (or
+    // stay in) the folder it is appended to.
+    while (name.startsWithChar ('.'))
+        name = name.substring (1).trimStart();
 
     return name;
 }

@@ -11,7 +11,8 @@ namespace tessaroon
 juce::String tempoText (double bpm);
 
 /** Reduces text from the user, a state or the default settings to one legal path component:
-    no separators, no characters the file layer refuses, never "." or "..". May be empty. */
+    no separators, no characters the file layer refuses, no leading dot (a hidden file), never
+    "." or "..". May be empty. */
 juce::String legalPathComponent (const juce::String& text);
 
 /** The folder that output goes to when `outputFolder` holds text: that folder when the text is

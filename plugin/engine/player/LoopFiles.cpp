@@ -4,38 +4,27 @@ namespace tessaroon
 {
 namespace
 {
-    constexpr int streamBufferSize = 32768;
-
-    /** Opens a WAV writer on a temporary file next to target, runs write with it and, when that
-        succeeds, moves the file over target. */
+    /** Writes a WAV with numChannels channels through a temporary file next to target, running
+        write on it, and moves it over target once it is whole on disk. */
     template <typename WriteFunction>
-    bool writeThroughTemporary (const juce::File& target, double sampleRate, int numChannels, int bitsPerSample,
-                                const juce::StringPairArray& metadata, int qualityOption, WriteFunction&& write)
+    juce::Result writeThroughTemporary (const juce::File& target, int numChannels, const WavEncoding& encoding,
+                                        WriteFunction&& write)
     {
-        if (! target.getParentDirectory().createDirectory())
-            return false;
+        if (const auto folder = createFolderFor (target); folder.failed())
+            return folder;
 
         const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-        // A new name: nothing for the stream to append to.
-        auto stream = std::make_unique<juce::FileOutputStream> (temporary.getFile(), streamBufferSize);
+        CheckedWavWriter writer (temporary.getFile(), numChannels, encoding);
+        write (writer);
 
-        if (stream->failedToOpen())
-            return false;
+        if (const auto written = writer.close(); written.failed())
+            return written;
 
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (
-            wav.createWriterFor (stream.get(), sampleRate, static_cast<unsigned int> (numChannels),
-                                 writableWavBitDepth (bitsPerSample), metadata, qualityOption));
+        if (! temporary.overwriteTargetFileWithTemporary())
+            return juce::Result::fail ("cannot move " + temporary.getFile().getFullPathName() + " over "
+                                       + target.getFullPathName());
 
-        if (writer == nullptr)
-            return false;
-
-        stream.release(); // the writer owns it now
-
-        const bool written = write (*writer) && writer->flush();
-        writer.reset();
-
-        return written && temporary.overwriteTargetFileWithTemporary();
+        return juce::Result::ok();
     }
 
     bool hasSteppableExtension (const juce::File& file)
@@ -53,25 +42,28 @@ int writableWavBitDepth (int bits) noexcept
     return bits == 8 || bits == 16 || bits == 24 || bits == 32 ? bits : 24;
 }
 
-bool writeWavReplacing (const juce::File& target, const juce::AudioBuffer<float>& buffer, int numSamples, const WavEncoding& encoding)
+juce::Result writeWavReplacing (const juce::File& target, const juce::AudioBuffer<float>& buffer, int numSamples,
+                                const WavEncoding& encoding)
 {
     if (numSamples < 0 || numSamples > buffer.getNumSamples() || buffer.getNumChannels() < 1)
-        return false;
+        return juce::Result::fail ("no audio to write to " + target.getFullPathName());
 
-    return writeThroughTemporary (target, encoding.sampleRate, buffer.getNumChannels(), encoding.bitsPerSample, encoding.metadata,
-                                  encoding.qualityOption, [&] (juce::AudioFormatWriter& writer)
-                                  { return writer.writeFromAudioSampleBuffer (buffer, 0, numSamples); });
+    auto supported = encoding;
+    supported.bitsPerSample = writableWavBitDepth (encoding.bitsPerSample);
+    return writeThroughTemporary (target, buffer.getNumChannels(), supported, [&] (CheckedWavWriter& writer)
+                                  { return writer.write (buffer, 0, numSamples); });
 }
 
-bool copyAudioReplacing (juce::AudioFormatReader& reader, const juce::File& target, juce::int64 numSamples, int qualityOption)
+juce::Result copyAudioReplacing (juce::AudioFormatReader& reader, const juce::File& target, juce::int64 numSamples,
+                                 int qualityOption)
 {
     if (numSamples < 0 || reader.numChannels < 1)
-        return false;
+        return juce::Result::fail ("no audio to write to " + target.getFullPathName());
 
-    return writeThroughTemporary (target, reader.sampleRate, static_cast<int> (reader.numChannels),
-                                  static_cast<int> (reader.bitsPerSample), reader.metadataValues, qualityOption,
-                                  [&] (juce::AudioFormatWriter& writer)
-                                  { return writer.writeFromAudioReader (reader, 0, numSamples); });
+    const WavEncoding encoding { reader.sampleRate, writableWavBitDepth (static_cast<int> (reader.bitsPerSample)),
+                                 reader.metadataValues, qualityOption };
+    return writeThroughTemporary (target, static_cast<int> (reader.numChannels), encoding, [&] (CheckedWavWriter& writer)
+                                  { return writer.writeFrom (reader, 0, numSamples); });
 }
 
 juce::Array<juce::File> steppableAudioFiles (const juce::File& folder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/files/CheckedWavWriter.h"
+
 #include <juce_audio_formats/juce_audio_formats.h>
 
 /** File work of the loop player: writing WAV files safely, the audio files a folder offers for
@@ -11,25 +13,18 @@ namespace tessaroon
     else 24. */
 int writableWavBitDepth (int bits) noexcept;
 
-/** What a WAV is written with. */
-struct WavEncoding
-{
-    double sampleRate = 44100.0;
-    int bitsPerSample = 24;        ///< an unsupported depth is written as 24
-    juce::StringPairArray metadata;
-    int qualityOption = 0;
-};
-
-/** Writes the first numSamples samples of every channel of buffer to target as WAV. The audio
-    goes to a temporary file in target's folder that then replaces target, so a failed write leaves
-    whatever target held; the folder is created when missing. True when target holds the audio. */
-bool writeWavReplacing (const juce::File& target, const juce::AudioBuffer<float>& buffer, int numSamples,
-                        const WavEncoding& encoding);
+/** Writes the first numSamples samples of every channel of buffer to target as WAV (a bit depth
+    the WAV writer does not support is written as 24). The audio goes to a temporary file in
+    target's folder that replaces target only once every byte of it is on disk, so a failed
+    write leaves whatever target held and no partial file; the folder is created when missing.
+    The reason, with the OS's words, when target does not hold the audio. */
+juce::Result writeWavReplacing (const juce::File& target, const juce::AudioBuffer<float>& buffer, int numSamples,
+                                const WavEncoding& encoding);
 
 /** As writeWavReplacing, for the first numSamples samples that reader gives, with the reader's
     rate, channels, bit depth and metadata. */
-bool copyAudioReplacing (juce::AudioFormatReader& reader, const juce::File& target, juce::int64 numSamples,
-                         int qualityOption);
+juce::Result copyAudioReplacing (juce::AudioFormatReader& reader, const juce::File& target, juce::int64 numSamples,
+                                 int qualityOption);
 
 /** The audio files in folder (not its sub-folders) that the player steps through: names ending in
     .wav, .mp3, .flac, .aiff or .ogg in any case, sorted by name naturally and ignoring case. */

@@ -1,5 +1,7 @@
 #include "engine/player/UndoHistory.h"
 
+#include "engine/files/CheckedFileOutput.h"
+
 namespace tessaroon
 {
 
@@ -105,8 +107,11 @@ void UndoHistory::performQueued (const std::array<juce::File, 2>& playerFiles, c
         {
             undoFolder.createDirectory();
             // A move where the file system allows it; a copy otherwise.
-            if (! file.moveFileTo (undoFile (undoFolder, entry.undoSlot)))
-                file.copyFileTo (undoFile (undoFolder, entry.undoSlot));
+            const auto target = undoFile (undoFolder, entry.undoSlot);
+
+            if (! file.moveFileTo (target))
+                if (const auto copied = copyFileReplacing (file, target); copied.failed())
+                    juce::Logger::writeToLog ("Undo: a replaced loop was not kept: " + copied.getErrorMessage());
         }
 
         file.deleteFile();

@@ -534,6 +534,8 @@ public:
     bool running = false;
     int loopBeatCounter = -1;
     int takeBeatCounter = -1;
+    /** Set when a loop boundary made the take follow the loop (loopBarsTakenOver). [audio] */
+    bool takeFollowsLoop = false;
     bool takeRunning = false;
     /** Bars of the take in progress: written by the audio and message threads, read by jobs (the
         output name, the views' range) as well. */
@@ -677,6 +679,9 @@ private:
     void takeSaveDone (TakeToSave which) override;
     void saveFailed (const juce::String& message) override;
     void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
+    /** The loop boundary; when a loaded loop's bars became the take's there, the take's beat
+        count beatsPerTake becomes the loop's. True when the player was switched or cleared. [audio] */
+    bool startLoopCycle (bool force, int beatsPerLoop, int& beatsPerTake);
     tessaroon::GridCrossing findManualCrossing (int numSamples);
     tessaroon::GridCrossing findHostModeCrossing (const tessaroon::TransportState& transport, int numSamples);
     /** The take and loop boundary actions of a block in which a take starts or a beat falls. */
@@ -714,14 +719,28 @@ private:
     /** A player reload carries the bulk change it was asked for by; other loads carry none. */
     using BulkChangeStamp = std::optional<juce::uint32>;
     enum class LoadOutcome { loaded, failed, overtaken };
+    /** How a load ended, and why when it failed. */
+    struct LoadResult
+    {
+        LoadOutcome outcome;
+        juce::Result reason = juce::Result::ok();
+    };
+    /** What becomes of the audio text a state carried when its load failed. */
+    enum class Carried { keep, drop };
     /** loadFile with the reload's stamp: the parameter writes of a load hold stateLock, and a
         stamped load that a later bulk change overtook makes none. [job] */
     bool loadStamped (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars, double tempo,
                       BulkChangeStamp stamp);
     /** The body of a load: decodes and converts the audio into the idle slot's file (without
         stateLock), then takes it over. [job, under lock] */
-    LoadOutcome fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars,
-                              double tempo, BulkChangeStamp stamp);
+    LoadResult fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars,
+                             double tempo, BulkChangeStamp stamp);
+    /** Says in the log and the status text that the audio `source` names was not loaded, and why. [job] */
+    void loadFailed (const juce::String& source, const juce::Result& reason);
+    /** After a failed load (unless a later bulk change overtook it): playerFileName names what the
+        current slot really holds, and the state's audio text goes when it was the audio that
+        failed. [job, under lock] */
+    void forgetFailedLoad (BulkChangeStamp stamp, Carried carried);
     /** The idle slot's new player with its bars and tempo; switches to it now when stopped.
         [job, under lock and stateLock] */
     void takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> player, int idle, const juce::File& file, int length,

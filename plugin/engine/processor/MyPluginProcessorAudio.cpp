@@ -277,17 +277,30 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
         return;
 
     const int beatsPerLoop = loopBars * currentTimeSigNum;
-    const int beatsPerTake = juce::jmax (1, takeBars.load()) * currentTimeSigNum;
+    int beatsPerTake = juce::jmax (1, takeBars.load()) * currentTimeSigNum;
     const double beatsInBlock = transport.grid (sampleRate).beatsInSamples (numSamples);
     const bool nearBeat = std::ceil (takeBeatPosition) - takeBeatPosition < beatsInBlock;
 
     bool playerChanged = false;
 
     if (loopPlayback.reachedLoopEnd() || (beatsPerLoop - 1 <= loopBeatCounter && nearBeat))
-        playerChanged = loopPlayback.startLoopCycle (false);
+        playerChanged = startLoopCycle (false, beatsPerLoop, beatsPerTake);
 
     if (takeCycle.currentTakeComplete() || (beatsPerTake - 1 <= takeBeatCounter && nearBeat))
         endTakeAt (false, playerChanged, position);
+}
+
+bool MyPluginProcessor::startLoopCycle (bool force, int beatsPerLoop, int& beatsPerTake)
+{
+    takeFollowsLoop = false;
+    const bool playerChanged = loopPlayback.startLoopCycle (force);
+
+    // A loaded loop's bars became the take's: from this boundary on the take counts the loop's
+    // beats, so it ends here with the loop and then runs in step with it.
+    if (takeFollowsLoop)
+        beatsPerTake = beatsPerLoop;
+
+    return playerChanged;
 }
 
 void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBlock, juce::int64 blockStart,
@@ -296,7 +309,7 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
     if (startBlock)
     {
         loopBeatCounter = takeBeatCounter = 0;
-        const bool playerChanged = loopPlayback.startLoopCycle (true);
+        const bool playerChanged = startLoopCycle (true, beatsPerLoop, beatsPerTake);
         endTakeAt (true, playerChanged, takeStart);
         click->trigger (grid.offset); // after the take's tempo latch, which drops older clicks
         return;
@@ -313,7 +326,7 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
 
     if (loopBeatCounter >= beatsPerLoop)
     {
-        playerChanged = loopPlayback.startLoopCycle (false);
+        playerChanged = startLoopCycle (false, beatsPerLoop, beatsPerTake);
         loopBeatCounter -= beatsPerLoop;
     }
 
@@ -580,6 +593,7 @@ void MyPluginProcessor::loopBarsTakenOver (int bars)
         recBars = takeBars = bars;
         notifyParam (recBarsIndex, false);
         takeBeatCounter = loopBeatCounter;
+        takeFollowsLoop = true;
         refreshOutputFile();
     }
 

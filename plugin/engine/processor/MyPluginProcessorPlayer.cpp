@@ -7,6 +7,7 @@
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/player/LoopFiles.h"
 #include "engine/files/AudioDecoding.h"
+#include "engine/files/CheckedFileOutput.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/player/TempoDetection.h"
@@ -75,22 +76,43 @@ namespace
         return encoding;
     }
 
-    /** Converts audio to rate in place; false when the conversion failed. */
-    bool convertTo (DecodedAudio& audio, double rate)
+    /** Converts audio to rate in place. */
+    juce::Result convertTo (DecodedAudio& audio, double rate)
     {
         if (audio.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.sampleRate, rate) <= 0)
-            return false;
+            return juce::Result::fail ("its sample rate could not be converted");
 
         audio.sampleRate = rate;
-        return true;
+        return juce::Result::ok();
     }
 
-    /** Converts audio to rate and writes it to target as WAV; false when either fails or the job
-        is asked to stop before the write. */
-    bool convertAndWrite (DecodedAudio& audio, double rate, const juce::File& target)
+    /** Converts audio to rate and writes it to target as WAV; neither is finished for a job that
+        is asked to stop (the engine is going). */
+    juce::Result convertAndWrite (DecodedAudio& audio, double rate, const juce::File& target)
     {
-        return convertTo (audio, rate) && ! JobLane::stopRequested()
-            && writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio));
+        const auto converted = convertTo (audio, rate);
+
+        if (JobLane::stopRequested())
+            return juce::Result::fail ("its loading was stopped");
+
+        if (converted.failed())
+            return converted;
+
+        if (auto written = writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio));
+            written.failed())
+            return juce::Result::fail ("it could not be written to the working folder: " + written.getErrorMessage());
+
+        return juce::Result::ok();
+    }
+
+    /** How a failure message names the audio of a load: the file, or the audio a state carries
+        for a stream that no existing file names. */
+    juce::String describeSource (const juce::File& file, bool fromStream)
+    {
+        if (fromStream && ! file.existsAsFile())
+            return "The loop in the state";
+
+        return file.getFullPathName();
     }
 }
 
@@ -162,28 +184,66 @@ bool MyPluginProcessor::loadStamped (juce::File& file, std::unique_ptr<juce::Inp
 
     const SlotChangeLock slotChange (*this);
     clearPlayerPending = false;
-    auto outcome = LoadOutcome::failed;
+    const bool fromStream = stream != nullptr;
+    const auto source = describeSource (file, fromStream);
+    LoadResult ended { LoadOutcome::failed };
 
     {
         const BusyScope busyScope (*this, "Loading file ...");
-        outcome = fillIdleSlot (file, std::move (stream), undoable, bars, tempo, stamp);
+        ended = fillIdleSlot (file, std::move (stream), undoable, bars, tempo, stamp);
+    }
+
+    if (ended.outcome == LoadOutcome::failed)
+    {
+        loadFailed (source, ended.reason);
+        forgetFailedLoad (stamp, fromStream ? Carried::drop : Carried::keep);
     }
 
     // An overtaken reload leaves the toggles as the later state set them.
-    if (outcome != LoadOutcome::overtaken)
+    if (ended.outcome != LoadOutcome::overtaken)
         clearLoadToggles();
 
-    return outcome == LoadOutcome::loaded;
+    return ended.outcome == LoadOutcome::loaded;
 }
 
-MyPluginProcessor::LoadOutcome MyPluginProcessor::fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream,
-                                                                int undoable, int bars, double tempo, BulkChangeStamp stamp)
+void MyPluginProcessor::loadFailed (const juce::String& source, const juce::Result& reason)
+{
+    const auto message = source + " not loaded: " + reason.getErrorMessage();
+    juce::Logger::writeToLog ("LoadFile: " + message);
+    setStatusText (message);
+}
+
+void MyPluginProcessor::forgetFailedLoad (BulkChangeStamp stamp, Carried carried)
+{
+    const juce::ScopedLock sl (stateLock);
+
+    // A later state brings its own loop and name.
+    if (isOvertaken (stamp))
+        return;
+
+    juce::String held;
+
+    if (const int slot = currentPlayer; loopPlayback.getPlayer (slot) != nullptr)
+    {
+        const juce::ScopedLock text (stringLock);
+        held = slotFileNames[static_cast<size_t> (slot)];
+    }
+
+    if (getPlayerFileName() != held)
+        setPlayerFileName (held);
+
+    if (carried == Carried::drop)
+        setPlayerFileContent ({});
+}
+
+MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream,
+                                                               int undoable, int bars, double tempo, BulkChangeStamp stamp)
 {
     {
         const juce::ScopedLock sl (stateLock);
 
         if (isOvertaken (stamp))
-            return LoadOutcome::overtaken;
+            return { LoadOutcome::overtaken };
 
         if (stream == nullptr)
         {
@@ -205,32 +265,32 @@ MyPluginProcessor::LoadOutcome MyPluginProcessor::fillIdleSlot (juce::File& file
     // The file work runs without stateLock: a state set meanwhile does not wait for it.
     auto audio = stream != nullptr ? decodeAudio (formatManager, std::move (stream)) : decodeAudioFile (formatManager, file);
 
-    if (! audio)
-        return LoadOutcome::failed;
+    if (audio.result.failed())
+        return { LoadOutcome::failed, audio.result };
 
-    if (audio->sampleRate != sampleRate)
+    if (audio.sampleRate != sampleRate)
         setStatusText ("Resampling file ...");
 
-    if (! convertAndWrite (*audio, sampleRate, target))
-        return LoadOutcome::failed;
+    if (auto written = convertAndWrite (audio, sampleRate, target); written.failed())
+        return { LoadOutcome::failed, written };
 
-    const int length = audio->buffer.getNumSamples();
-    audio.reset();
+    const int length = audio.buffer.getNumSamples();
+    audio = {};
 
     auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
-        return LoadOutcome::failed;
+        return { LoadOutcome::failed, juce::Result::fail ("its copy in the working folder could not be read back") };
 
     // A state set while the audio was decoded brings its own reload: this one must not write
     // its bars and names over that state's.
     const juce::ScopedLock sl (stateLock);
 
     if (isOvertaken (stamp))
-        return LoadOutcome::overtaken;
+        return { LoadOutcome::overtaken };
 
     takeOverLoadedPlayer (std::move (player), idle, file, length, undoable, bars, tempo);
-    return LoadOutcome::loaded;
+    return { LoadOutcome::loaded };
 }
 
 void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> player, int idle, const juce::File& file,
@@ -374,10 +434,10 @@ void MyPluginProcessor::resampleSlot (int slot)
     const auto file = playerFile (slot);
     auto audio = decodeAudioFile (formatManager, file);
 
-    if (! audio || ! convertAndWrite (*audio, sampleRate, file))
+    if (audio.result.failed() || convertAndWrite (audio, sampleRate, file).failed())
         return;
 
-    audio.reset();
+    audio = {};
     auto converted = AudioPlayer::open (file, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (converted == nullptr)
@@ -471,8 +531,14 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle);
 
-    auto player = take.copyFileTo (target) ? AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec)
-                                           : nullptr;
+    if (const auto copied = copyFileReplacing (take, target); copied.failed())
+    {
+        juce::Logger::writeToLog ("Player: the take was not handed to the player: " + copied.getErrorMessage());
+        setStatusText ("Take not handed to the player: " + copied.getErrorMessage());
+        return;
+    }
+
+    auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
         return;
@@ -791,7 +857,18 @@ void MyPluginProcessor::reloadPlayerFromState()
         stream = std::make_unique<juce::MemoryInputStream> (std::move (bytes));
 
     if (stream == nullptr && ! source.existsAsFile())
+    {
+        // Nothing to load: the player keeps what it holds, and the state no longer claims this.
+        if (name.isNotEmpty() || content.isNotEmpty())
+        {
+            const juce::ScopedLock sl (lock);
+            loadFailed (name.isNotEmpty() ? name : juce::String ("The loop in the state"),
+                        juce::Result::fail (content.isNotEmpty() ? "the audio text in the state is damaged" : "the file does not exist"));
+            forgetFailedLoad (stamp, Carried::drop);
+        }
+
         return;
+    }
 
     loadStamped (source, std::move (stream), 0, bars, -1.0, stamp);
 }

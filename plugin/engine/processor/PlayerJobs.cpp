@@ -19,19 +19,9 @@ namespace
         return grid.isValid() ? grid.nearestSamplesForBars (bars) : -1;
     }
 
-    /** Audio that was there to save could not be written: the host hears where and why. */
-    void reportNotSaved (PlayerJobHost& host, const juce::File& target)
-    {
-        const auto folder = target.getParentDirectory();
-        const auto why = ! folder.isDirectory()   ? "its folder is missing and cannot be made"
-                         : ! folder.hasWriteAccess() ? "its folder cannot be written to"
-                                                     : "writing failed (the disk may be full)";
-        host.saveFailed ("not saved to " + target.getFullPathName() + ": " + why);
-    }
-
     /** Writes the first `length` samples of source (all of it for -1) under the output name for
-        bars and bpm. Returns the file written, or none when there was nothing to write; a name
-        claimed for nothing is given back. */
+        bars and bpm. Returns the file written, or none when there was nothing to write or the
+        write failed (then the host hears where and why); a name claimed for nothing is given back. */
     juce::File saveAudio (PlayerJobHost& host, const juce::File& source, int bars, double bpm, juce::int64 length)
     {
         const auto target = host.claimSaveFile (bars, bpm);
@@ -43,15 +33,16 @@ namespace
         const auto available = reader != nullptr ? reader->lengthInSamples : 0;
         const auto count = length < 0 ? available : juce::jmin (length, available);
         // Nothing to save makes no file: an empty WAV under an output name helps nobody.
-        const bool written = count > 0 && copyAudioReplacing (*reader, target, count, saveQuality);
+        const auto written = count > 0 ? copyAudioReplacing (*reader, target, count, saveQuality)
+                                        : juce::Result::fail ("nothing to save");
 
-        if (count > 0 && ! written)
-            reportNotSaved (host, target);
+        if (count > 0 && written.failed())
+            host.saveFailed ("not saved to " + target.getFullPathName() + ": " + written.getErrorMessage());
 
-        if (! written && ! host.overwritesOutput() && target.existsAsFile() && target.getSize() == 0)
+        if (written.failed() && ! host.overwritesOutput() && target.existsAsFile() && target.getSize() == 0)
             target.deleteFile();
 
-        return written ? target : juce::File();
+        return written.wasOk() ? target : juce::File();
     }
 
     /** Saves a recorder's take under the name for bars and its tempo, cut to `bars` bars. A take

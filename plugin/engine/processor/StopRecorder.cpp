@@ -1,5 +1,6 @@
 #include "engine/processor/StopRecorder.h"
 
+#include "engine/files/CheckedFileOutput.h"
 #include "engine/processor/JobLane.h"
 
 namespace tessaroon
@@ -9,23 +10,10 @@ namespace
 {
     constexpr int waitSliceMs = 50;
 
-    /** Writes the whole of input into target, which exists already (a claimed name) or is
-        created; what target held before is replaced. The reason when that fails. */
-    juce::Result copyInto (juce::FileInputStream& input, const juce::File& target)
+    /** ": " and the reason of a failure, or nothing when none is known. */
+    juce::String reasonFor (const juce::Result& result)
     {
-        target.getParentDirectory().createDirectory();
-        juce::FileOutputStream output (target);
-
-        if (output.failedToOpen() || ! output.setPosition (0) || output.truncate().failed())
-            return juce::Result::fail (output.getStatus().getErrorMessage());
-
-        const auto length = input.getTotalLength();
-
-        if (output.writeFromInputStream (input, -1) != length)
-            return juce::Result::fail ("the disk may be full");
-
-        output.flush();
-        return output.getStatus().wasOk() ? juce::Result::ok() : juce::Result::fail (output.getStatus().getErrorMessage());
+        return result.failed() ? ": " + result.getErrorMessage() : juce::String();
     }
 }
 
@@ -45,9 +33,10 @@ juce::ThreadPoolJob::JobStatus StopRecorder::runJob()
     {
         if (outcome == AudioRecorder::Outcome::complete)
             save (recorder);
+        else if (outcome == AudioRecorder::Outcome::pending)
+            reportNotSaved ("it was not closed in time");
         else
-            reportNotSaved (outcome == AudioRecorder::Outcome::pending ? "it was not closed in time"
-                                                                       : "its file could not be written");
+            reportNotSaved ("its file could not be written" + reasonFor (recorder.getWriteResult (pending.generation)));
     }
 
     recorder.release (pending.generation);
@@ -77,11 +66,12 @@ void StopRecorder::save (AudioRecorder& recorder)
         return reportNotSaved ("its file " + source.getFullPathName() + " cannot be read");
 
     const auto target = host.claimTakeFile (pending.bars, pending.bpm, pending.overwrite);
-    const auto copied = copyInto (input, target);
+    const auto copied = copyStreamReplacing (input, target);
 
     if (copied.wasOk())
         return host.takeSaved (target);
 
+    // The claimed name goes back; an overwritten one still holds what it held.
     if (! pending.overwrite)
         target.deleteFile();
 

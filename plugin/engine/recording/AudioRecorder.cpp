@@ -1,6 +1,7 @@
 #include "engine/recording/AudioRecorder.h"
 
 #include "engine/recording/TakeMaths.h"
+#include "engine/files/CheckedWavWriter.h"
 
 #include <algorithm>
 #include <cmath>
@@ -22,30 +23,6 @@ namespace
     constexpr double preRollRate = 192000.0;
     constexpr double longestPaddingSeconds = 600.0;
     constexpr float monoLoopGain = 0.70710677f;
-
-    /** The WAV writer on a new file, or the reason there is none. */
-    std::unique_ptr<juce::AudioFormatWriter> createTakeWriter (const juce::File& file, double sampleRate, int numChannels,
-                                                               int bitsPerSample, juce::String& whyNot)
-    {
-        // The file is new: each take has its own. An old one of that name is replaced.
-        auto stream = std::make_unique<juce::FileOutputStream> (file, 32768);
-
-        if (stream->failedToOpen() || ! stream->setPosition (0) || stream->truncate().failed())
-        {
-            whyNot = stream->getStatus().getErrorMessage();
-            return nullptr;
-        }
-
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-            stream.get(), sampleRate, static_cast<unsigned int> (numChannels), bitsPerSample, {}, 0));
-
-        if (writer == nullptr)
-            whyNot = "no " + juce::String (bitsPerSample) + "-bit WAV writer";
-        else
-            stream.release(); // now owned by the writer
-
-        return writer;
-    }
 }
 
 //==============================================================================
@@ -590,13 +567,14 @@ void AudioRecorder::openTakeOnWriter (Take& take, Generation generation)
     framesDone = 0;
     removeUnheldFiles();
 
+    // The file is new: each take has its own. An old one of that name is replaced.
     const auto takeFile = getTakeFile (generation);
-    juce::String whyNot;
-    fileWriter = createTakeWriter (takeFile, take.sampleRate, take.numChannels, take.bitsPerSample, whyNot);
+    fileWriter = std::make_unique<CheckedWavWriter> (takeFile, take.numChannels,
+                                                     WavEncoding { take.sampleRate, take.bitsPerSample, {}, 0 });
     writeFailed = false;
 
-    if (fileWriter == nullptr)
-        failOnWriter ("could not open " + takeFile.getFullPathName() + ": " + whyNot);
+    if (fileWriter->getStatus().failed())
+        failOnWriter (fileWriter->getStatus().getErrorMessage());
 
     auto expected = pack (generation, State::open);
     stateWord.compare_exchange_strong (expected, pack (generation, State::recording));
@@ -609,17 +587,27 @@ void AudioRecorder::openTakeOnWriter (Take& take, Generation generation)
 
 void AudioRecorder::failOnWriter (const juce::String& why)
 {
-    if (! writeFailed)
-        juce::Logger::writeToLog ("Audio Recorder: take " + juce::String (writerGeneration) + " not recorded: " + why);
+    if (writeFailed)
+        return;
 
+    juce::Logger::writeToLog ("Audio Recorder: take " + juce::String (writerGeneration) + " not recorded: " + why);
     writeFailed = true;
+
+    const std::lock_guard<std::mutex> guard (failureLock);
+    failureNotes[static_cast<size_t> (writerGeneration) % failureNotes.size()] = { writerGeneration, why };
+}
+
+juce::Result AudioRecorder::getWriteResult (Generation generation) const
+{
+    const std::lock_guard<std::mutex> guard (failureLock);
+    const auto& note = failureNotes[static_cast<size_t> (generation) % failureNotes.size()];
+    return generation > 0 && note.generation == generation ? juce::Result::fail (note.why) : juce::Result::ok();
 }
 
 void AudioRecorder::writeOnWriter (int numFrames)
 {
-    if (fileWriter != nullptr && ! writeFailed && ! fileWriter->writeFromAudioSampleBuffer (writerBuffer, 0, numFrames))
-        failOnWriter ("writing " + getTakeFile (writerGeneration).getFullPathName()
-                      + " failed (the disk may be full)");
+    if (fileWriter != nullptr && ! writeFailed && ! fileWriter->write (writerBuffer, 0, numFrames))
+        failOnWriter (fileWriter->getStatus().getErrorMessage());
 
     {
         const std::lock_guard<std::mutex> guard (observerLock);
@@ -675,8 +663,10 @@ void AudioRecorder::padOnWriter()
 
 void AudioRecorder::closeTakeOnWriter()
 {
-    if (fileWriter != nullptr && ! writeFailed && ! fileWriter->flush())
-        failOnWriter ("closing " + getTakeFile (writerGeneration).getFullPathName() + " failed (the disk may be full)");
+    // Closing checks that the file holds every frame and its header says so.
+    if (fileWriter != nullptr && ! writeFailed)
+        if (const auto closed = fileWriter->close(); closed.failed())
+            failOnWriter (closed.getErrorMessage());
 
     fileWriter.reset();
 

@@ -15,6 +15,8 @@
 namespace tessaroon
 {
 
+class CheckedWavWriter;
+
 /**
     Records takes of an exact length, each into a WAV file of its own.
 
@@ -191,6 +193,11 @@ public:
         the audio thread. The outcome of an earlier take is known while its file is held. [message, job] */
     Outcome waitUntilClosed (Generation generation, int timeoutMs);
 
+    /** Why take `generation` could not be written, with the OS's words where it has some. The
+        recorder keeps the reasons of its last few failed takes: ok for a take that did not fail
+        or whose reason was forgotten. [message, job] */
+    juce::Result getWriteResult (Generation generation) const;
+
     /** True when take `generation` is closed and its file holds it. [message, job] */
     bool holdsTake (Generation generation) const;
 
@@ -355,9 +362,18 @@ private:
     Take* writerTake = nullptr;
     Generation writerGeneration = 0;
     juce::int64 framesDone = 0;
-    std::unique_ptr<juce::AudioFormatWriter> fileWriter;
+    std::unique_ptr<CheckedWavWriter> fileWriter;
     bool writeFailed = false;
     juce::AudioBuffer<float> writerBuffer;
+
+    // Why takes failed, written by the writer before it closes them and read by the jobs.
+    struct FailureNote
+    {
+        Generation generation = 0;
+        juce::String why;
+    };
+    mutable std::mutex failureLock;
+    std::array<FailureNote, 8> failureNotes;
 
     // Written by the writer when a take is closed; waited for by waitUntilClosed.
     std::atomic<Generation> closedGeneration { 0 };

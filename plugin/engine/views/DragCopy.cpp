@@ -1,5 +1,7 @@
 #include "engine/views/DragCopy.h"
 
+#include "engine/files/CheckedWavWriter.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -29,28 +31,19 @@ namespace
         return {};
     }
 
-    bool copyStart (juce::AudioFormatManager& formats, const juce::File& source, const juce::File& target, juce::int64 maxSamples)
+    /** Writes at most maxSamples samples of source to target as WAV, every byte of it checked. */
+    juce::Result copyStart (juce::AudioFormatManager& formats, const juce::File& source, const juce::File& target,
+                            juce::int64 maxSamples)
     {
         std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (source));
 
         if (reader == nullptr)
-            return false;
+            return juce::Result::fail ("cannot read " + source.getFullPathName());
 
-        auto stream = target.createOutputStream (32768);
-
-        if (stream == nullptr)
-            return false;
-
-        std::unique_ptr<juce::AudioFormatWriter> writer (juce::WavAudioFormat().createWriterFor (
-            stream.get(), reader->sampleRate, reader->numChannels, static_cast<int> (reader->bitsPerSample),
-            reader->metadataValues, 0));
-
-        if (writer == nullptr)
-            return false;
-
-        stream.release(); // owned by the writer
-        const auto length = std::min (reader->lengthInSamples, std::max<juce::int64> (0, maxSamples));
-        return writer->writeFromAudioReader (*reader, 0, length) && writer->flush();
+        CheckedWavWriter writer (target, static_cast<int> (reader->numChannels),
+                                 { reader->sampleRate, static_cast<int> (reader->bitsPerSample), reader->metadataValues, 0 });
+        writer.writeFrom (*reader, 0, std::min (reader->lengthInSamples, std::max<juce::int64> (0, maxSamples)));
+        return writer.close();
     }
 }
 
@@ -70,14 +63,18 @@ void DragCopy::update (WaveformHost& host, const std::optional<WaveformHost::Dra
     folder = fresh;
     const auto target = host.getOutputFile (fresh, source->bars, false, source->bpm);
 
-    if (target.getParentDirectory() == fresh && copyStart (formats, source->audio, target, source->maxSamples))
+    const auto copied = target.getParentDirectory() == fresh
+                            ? copyStart (formats, source->audio, target, source->maxSamples)
+                            : juce::Result::fail ("the name leaves " + fresh.getFullPathName());
+
+    if (copied.wasOk())
     {
         file = target;
         return;
     }
 
     juce::Logger::writeToLog ("Drag and drop: could not copy " + source->audio.getFullPathName() + " to "
-                              + target.getFullPathName());
+                              + target.getFullPathName() + ": " + copied.getErrorMessage());
     deletePreviousFolder ({});
 }
 

@@ -1,5 +1,6 @@
 // Decoding believes the bytes, not the header: damaged lengths and rates cannot inflate a load.
 
+#include "ClaimedLengths.h"
 #include "LoopFixtures.h"
 
 #include <engine/files/AudioDecoding.h>
@@ -46,7 +47,7 @@ namespace
             bytes[static_cast<size_t> (offset + b)] = static_cast<char> ((value >> (8 * b)) & 0xff);
     }
 
-    std::optional<DecodedAudio> decode (const juce::MemoryBlock& bytes, int maxChannels = 0)
+    DecodedAudio decode (const juce::MemoryBlock& bytes, int maxChannels = 0)
     {
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
@@ -63,18 +64,19 @@ TEST (AudioDecoding, wholeFilesDecodeEveryFrameInEveryFormat)
     for (auto* format : std::initializer_list<juce::AudioFormat*> { &wav, &aiff, &flac })
     {
         const auto audio = decode (encode (*format, 44100.0, 16));
-        ASSERT_TRUE (audio.has_value()) << format->getFormatName();
-        EXPECT_EQ (audio->buffer.getNumSamples(), frames) << format->getFormatName();
-        EXPECT_EQ (audio->buffer.getNumChannels(), 2) << format->getFormatName();
-        EXPECT_EQ (audio->sampleRate, 44100.0) << format->getFormatName();
-        EXPECT_NEAR (audio->buffer.getSample (1, frames - 1), static_cast<float> ((frames - 1) % 200) / 256.0f, 1.0e-4)
+        ASSERT_TRUE (audio.result.wasOk()) << format->getFormatName();
+        EXPECT_EQ (audio.buffer.getNumSamples(), frames) << format->getFormatName();
+        EXPECT_EQ (audio.buffer.getNumChannels(), 2) << format->getFormatName();
+        EXPECT_EQ (audio.sampleRate, 44100.0) << format->getFormatName();
+        EXPECT_NEAR (audio.buffer.getSample (1, frames - 1), static_cast<float> ((frames - 1) % 200) / 256.0f, 1.0e-4)
             << format->getFormatName();
-    }
 
-    // A caller that plays two channels gets two of four.
-    const auto two = decode (encode (wav, 48000.0, 24, 4), 2);
-    ASSERT_TRUE (two.has_value());
-    EXPECT_EQ (two->buffer.getNumChannels(), 2);
+        // A caller that plays two channels gets two of four.
+        const auto two = decode (encode (*format, 48000.0, 24, 4), 2);
+        ASSERT_TRUE (two.result.wasOk()) << format->getFormatName();
+        EXPECT_EQ (two.buffer.getNumChannels(), 2) << format->getFormatName();
+        EXPECT_EQ (two.buffer.getNumSamples(), frames) << format->getFormatName();
+    }
 }
 
 TEST (AudioDecoding, aLengthFieldClaimingMoreThanTheBytesHoldDecodesOnlyTheFramesThere)
@@ -105,9 +107,9 @@ TEST (AudioDecoding, aLengthFieldClaimingMoreThanTheBytesHoldDecodesOnlyTheFrame
         bytes.setSize (static_cast<size_t> (data + 8 + c.keptBytes));
 
         const auto audio = decode (bytes);
-        ASSERT_TRUE (audio.has_value()) << c.what;
-        EXPECT_EQ (audio->buffer.getNumSamples(), c.expectedFrames) << c.what;
-        EXPECT_NEAR (audio->buffer.getSample (0, c.expectedFrames - 1),
+        ASSERT_TRUE (audio.result.wasOk()) << c.what;
+        EXPECT_EQ (audio.buffer.getNumSamples(), c.expectedFrames) << c.what;
+        EXPECT_NEAR (audio.buffer.getSample (0, c.expectedFrames - 1),
                      static_cast<float> ((c.expectedFrames - 1) % 200) / 256.0f, 1.0e-4) << c.what;
     }
 }
@@ -130,10 +132,14 @@ TEST (AudioDecoding, bitsFlippedAnywhereNeverDecodeBeyondWhatWasRead)
             bytes[at] = static_cast<char> (bytes[at] ^ (1 << random.nextInt (8)));
         }
 
-        if (const auto audio = decode (bytes))
+        if (const auto audio = decode (bytes); audio.result.wasOk())
         {
-            ASSERT_GT (audio->buffer.getNumSamples(), 0) << run;
-            ASSERT_LE (audio->buffer.getNumChannels(), 2) << run;
+            ASSERT_GT (audio.buffer.getNumSamples(), 0) << run;
+            ASSERT_LE (audio.buffer.getNumChannels(), 2) << run;
+        }
+        else
+        {
+            ASSERT_TRUE (audio.result.getErrorMessage().isNotEmpty()) << run;
         }
     }
 }
@@ -148,19 +154,110 @@ TEST (AudioDecoding, ratesNoFileHasAreRefused)
         const int format = chunkAt (bytes, "fmt ");
         ASSERT_GT (format, 0);
         putInt (bytes, format + 12, rate);
-        EXPECT_FALSE (decode (bytes).has_value()) << rate;
+        const auto refused = decode (bytes);
+        EXPECT_TRUE (refused.result.failed()) << rate;
+        EXPECT_TRUE (refused.result.getErrorMessage().isNotEmpty()) << rate;
     }
 
     for (const double rate : { 1000.0, 8000.0, 768000.0 })
-        EXPECT_TRUE (decode (encode (wav, rate, 16)).has_value()) << rate;
+        EXPECT_TRUE (decode (encode (wav, rate, 16)).result.wasOk()) << rate;
 }
 
-TEST (AudioDecoding, bytesNoFormatReadsGiveNothing)
+TEST (AudioDecoding, whatGivesNoAudioSaysWhy)
 {
     juce::MemoryBlock noise (5000);
     juce::Random (7).fillBitsRandomly (noise.getData(), noise.getSize());
-    EXPECT_FALSE (decode (noise).has_value());
-    EXPECT_FALSE (decode (juce::MemoryBlock()).has_value());
+    juce::MemoryBlock lyingFlac ("fLaC", 4);
+    lyingFlac.append (noise.getData(), 200);
+    juce::MemoryBlock lyingOgg ("OggS", 4);
+    lyingOgg.append (noise.getData(), 200);
+
+    struct Case
+    {
+        const char* what;
+        juce::MemoryBlock bytes;
+        const char* reason;
+    };
+
+    const Case cases[] {
+        { "noise", noise, "audio" },
+        { "nothing", {}, "empty" },
+        { "FLAC's magic word before noise", lyingFlac, "not FLAC" },
+        { "Ogg's magic word before noise", lyingOgg, "not Ogg Vorbis" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto audio = decode (c.bytes);
+        EXPECT_TRUE (audio.result.failed()) << c.what;
+        EXPECT_TRUE (audio.result.getErrorMessage().contains (c.reason)) << c.what << ": " << audio.result.getErrorMessage();
+        EXPECT_EQ (audio.buffer.getNumSamples(), 0) << c.what;
+    }
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    const auto missing = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("none.wav");
+    EXPECT_TRUE (decodeAudioFile (formats, missing).result.getErrorMessage().contains ("does not exist"));
+}
+
+TEST (AudioDecoding, compressedAudioDecodesToWhatItHoldsWhateverItsHeaderClaims)
+{
+    // Two seconds of a tone: the claims below are a hundred times that, and the most FLAC's
+    // 36-bit field holds.
+    constexpr double rate = 44100.0;
+    constexpr int length = 88200;
+    const auto tone = makeAudio (2, length, [] (int i) { return 0.5f * std::sin (static_cast<float> (i) * 0.05f); });
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+
+    struct Case
+    {
+        const char* what;
+        Claimant format;
+        juce::MemoryBlock honest;
+        juce::int64 claimed;
+        int padding; ///< frames a lossy encoder adds, which a lying header no longer trims
+    };
+
+    const Case cases[] {
+        { "FLAC", Claimant::flac, encodeAudio (flac, tone, rate, 16), 100 * length, 0 },
+        { "FLAC at the largest claim", Claimant::flac, encodeAudio (flac, tone, rate, 16), (juce::int64 (1) << 36) - 1, 0 },
+        { "Ogg Vorbis", Claimant::ogg, encodeAudio (ogg, tone, rate, 16), 100 * length, 2048 },
+        { "MP3", Claimant::mp3, encodeMp3 (tone, rate, folder), 100 * length, 3000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        ASSERT_GT (c.honest.getSize(), 0u) << c.what << ": encoded (lame from scripts/install-deps for MP3)";
+        auto lying = c.honest;
+        ASSERT_TRUE (claimLength (c.format, lying, c.claimed)) << c.what;
+        {
+            // JUCE's own reader believes the claim.
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            const std::unique_ptr<juce::AudioFormatReader> believer (
+                formats.createReaderFor (std::make_unique<juce::MemoryInputStream> (lying, false)));
+            ASSERT_NE (believer, nullptr) << c.what;
+            EXPECT_GT (believer->lengthInSamples, 50 * length) << c.what;
+        }
+
+        const auto truth = decode (c.honest);
+        const auto decoded = decode (lying);
+        ASSERT_TRUE (truth.result.wasOk()) << c.what;
+        ASSERT_TRUE (decoded.result.wasOk()) << c.what;
+
+        // FLAC gives exactly what was written, the honest Ogg too (its last page trims the padding).
+        EXPECT_EQ (truth.buffer.getNumSamples(), c.format == Claimant::mp3 ? decoded.buffer.getNumSamples() : length) << c.what;
+        EXPECT_GE (decoded.buffer.getNumSamples(), length) << c.what;
+        EXPECT_LE (decoded.buffer.getNumSamples(), length + c.padding) << c.what;
+        EXPECT_EQ (decoded.buffer.getNumChannels(), 2) << c.what;
+        EXPECT_EQ (decoded.sampleRate, rate) << c.what;
+
+        // The audio is all there, to its last part.
+        const int end = juce::jmin (length, decoded.buffer.getNumSamples());
+        EXPECT_GT (decoded.buffer.getRMSLevel (1, end - 4410, 4410), 0.3f) << c.what;
+    }
 }
 
 } // namespace tessaroon

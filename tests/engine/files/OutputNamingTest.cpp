@@ -200,8 +200,8 @@ TEST (OutputNaming, claimsRaceFreeAcrossThreads)
 TEST (OutputNaming, tagsAndNamesStayOnePathComponent)
 {
     const std::pair<const char*, const char*> cases[] {
-        { "../../x", "....x" }, { "/x", "x" }, { "..", "" }, { ".", "" }, { "a\\b", "ab" }, { " bass ", "bass" },
-        { "keys", "keys" },
+        { "../../x", "x" }, { "/x", "x" }, { "..", "" }, { ".", "" }, { "a\\b", "ab" }, { " bass ", "bass" },
+        { "keys", "keys" }, { ".hidden", "hidden" }, { ". . .x", "x" }, { " .x", "x" }, { "a.b.", "a.b." },
     };
 
     for (const auto& [text, expected] : cases)
@@ -217,6 +217,38 @@ TEST (OutputNaming, tagsAndNamesStayOnePathComponent)
                                           Numbering::plainThenFrom002, false);
     EXPECT_TRUE (file.isAChildOf (outputRoot())) << file.getFullPathName();
     EXPECT_EQ (file.getParentDirectory().getParentDirectory(), outputRoot());
+}
+
+TEST (OutputNaming, aTagOrNameStartingWithADotMakesNoHiddenFileOrFolder)
+{
+    struct Case
+    {
+        const char* content;
+        const char* fileName;
+        bool contentFolderOn;
+        const char* expected; // the take saver's first name, below the output folder
+    };
+
+    const Case cases[] {
+        { "", ".hidden", false, "hidden000(2)-240.wav" },
+        { ".bass", "loop", false, "bass-loop000(2)-240.wav" },
+        { ".bass", ".loop", true, "bass/bass-loop000(2)-240.wav" },
+        { "..", "...", true, "000(2)-240.wav" },
+    };
+
+    for (const auto& c : cases)
+    {
+        NamingSettings settings;
+        settings.outputFolder = outputRoot();
+        settings.content = c.content;
+        settings.fileName = c.fileName;
+        settings.contentFolderOn = c.contentFolderOn;
+
+        const auto file = claimOutputFile (settings.folderFor (240.0, 240.0), settings.prefix(), settings.suffix (2, 240.0),
+                                           Numbering::alwaysFrom000, false);
+        EXPECT_EQ (file.getRelativePathFrom (outputRoot()), c.expected) << c.content << " " << c.fileName;
+        EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
+    }
 }
 
 TEST (OutputNaming, outputFolderFallsBackWhenNotAbsolute)

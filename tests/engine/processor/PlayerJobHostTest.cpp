@@ -206,7 +206,7 @@ TEST (PlayerJobHost, aSaveWithNothingToWriteGivesItsNameBackAndOneThatFailsSaysW
         // A numbered name claimed for nothing is given back; an overwritten one belongs to the user.
         { "no source, numbered", false, false, false, false, nullptr },
         { "no source, overwrite", false, false, true, true, nullptr },
-        { "folder cannot be made", true, true, false, false, "its folder is missing and cannot be made" },
+        { "folder cannot be made", true, true, false, false, "cannot be made: File exists" },
     };
 
     for (const auto& c : cases)
@@ -229,7 +229,8 @@ TEST (PlayerJobHost, aSaveWithNothingToWriteGivesItsNameBackAndOneThatFailsSaysW
         Calls expected { "latch naming", "claim 2 120" };
 
         if (c.report != nullptr)
-            expected.push_back (("failed: not saved to " + host.claimed.getFullPathName() + ": " + c.report).toStdString());
+            expected.push_back (("failed: not saved to " + host.claimed.getFullPathName() + ": its folder "
+                                 + host.claimed.getParentDirectory().getFullPathName() + " " + c.report).toStdString());
 
         expected.push_back ("output name");
         EXPECT_EQ (host.calls, expected) << c.name;

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "LoopFixtures.h"
 
 #include <gtest/gtest.h>
@@ -97,8 +98,45 @@ TEST (PlayerJobs, aLoopThatCannotBeSavedSaysWhyInTheStatus)
     ASSERT_TRUE (drainJobs (s.processor));
 
     EXPECT_TRUE (s.processor.getStatusText().startsWith ("Audio not saved to ")) << s.processor.getStatusText();
-    EXPECT_TRUE (s.processor.getStatusText().contains ("its folder is missing and cannot be made"));
+    EXPECT_TRUE (s.processor.getStatusText().contains ("its folder " + documents ("out/new/120").getFullPathName()
+                                                       + " cannot be made: File exists"));
     EXPECT_TRUE (documents ("out").existsAsFile());
+}
+
+TEST (PlayerJobs, aLoopSaveCutShortByAFullDiskLeavesNoFileAndSaysWhy)
+{
+    // The loop is saved as it was loaded: 32-bit float, two bars of two channels at 44.1 kHz.
+    // Nothing runs before the children: a process with threads of its own would fork badly.
+    const auto saved = documents ("out/new/120/loop(2)-120.wav");
+    const auto header = wavHeaderBytes (2, 32, 44100.0);
+    const auto total = header + 176400 * 2 * 4;
+
+    for (const auto& cut : cutsOf (header, total))
+    {
+        const auto ended = runInChildProcess ([&]
+        {
+            Saving s;
+            s.loadLoop (200000, 2);
+            limitFileSize (cut.limit);
+            trigger (s.processor, P::playSaveIndex);
+            ASSERT_TRUE (drainJobs (s.processor));
+
+            if (cut.fits)
+            {
+                EXPECT_EQ (saved.getSize(), total);
+                EXPECT_EQ (s.framesOf (saved), 176400);
+                EXPECT_EQ (s.processor.getPlayerFileName(), saved.getFullPathName());
+                return;
+            }
+
+            EXPECT_EQ (filesBelow (documents ("out")), "") << "no damaged file, no claimed name";
+            const auto status = s.processor.getStatusText();
+            EXPECT_TRUE (status.startsWith ("Audio not saved to " + saved.getFullPathName() + ": ")) << status;
+            EXPECT_TRUE (status.endsWith ("File too large")) << status;
+            EXPECT_NE (s.processor.getPlayerFileName(), saved.getFullPathName()) << "not named after a file it is not in";
+        });
+        EXPECT_EQ (ended, 0) << cut.where;
+    }
 }
 
 TEST (PlayerJobs, playSaveWithAnEmptyPlayerWritesNothing)

@@ -1,3 +1,4 @@
+#include "ClaimedLengths.h"
 #include "LoopFixtures.h"
 #include "TestSupport.h"
 
@@ -152,6 +153,108 @@ TEST (PlayerLoading, anUnpreparedProcessorOrUnreadableInputChangesNothing)
     EXPECT_EQ (processor.getPlayerFileName(), good.getFullPathName());
     EXPECT_TRUE (processor.playerFile (1).existsAsFile());
     EXPECT_FALSE (processor.busy);
+}
+
+TEST (PlayerLoading, aFailedLoadSaysWhyAndLeavesTheLoopAsItWas)
+{
+    P processor (true);
+    processor.prepareToPlay (44100.0, 512);
+    const auto good = writeAudio (musicFolder().getChildFile ("good.wav"), makeAudio (2, 44100, ramp), 44100.0);
+    loadInto (processor, good, -1, -1.0);
+    const int slot = processor.currentPlayer;
+
+    // A WAV whose rate field says 100 Hz.
+    auto slow = writeAudio (musicFolder().getChildFile ("slow.wav"), makeAudio (2, 4410, ramp), 44100.0, 16);
+    {
+        juce::MemoryBlock bytes;
+        ASSERT_TRUE (slow.loadFileAsData (bytes));
+        const auto* start = static_cast<const char*> (bytes.getData());
+        const auto format = static_cast<size_t> (std::search (start, start + bytes.getSize(), "fmt ", "fmt " + 4) - start);
+        ASSERT_LT (format + 16, bytes.getSize());
+        const juce::uint32 rate = 100;
+        std::memcpy (bytes.begin() + format + 12, &rate, 4);
+        slow.replaceWithData (bytes.getData(), bytes.getSize());
+    }
+
+    const auto empty = musicFolder().getChildFile ("empty.wav");
+    empty.replaceWithText ({});
+    const auto text = musicFolder().getChildFile ("text.flac");
+    text.replaceWithText ("not audio at all");
+
+    struct Case
+    {
+        juce::File file;
+        const char* reason;
+    };
+
+    const Case cases[] {
+        { empty, "it is empty" },
+        { text, "not audio" },
+        { musicFolder().getChildFile ("gone.wav"), "does not exist" },
+        { musicFolder(), "is a folder" },
+        { slow, "sample rate (100 Hz)" },
+    };
+
+    for (const auto& c : cases)
+    {
+        CapturingLogger logger;
+        loadInto (processor, c.file, -1, -1.0);
+
+        const auto expected = c.file.getFullPathName() + " not loaded: ";
+        EXPECT_TRUE (processor.getStatusText().startsWith (expected)) << processor.getStatusText();
+        EXPECT_TRUE (processor.getStatusText().contains (c.reason)) << processor.getStatusText();
+        ASSERT_EQ (logger.messages.size(), 1) << c.reason;
+        EXPECT_TRUE (logger.messages[0].contains (processor.getStatusText())) << logger.messages[0];
+
+        EXPECT_FALSE (processor.busy) << c.reason;
+        EXPECT_EQ (processor.currentPlayer, slot) << c.reason;
+        EXPECT_NE (processor.loopPlayback.getPlayer (slot), nullptr) << c.reason;
+        EXPECT_EQ (processor.getPlayerFileName(), good.getFullPathName()) << c.reason;
+    }
+
+    // The next load that works clears the message.
+    loadInto (processor, good, -1, -1.0);
+    EXPECT_EQ (processor.getStatusText(), juce::String());
+}
+
+TEST (PlayerLoading, aFileWhoseHeaderClaimsAHundredTimesItsLengthLoopsWhatItHolds)
+{
+    // Two bars at 120 bpm in 4/4 at 44.1 kHz.
+    constexpr int length = 176400;
+    const auto tone = makeAudio (2, length, [] (int i) { return 0.5f * std::sin (static_cast<float> (i) * 0.05f); });
+    juce::FlacAudioFormat flac;
+    juce::OggVorbisAudioFormat ogg;
+
+    struct Case
+    {
+        const char* name;
+        Claimant format;
+        juce::AudioFormat* encoder;
+        int padding; ///< frames the encoder adds
+    };
+
+    const Case cases[] { { "lying.flac", Claimant::flac, &flac, 0 }, { "lying.ogg", Claimant::ogg, &ogg, 2048 } };
+
+    for (const auto& c : cases)
+    {
+        P processor (true);
+        processor.latchSettings();
+        processor.prepareToPlay (44100.0, 512);
+
+        auto bytes = encodeAudio (*c.encoder, tone, 44100.0, 16);
+        ASSERT_TRUE (claimLength (c.format, bytes, 100 * length)) << c.name;
+        const auto file = musicFolder().getChildFile (c.name);
+        file.getParentDirectory().createDirectory();
+        ASSERT_TRUE (file.replaceWithData (bytes.getData(), bytes.getSize())) << c.name;
+
+        loadInto (processor, file, -1, -1.0);
+        EXPECT_EQ (processor.playBars, 2) << c.name;
+
+        const auto written = readAudio (processor.playerFile (processor.currentPlayer));
+        ASSERT_TRUE (written.has_value()) << c.name;
+        EXPECT_GE (written->audio.getNumSamples(), length) << c.name;
+        EXPECT_LE (written->audio.getNumSamples(), length + c.padding) << c.name;
+    }
 }
 
 TEST (PlayerLoading, readsEveryFormatItKnows)

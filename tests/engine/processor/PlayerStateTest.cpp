@@ -1,4 +1,5 @@
 #include "LoopFixtures.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -203,15 +204,18 @@ TEST (PlayerState, forgedOrMissingAudioLeavesThePlayerAlone)
         const char* what;
         const char* name;
         const char* content;
+        const char* status; ///< the start of the message shown
     };
 
     const auto missing = documents ("gone.wav").getFullPathName();
+    const auto missingNotLoaded = missing + " not loaded: the file does not exist";
     const Case cases[] {
-        { "a negative size", "", "-1.abcd" },
-        { "a size far beyond the text", "", "2000000000.abcd" },
-        { "text that is no audio", "", "4.AAAAAA" },
-        { "no text and a missing file", missing.toRawUTF8(), "" },
-        { "a relative name", "music/loop.wav", "" },
+        { "a negative size", "", "-1.abcd", "The loop in the state not loaded: the audio text in the state is damaged" },
+        { "a size far beyond the text", "", "2000000000.abcd", "The loop in the state not loaded: the audio text in the state is damaged" },
+        { "text that is no audio", "", "4.AAAAAA", "The loop in the state not loaded: it is not audio" },
+        { "text that is no audio, naming a missing file", missing.toRawUTF8(), "4.AAAAAA", "The loop in the state not loaded: it is not audio" },
+        { "no text and a missing file", missing.toRawUTF8(), "", missingNotLoaded.toRawUTF8() },
+        { "a relative name", "music/loop.wav", "", "music/loop.wav not loaded: the file does not exist" },
     };
 
     for (const auto& c : cases)
@@ -225,13 +229,33 @@ TEST (PlayerState, forgedOrMissingAudioLeavesThePlayerAlone)
         auto forged = *good;
         forged.setAttribute ("playerFileName", c.name);
         forged.setAttribute ("playerFileContent", c.content);
+        CapturingLogger logger;
         restore (target, forged);
         ASSERT_TRUE (drainJobs (target)) << c.what;
 
         EXPECT_EQ (target.currentPlayer, slot) << c.what;
         EXPECT_NE (target.loopPlayback.getPlayer (slot), nullptr) << c.what;
         EXPECT_TRUE (target.playerFile (slot).existsAsFile()) << c.what;
+
+        // Said where the user looks, and the state names the loop that plays, not the one that
+        // failed, nor keeps audio text that does not load.
+        EXPECT_TRUE (target.getStatusText().startsWith (c.status)) << c.what << ": " << target.getStatusText();
+        EXPECT_TRUE (logger.messages.joinIntoString ("\n").contains (c.status)) << c.what;
+        EXPECT_EQ (target.getPlayerFileName(), w.source.getFullPathName()) << c.what;
+        const auto saved = xmlOf (stateOf (target));
+        EXPECT_EQ (saved->getStringAttribute ("playerFileName"), w.source.getFullPathName()) << c.what;
+        EXPECT_NE (saved->getStringAttribute ("playerFileContent"), c.content) << c.what;
     }
+
+    // With an empty player, a state naming a missing file leaves no name behind either.
+    P empty (true);
+    empty.prepareToPlay (48000.0, 480);
+    auto forged = *good;
+    forged.setAttribute ("playerFileName", missing);
+    forged.setAttribute ("playerFileContent", "");
+    restore (empty, forged);
+    ASSERT_TRUE (drainJobs (empty));
+    EXPECT_EQ (xmlOf (stateOf (empty))->getStringAttribute ("playerFileName"), juce::String());
 }
 
 TEST (PlayerState, theHostsThreadOnlyStagesTheLoopAndTheJobPoolDecodesIt)

@@ -204,7 +204,7 @@ TEST (DefaultSettings, hostileTextsStayInsideTheOutputFolder)
 
     P processor (true);
     EXPECT_EQ (processor.fileName, "../../../x");
-    EXPECT_EQ (processor.getPendingOutputFile(), P::defaultOutputFolder().getChildFile ("......x.wav"));
+    EXPECT_EQ (processor.getPendingOutputFile(), P::defaultOutputFolder().getChildFile ("x.wav"));
 }
 
 TEST (DefaultSettings, migrationMovesTheFileAndRemovesOnlyAnEmptyOldFolder)

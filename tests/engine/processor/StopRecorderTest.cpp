@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "TakeRig.h"
 
 #include <engine/processor/StopRecorder.h>
@@ -14,6 +15,13 @@ namespace tessaroon
 namespace
 {
     constexpr auto oneBar = TakeRig::oneBar;
+
+    /** Cuts of the file of a one-bar take as TakeRig records it: two channels of 32-bit float. */
+    std::vector<FileCut> oneBarTakeCuts()
+    {
+        const auto header = wavHeaderBytes (2, 32, TakeRig::rate);
+        return cutsOf (header, header + oneBar * 2 * 4);
+    }
 
     /** Keeps a job lane busy until released, so that its queued jobs wait as behind a slow one. */
     class PoolHold
@@ -264,6 +272,90 @@ TEST (StopRecorder, aRunStartedRightAfterAStopLeavesTheStoppedTakeToItsSave)
     ASSERT_EQ (audio->getNumSamples(), oneBar);
     expectInput (*audio, 0, static_cast<int> (oneBar / 2), 0);
     expectSilence (*audio, static_cast<int> (oneBar / 2), static_cast<int> (oneBar));
+}
+
+TEST (StopRecorder, aCopyCutShortByAFullDiskIsNotCalledSavedAndSaysWhy)
+{
+    for (const auto& cut : oneBarTakeCuts())
+    {
+        const auto ended = runInChildProcess ([&]
+        {
+            CapturingLogger logger;
+            TakeRig rig;
+            auto& p = rig.processor;
+            p.autoSaveOnStop = true;
+            rig.driver.keepUpWithJobs = false;
+            rig.play();
+            rig.runUntilSample (oneBar / 2);
+
+            // The take is completed on disk; then the output disk fills up, before its copy.
+            PoolHold hold (p.takeLane);
+            rig.stopHost();
+            ASSERT_TRUE (rig.waitForRecorder (0));
+            limitFileSize (cut.limit);
+            hold.release();
+            ASSERT_TRUE (rig.waitForJobs());
+
+            if (cut.fits)
+            {
+                ASSERT_EQ (filesBelow (rig.outputFolder), "loop000(1)-120.wav");
+                const auto audio = rig.readSaved ("loop000(1)-120.wav");
+                ASSERT_TRUE (audio.has_value());
+                ASSERT_EQ (audio->getNumSamples(), oneBar);
+                expectInput (*audio, 0, static_cast<int> (oneBar / 2), 0);
+                return;
+            }
+
+            EXPECT_EQ (filesBelow (rig.outputFolder), "") << "no damaged copy, no claimed name";
+            const juce::String why ("take 1 of recorder 0 not saved: it could not be written to ");
+            EXPECT_TRUE (p.getStatusText().startsWith (why)) << p.getStatusText();
+            EXPECT_TRUE (p.getStatusText().endsWith ("File too large")) << p.getStatusText();
+            EXPECT_TRUE (logged (logger, why));
+            EXPECT_NE (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"))
+                << "not announced as saved";
+        });
+        EXPECT_EQ (ended, 0) << cut.where;
+    }
+}
+
+TEST (StopRecorder, aTakeCutShortInTheWorkingFolderIsNotCopiedOutAndSaysWhy)
+{
+    for (const auto& cut : oneBarTakeCuts())
+    {
+        const auto ended = runInChildProcess ([&]
+        {
+            CapturingLogger logger;
+            TakeRig rig;
+            auto& p = rig.processor;
+            p.autoSaveOnEnd = true;
+
+            // Every file is limited from the first take on: the working file, and its copy.
+            limitFileSize (cut.limit);
+            rig.play();
+            ASSERT_TRUE (rig.runToBoundary (2));
+            ASSERT_TRUE (rig.waitForJobs());
+
+            if (cut.fits)
+            {
+                ASSERT_EQ (filesBelow (rig.outputFolder), "loop000(1)-120.wav");
+                const auto audio = rig.readSaved ("loop000(1)-120.wav");
+                ASSERT_TRUE (audio.has_value());
+                ASSERT_EQ (audio->getNumSamples(), oneBar);
+                expectInput (*audio, 0, static_cast<int> (oneBar), 0);
+                return;
+            }
+
+            EXPECT_FALSE (p.takeCycle.getRecorder (0).getTakeFile (1).exists()) << "the cut working file is gone";
+            EXPECT_EQ (filesBelow (rig.outputFolder), "") << "nothing copied out";
+            EXPECT_TRUE (p.getStatusText().startsWith ("take 1 of recorder 0 not saved: its file could not be written: "))
+                << p.getStatusText();
+            EXPECT_TRUE (p.getStatusText().contains ("File too large")) << p.getStatusText();
+            EXPECT_TRUE (logged (logger, "Audio Recorder: take 1 not recorded: "));
+            EXPECT_NE (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"))
+                << "not announced as saved";
+        });
+        EXPECT_EQ (ended, 0) << cut.where;
+    }
 }
 
 } // namespace tessaroon

@@ -1,3 +1,4 @@
+#include "LoopFixtures.h"
 #include "TakeRig.h"
 
 #include <TestSupport.h>
@@ -318,6 +319,52 @@ TEST (TakeCycle, recResetStartsAFreshTakeAtTheNextBarAndDropsTheInterruptedOne)
     const auto audio = rig.readSaved ("loop000(4)-120.wav");
     ASSERT_TRUE (audio.has_value());
     expectInput (*audio, 0, 1000, 2 * oneBar);
+}
+
+TEST (TakeCycle, aLoopLoadedWhileRunningGivesItsBarsToEveryLaterTakeInStepWithTheLoop)
+{
+    // One-bar takes over a two-bar loop; a four-bar file is loaded in bar 4, so the loop
+    // boundary at bar 4 takes it over and the takes become four bars long from there.
+    TakeRig rig;
+    auto& p = rig.processor;
+    p.autoSaveOnEnd = true;
+    p.sendToRec = false;
+    p.playBars = 2;
+    rig.setTakeBars (1);
+    rig.play();
+    rig.runUntilSample (7 * oneBar / 2);
+
+    const auto loopSample = [] (int i) { return 0.125f + static_cast<float> (i) * 1.0e-7f; };
+    const auto loopFile = documents ("music").getChildFile ("four bars.wav");
+    loadInto (p, writeAudio (loopFile, makeAudio (2, 4 * oneBarInt, loopSample), TakeRig::rate), 4);
+    ASSERT_TRUE (p.playerSwitchPending);
+
+    const auto from = rig.driver.samplesRun;
+    const auto played = collectLoop (rig.driver, p, 12 * oneBar + 1000 - from);
+    const auto playedAt = [&] (juce::int64 sample) { return played[static_cast<size_t> (sample - from)]; };
+    EXPECT_EQ (p.takeCycle.getLastBoundarySample(), 12 * oneBar);
+    EXPECT_EQ (p.takeCycle.getBoundaryCount(), 7) << "boundaries at bars 0, 1, 2, 3, 4, 8 and 12";
+    EXPECT_EQ (p.recBars, 4);
+
+    // The loop restarts where each take begins.
+    for (const auto bar : { 8, 12 })
+    {
+        EXPECT_FLOAT_EQ (playedAt (bar * oneBar - 1), loopSample (4 * oneBarInt - 1)) << "bar " << bar;
+        EXPECT_FLOAT_EQ (playedAt (bar * oneBar), loopSample (0)) << "bar " << bar;
+    }
+
+    ASSERT_TRUE (rig.waitForJobs());
+    const juce::StringArray expected { "loop000(1)-120.wav", "loop000(4)-120.wav", "loop001(1)-120.wav",
+                                       "loop001(4)-120.wav", "loop002(1)-120.wav", "loop003(1)-120.wav" };
+    ASSERT_EQ (rig.savedNames(), expected);
+
+    for (const int take : { 0, 1 })
+    {
+        const auto audio = rig.readSaved ("loop00" + juce::String (take) + "(4)-120.wav");
+        ASSERT_TRUE (audio.has_value());
+        ASSERT_EQ (audio->getNumSamples(), 4 * oneBar);
+        expectInput (*audio, 0, 4 * oneBarInt, (4 + 4 * take) * oneBar);
+    }
 }
 
 //==============================================================================

@@ -1,6 +1,13 @@
+#include "FakeWaveformHost.h"
+#include "FileSizeLimit.h"
+#include "RecorderRig.h"
+
 #include <engine/views/DragCopy.h>
+#include <TestSupport.h>
 
 #include <gtest/gtest.h>
+
+using namespace tessaroon::test;
 
 namespace tessaroon
 {
@@ -35,6 +42,45 @@ TEST (DragCopy, dragItemIsAFileUriThatDecodesToTheCopysPath)
         const auto item = dragItemFor (file);
         EXPECT_EQ (item, c.uri) << c.path;
         EXPECT_EQ (receivedPath (item), file.getFullPathName()) << c.path;
+    }
+}
+
+TEST (DragCopy, aCopyCutShortByAFullDiskIsNotOfferedAndSaysWhy)
+{
+    constexpr int frames = 48000;
+    const auto source = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("take.wav");
+    ASSERT_TRUE (writeWav (source, 2, frames, 48000.0));
+    const auto header = wavHeaderBytes (2, 32, 48000.0);
+    const auto total = header + frames * 2 * 4;
+
+    for (const auto& cut : cutsOf (header, total))
+    {
+        const auto ended = runInChildProcess ([&]
+        {
+            CapturingLogger logger;
+            FakeWaveformHost host;
+            juce::AudioFormatManager formats;
+            formats.registerBasicFormats();
+            limitFileSize (cut.limit);
+
+            DragCopy copy;
+            copy.update (host, WaveformHost::DragSource { source, 1, 120.0, frames }, formats);
+
+            if (cut.fits)
+            {
+                EXPECT_EQ (copy.getFile().getSize(), total);
+                const auto audio = readWav (copy.getFile());
+                ASSERT_TRUE (audio.has_value());
+                EXPECT_EQ (audio->getNumSamples(), frames);
+                return;
+            }
+
+            EXPECT_EQ (copy.getFile(), juce::File()) << "no damaged copy is offered";
+            EXPECT_EQ (filesBelow (FakeWaveformHost::dragAndDropRoot()), "");
+            EXPECT_TRUE (logger.messages.joinIntoString ("\n").contains ("File too large"))
+                << logger.messages.joinIntoString ("\n");
+        });
+        EXPECT_EQ (ended, 0) << cut.where;
     }
 }
 

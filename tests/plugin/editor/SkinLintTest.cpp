@@ -3,8 +3,8 @@
 
 #include "MainViewRig.h"
 
-#include <SVGComboBoxPopUp.h>
-#include <SkinIds.h>
+#include "Velmora/widgets/SVGComboBoxPopUp.h"
+#include "Velmora/skin/SkinIds.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,221 @@
+#include "FileSizeLimit.h"
+#include "RecorderRig.h"
+
+#include <engine/files/CheckedFileOutput.h>
+#include <engine/files/CheckedWavWriter.h>
+
+#include <gtest/gtest.h>
+
+using namespace tessaroon::test;
+
+namespace tessaroon
+{
+
+namespace
+{
+    const juce::String tooLarge ("File too large");
+
+    juce::MemoryBlock bytesOf (const juce::File& file)
+    {
+        juce::MemoryBlock bytes;
+        file.loadFileAsData (bytes);
+        return bytes;
+    }
+
+    juce::File folder()
+    {
+        return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("checked");
+    }
+
+    /** Writes the way a WAV writer does: a header of small pieces, data in pieces smaller and
+        larger than the stream's buffer, then the header again. Returns the file's length. */
+    juce::int64 writeLikeAWavWriter (juce::OutputStream& out)
+    {
+        for (int i = 0; i < 11; ++i)
+            out.writeInt (i);
+
+        out.writeRepeatedByte (0, 300);
+        const auto header = out.getPosition();
+        juce::MemoryBlock data (100000);
+
+        for (size_t i = 0; i < data.getSize(); ++i)
+            data[i] = static_cast<char> (i * 7);
+
+        out.write (data.getData(), 1000);
+        out.write (data.getData(), data.getSize());
+        out.write (data.getData(), 5);
+        const auto end = out.getPosition();
+
+        out.setPosition (0);
+
+        for (int i = 0; i < 11; ++i)
+            out.writeInt (-i);
+
+        out.setPosition (end);
+        return header;
+    }
+}
+
+TEST (CheckedFileOutput, aFileCutAnywhereFailsWithTheOsReasonAndOneThatFitsIsWhole)
+{
+    const auto file = folder().getChildFile ("stream.bin");
+    folder().createDirectory();
+    juce::int64 header = 0, total = 0;
+
+    {
+        CheckedFileOutput::Record record;
+        CheckedFileOutput out (file, record, 32768);
+        header = writeLikeAWavWriter (out);
+        ASSERT_TRUE (out.close().wasOk()) << out.getStatus().getErrorMessage();
+        total = record.length;
+    }
+
+    const auto written = bytesOf (file);
+    ASSERT_EQ (static_cast<juce::int64> (written.getSize()), total);
+
+    for (const auto& cut : cutsOf (header, total))
+    {
+        const auto ended = runInChildProcess ([&]
+        {
+            limitFileSize (cut.limit);
+            const auto limited = folder().getChildFile ("limited.bin");
+            CheckedFileOutput::Record record;
+            juce::Result closed = juce::Result::ok();
+
+            {
+                CheckedFileOutput out (limited, record, 32768);
+                writeLikeAWavWriter (out);
+                closed = out.close();
+            }
+
+            if (cut.fits)
+            {
+                EXPECT_TRUE (closed.wasOk()) << closed.getErrorMessage();
+                EXPECT_EQ (bytesOf (limited), written);
+                return;
+            }
+
+            EXPECT_TRUE (closed.failed());
+            EXPECT_TRUE (closed.getErrorMessage().contains (limited.getFullPathName()));
+            EXPECT_TRUE (closed.getErrorMessage().contains (tooLarge)) << closed.getErrorMessage();
+            EXPECT_EQ (record.result.getErrorMessage(), closed.getErrorMessage());
+        });
+        EXPECT_EQ (ended, 0) << cut.where;
+    }
+}
+
+TEST (CheckedFileOutput, replacesWhatTheFileHeldAndSaysWhyAFileCannotBeOpened)
+{
+    const auto file = folder().getChildFile ("old.bin");
+    folder().createDirectory();
+    ASSERT_TRUE (file.replaceWithText (juce::String::repeatedString ("old", 1000)));
+
+    CheckedFileOutput::Record record;
+
+    {
+        CheckedFileOutput out (file, record);
+        out.writeText ("new", false, false, nullptr);
+    }
+
+    EXPECT_TRUE (record.result.wasOk()) << record.result.getErrorMessage();
+    EXPECT_EQ (file.loadFileAsString(), "new");
+
+    // A plain file where the folder should be.
+    const auto blocked = folder().getChildFile ("old.bin").getChildFile ("x.bin");
+    CheckedFileOutput out (blocked, record);
+    EXPECT_FALSE (out.write ("x", 1));
+    EXPECT_TRUE (out.close().getErrorMessage().startsWith ("cannot open " + blocked.getFullPathName() + ": "))
+        << record.result.getErrorMessage();
+}
+
+TEST (CheckedWavWriter, aTakeCutAnywhereIsDeletedAndOneThatFitsReadsBackWhole)
+{
+    constexpr int frames = 48000;
+    constexpr int block = 4096;
+    const auto file = folder().getChildFile ("take.wav");
+    folder().createDirectory();
+
+    juce::AudioBuffer<float> audio (2, frames);
+
+    for (int c = 0; c < 2; ++c)
+        for (int i = 0; i < frames; ++i)
+            audio.setSample (c, i, inputAt (i, c));
+
+    const auto writeTake = [&]
+    {
+        CheckedWavWriter writer (file, 2, { 48000.0, 32, {}, 0 });
+
+        for (int done = 0; done < frames; done += block)
+            writer.write (audio, done, std::min (block, frames - done));
+
+        return writer.close();
+    };
+
+    ASSERT_TRUE (writeTake().wasOk());
+    const auto total = file.getSize();
+    ASSERT_TRUE (file.deleteFile());
+
+    for (const auto& cut : cutsOf (wavHeaderBytes (2, 32, 48000.0), total))
+    {
+        const auto ended = runInChildProcess ([&]
+        {
+            limitFileSize (cut.limit);
+            const auto closed = writeTake();
+
+            if (cut.fits)
+            {
+                ASSERT_TRUE (closed.wasOk()) << closed.getErrorMessage();
+                const auto back = readWav (file);
+                ASSERT_TRUE (back.has_value());
+                ASSERT_EQ (back->getNumSamples(), frames);
+
+                for (int c = 0; c < 2; ++c)
+                    for (int i = 0; i < frames; ++i)
+                        ASSERT_EQ (back->getSample (c, i), audio.getSample (c, i)) << c << " " << i;
+
+                return;
+            }
+
+            EXPECT_TRUE (closed.getErrorMessage().contains (tooLarge)) << closed.getErrorMessage();
+            EXPECT_FALSE (file.exists()) << "nothing damaged stays under the take's name";
+        });
+        EXPECT_EQ (ended, 0) << cut.where;
+    }
+}
+
+TEST (CheckedFileOutput, aCopyCutAnywhereLeavesTheTargetAsItWasAndNoPartialFile)
+{
+    const auto source = folder().getChildFile ("source.wav");
+    const auto target = folder().getChildFile ("out").getChildFile ("target.wav");
+    ASSERT_TRUE (writeWav (source, 2, 30000, 48000.0));
+    ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    const auto total = source.getSize();
+
+    for (const auto& cut : cutsOf (wavHeaderBytes (2, 32, 48000.0), total))
+    {
+        ASSERT_TRUE (target.replaceWithText ("the take saved before"));
+
+        const auto ended = runInChildProcess ([&]
+        {
+            limitFileSize (cut.limit);
+            const auto copied = copyFileReplacing (source, target);
+            EXPECT_EQ (filesBelow (target.getParentDirectory()), "target.wav");
+
+            if (cut.fits)
+            {
+                EXPECT_TRUE (copied.wasOk()) << copied.getErrorMessage();
+                EXPECT_EQ (bytesOf (target), bytesOf (source));
+                return;
+            }
+
+            EXPECT_TRUE (copied.getErrorMessage().contains (tooLarge)) << copied.getErrorMessage();
+            EXPECT_EQ (target.loadFileAsString(), "the take saved before");
+        });
+        EXPECT_EQ (ended, 0) << cut.where;
+    }
+
+    const auto missing = copyFileReplacing (folder().getChildFile ("none.wav"), target);
+    EXPECT_TRUE (missing.getErrorMessage().startsWith ("cannot read ")) << missing.getErrorMessage();
+}
+
+} // namespace tessaroon
