@@ -134,7 +134,6 @@ TEST (ParamGroup, typedLookupChecksIndexAndKind)
 
     nullSwitchParam()->setValueFromVar (true, nullptr, false, ChangeSource::userInterface);
     EXPECT_TRUE (p.calls.empty()) << "an accidental trigger of the neutral switch reaches nobody";
-    nullSwitchParam()->switchBack.stopTimer();
 }
 
 TEST (ParamArray, entriesAreNamedByIndexAndOnlyActiveOnesAreSaved)

@@ -3,6 +3,9 @@
 #include "FixtureProcessor.h"
 #include "TestSupport.h"
 
+#include <optional>
+#include <thread>
+
 using namespace PluginParameters;
 using namespace tessaroon::test;
 
@@ -26,6 +29,24 @@ namespace
 
         void triggerFromUi() { trigger.setValueFromVar (false, nullptr, false, ChangeSource::userInterface); }
     };
+
+    /** Notes on which thread the host is told of a switch's fall-back. */
+    struct FallBackThread : juce::AudioProcessorListener
+    {
+        explicit FallBackThread (juce::AudioProcessor& p) : processor (p) { processor.addListener (this); }
+        ~FallBackThread() override { processor.removeListener (this); }
+
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float newValue) override
+        {
+            if (newValue == 0.0f)
+                onMessageThread = juce::MessageManager::existsAndIsCurrentThread();
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const ChangeDetails&) override {}
+
+        juce::AudioProcessor& processor;
+        std::optional<bool> onMessageThread;
+    };
 }
 
 TEST_F (SwitchFixture, uiTriggerCallsTheGroupOnceAndFallsBackQuietly)
@@ -44,6 +65,28 @@ TEST_F (SwitchFixture, uiTriggerCallsTheGroupOnceAndFallsBackQuietly)
     EXPECT_FALSE (trigger.changedForUi) << "the fall-back does not mark the UI";
     EXPECT_EQ (hostValues(), (std::vector<float> { 1.0f, 0.0f }));
     EXPECT_EQ (host.values().front().index, trigger.index);
+}
+
+TEST_F (SwitchFixture, aTriggerOnAnyThreadFallsBackOnTheMessageThread)
+{
+    // A MIDI binding triggers on the audio thread: there the switch is only marked.
+    for (const bool otherThread : { false, true })
+    {
+        FallBackThread fallBack (processor);
+        const auto start = juce::Time::getMillisecondCounterHiRes();
+
+        if (otherThread)
+            std::thread ([this] { triggerFromUi(); }).join();
+        else
+            triggerFromUi();
+
+        EXPECT_TRUE (isOn());
+        ASSERT_TRUE (pumpUntil ([&] { return ! isOn(); }, 2000)) << otherThread;
+        EXPECT_GE (juce::Time::getMillisecondCounterHiRes() - start, 140.0) << otherThread;
+        EXPECT_EQ (fallBack.onMessageThread, std::optional<bool> (true)) << otherThread;
+    }
+
+    EXPECT_EQ (processor.calls.size(), 2u);
 }
 
 TEST_F (SwitchFixture, twoTriggersWithinTheIntervalGiveTwoCallsAndOneFallBack)

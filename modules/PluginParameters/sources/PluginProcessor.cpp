@@ -68,6 +68,7 @@ void PluginProcessor::initialise()
     buildIndexTables (*this, false, nonAutomatableGroups, nonAutomatableLocal);
 
     registerHostParameters();
+    switchBacks.watch (*this);
 }
 
 void PluginProcessor::buildIndexTables (ParamGroup& group, bool automatable, juce::Array<ParamGroup*>& groups,

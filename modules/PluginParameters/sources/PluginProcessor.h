@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ParamGroup.h"
+#include "SwitchBacks.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -31,8 +32,8 @@ public:
     PluginProcessor (const juce::String& pluginName, const BusesProperties& buses);
     ~PluginProcessor() override;
 
-    /** Registers the tree (addParameters) and builds the host's index tables; once, at the end
-        of the most-derived constructor. */
+    /** Registers the tree (addParameters), builds the host's index tables and starts looking
+        after the tree's switches; once, at the end of the most-derived constructor. [message] */
     void initialise();
 
     /** The one change path: tells the host, sets the value, marks unsaved changes, calls the
@@ -107,6 +108,8 @@ private:
     std::unique_ptr<juce::UndoManager> ownedUndoManager;
     /** The block's incoming MIDI while the bindings consume from it. [audio] */
     juce::MidiBuffer midiScratch;
+    /** Lets the tree's triggered switches fall back, on the message thread. */
+    SwitchBacks switchBacks;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PluginProcessor)
 };

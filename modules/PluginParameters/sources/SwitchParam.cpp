@@ -3,15 +3,30 @@
 namespace PluginParameters
 {
 
-void SwitchParam::SwitchBackToFalse::timerCallback()
+void SwitchParam::SwitchBackToFalse::arm (juce::uint32 dueMs) noexcept
 {
-    stopTimer();
+    // 0 stands for none; a due time that wraps onto it falls back a millisecond later.
+    due.store (dueMs != 0 ? dueMs : 1);
+}
 
-    if (target != nullptr)
-        *target = false;
+bool SwitchParam::SwitchBackToFalse::fallBackIfDue (juce::uint32 nowMs)
+{
+    auto dueMs = due.load();
+
+    // The counter wraps after 49 days: the difference tells which comes first.
+    if (dueMs == 0 || static_cast<juce::int32> (nowMs - dueMs) < 0)
+        return false;
+
+    // A trigger in between moved the fall-back on: it waits for its own time.
+    if (! due.compare_exchange_strong (dueMs, 0))
+        return false;
+
+    *target = false;
 
     if (param != nullptr)
         param->notifyValueChangedSilently (false, ChangeSource::program);
+
+    return true;
 }
 
 namespace
@@ -24,11 +39,6 @@ SwitchParam::SwitchParam (const juce::String& paramName, bool isAutomatable)
 {
     // The switch owns its value; the base was built from the resting state only.
     value = &switchState;
-}
-
-SwitchParam::~SwitchParam()
-{
-    switchBack.stopTimer();
 }
 
 float SwitchParam::getNormalisedValue()
@@ -62,14 +72,11 @@ void SwitchParam::setValueFromVar (const juce::var&, juce::UndoManager* undoMana
     if (*value)
     {
         *value = false;
-        switchBack.stopTimer();
+        switchBack.disarm();
     }
 
     setNormalisedValueFromUi (1.0f, undoManager, joinTransaction, source);
-
-    switchBack.target = value;
-    switchBack.stopTimer();
-    switchBack.startTimer (150);
+    switchBack.arm (juce::Time::getMillisecondCounter() + switchBackMs);
 }
 
 } // namespace PluginParameters

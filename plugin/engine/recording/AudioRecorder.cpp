@@ -411,8 +411,9 @@ bool AudioRecorder::stop (Generation generation, Ending ending) noexcept
     if (ending == Ending::cut && take.endedGeneration.load() < generation)
         take.cut.store (true);
 
+    // The writer sees the take closing at its next poll: waking it would take the lock of its
+    // event, and the audio thread stops takes too. Whoever waits for the take wakes it itself.
     markEnded (take, generation);
-    thread->notify();
     return true;
 }
 

@@ -185,8 +185,8 @@ public:
 
     /** Ends take `generation` if it is still open or recording: the writer completes it with
         silence to its length (Ending::complete) or closes it as it stands (Ending::cut). A stop
-        for any other take does nothing. Never waits for the disk. Returns true when this call
-        ended the take. [any] */
+        for any other take does nothing. Never waits for the disk and takes no lock. Returns true
+        when this call ended the take. [any] */
     bool stop (Generation generation, Ending ending = Ending::complete) noexcept;
 
     /** Waits until take `generation` is closed, up to timeoutMs. Does not stop it. Never call it on

@@ -1,9 +1,12 @@
 #include "AudioThreadAllocations.h"
 #include "AudioThreadFileAccess.h"
+#include "AudioThreadLocks.h"
 #include "ScriptedPlayHead.h"
 
 #include <engine/processor/AudioThreadScope.h>
 #include <engine/processor/MyPluginProcessor.h>
+#include <MidiControl.h>
+#include <SwitchParam.h>
 
 #include <gtest/gtest.h>
 
@@ -99,6 +102,22 @@ namespace
         head.numerator = scene.numerator;
         head.playing = scene.playing;
     }
+
+    /** Lets the calling thread take JUCE's listener locks, which every host notification takes (from
+        the audio thread too, where the host's automation arrives and MIDI learn sets parameters):
+        held only while a listener is added, removed or told, never by file work. */
+    void allowHostNotificationLocks (juce::AudioProcessor& processor)
+    {
+        allowAudioThreadLocks (mutexesLockedBy ([&]
+        {
+            for (auto* parameter : processor.getParameters())
+            {
+                parameter->beginChangeGesture();
+                parameter->sendValueChangedMessageToListeners (parameter->getValue());
+                parameter->endChangeGesture();
+            }
+        }));
+    }
 }
 
 TEST (AudioThreadContract, aMinuteOfTakesSwitchesStopsTempoChangesAndAutomationAllocatesNothingOnTheAudioThread)
@@ -109,7 +128,7 @@ TEST (AudioThreadContract, aMinuteOfTakesSwitchesStopsTempoChangesAndAutomationA
     // One input at the start: automation asks for both at a run's first block.
     processor.inputMode = 1;
 
-    std::int64_t allocations = -1;
+    std::int64_t allocations = -1, locks = -1;
     int playerSwitches = 0;
     size_t automatedParameters = 0;
 
@@ -134,7 +153,9 @@ TEST (AudioThreadContract, aMinuteOfTakesSwitchesStopsTempoChangesAndAutomationA
         };
 
         driver.head.play (0.0);
+        allowHostNotificationLocks (processor);
         const auto before = audioThreadAllocations();
+        const auto locksBefore = audioThreadLocks();
 
         while (driver.samplesRun < static_cast<juce::int64> (60.0 * sampleRate))
         {
@@ -143,11 +164,13 @@ TEST (AudioThreadContract, aMinuteOfTakesSwitchesStopsTempoChangesAndAutomationA
         }
 
         allocations = audioThreadAllocations() - before;
+        locks = audioThreadLocks() - locksBefore;
     });
 
     audioThread.join();
 
     EXPECT_EQ (allocations, 0) << "the stacks of the first allocations are printed above";
+    EXPECT_EQ (locks, 0) << "the stacks of the first locks are printed above";
     EXPECT_EQ (processor.mailbox.getOverruns(), 0);
 
     // The run did what it claims.
@@ -156,6 +179,103 @@ TEST (AudioThreadContract, aMinuteOfTakesSwitchesStopsTempoChangesAndAutomationA
     EXPECT_GT (playerSwitches, 2);
     const auto saved = P::defaultOutputFolder().findChildFiles (juce::File::findFiles, true, "*.wav");
     EXPECT_GE (saved.size(), 3);
+}
+
+TEST (AudioThreadContract, midiLearnedSwitchesAndBindingsNeitherAllocateNorLockOnTheAudioThread)
+{
+    using Msg = juce::MidiMessage;
+    using PluginParameters::MidiControl;
+
+    P processor (true);
+    processor.autoSaveOnEnd = true;
+    processor.autoLoad = true;
+
+    // Every switch of the engine on a note of channel 1 and on a controller of channel 2; an
+    // on/off, a toggle and a level on controllers of channel 3.
+    std::vector<MidiControl*> switchBindings;
+
+    for (int i = 0; i < processor.params.size(); ++i)
+    {
+        if (std::dynamic_pointer_cast<PluginParameters::SwitchParam> (processor.params[i]) == nullptr)
+            continue;
+
+        const int number = static_cast<int> (switchBindings.size());
+        auto* onNote = new MidiControl (processor.params[i], false, true, true, false, number, 1);
+        processor.addMidiControl (onNote);
+        processor.addMidiControl (new MidiControl (processor.params[i], false, true, false, false, number, 2));
+        switchBindings.push_back (onNote);
+    }
+
+    processor.addMidiControl (new MidiControl (processor.getParam (P::sendToRecIndex), false, true, false, false, 1, 3));
+    processor.addMidiControl (new MidiControl (processor.getParam (P::playMuteIndex), false, true, false, true, 2, 3));
+    processor.addMidiControl (new MidiControl (processor.getParam (P::recGainIndex), 0.0, 1.0, false, false, 3, 3));
+
+    const int numSwitches = static_cast<int> (switchBindings.size());
+    std::int64_t allocations = -1, locks = -1;
+    int boundaries = 0;
+
+    std::thread audioThread ([&]
+    {
+        BlockDriver driver (processor, sampleRate, blockSize);
+        driver.head.play (0.0);
+        driver.midi.ensureSize (4096);
+        driver.markAudioThread = true;
+        int block = 0;
+
+        // Each block presses one switch's note and turns one switch's controller up or down; the
+        // other bindings follow a slow controller sweep.
+        driver.beforeBlock = [&]
+        {
+            const int number = block % numSwitches;
+            driver.midi.addEvent (Msg::noteOn (1, number, 0.8f), 0);
+            driver.midi.addEvent (Msg::noteOff (1, number), blockSize / 2);
+            driver.midi.addEvent (Msg::controllerEvent (2, number, (block / numSwitches) % 2 == 0 ? 127 : 0), 1);
+
+            for (int controller = 1; controller <= 3; ++controller)
+                driver.midi.addEvent (Msg::controllerEvent (3, controller, (block * 7) % 128), 2);
+        };
+
+        allowHostNotificationLocks (processor);
+        const auto before = audioThreadAllocations();
+        const auto locksBefore = audioThreadLocks();
+
+        for (; driver.samplesRun < static_cast<juce::int64> (20.0 * sampleRate); ++block)
+        {
+            // Between blocks, as the message thread does: a binding learnt from what arrives,
+            // then one binding replaced by a copy; the audio thread deletes the old ones.
+            if (block % 400 == 100)
+                processor.setLearningMidiControl (new MidiControl (processor.getParam (P::playSaveIndex)));
+
+            if (block % 400 == 110)
+                processor.learningMidiControl->finished = true;
+
+            if (block % 400 == 200)
+            {
+                auto*& replaced = switchBindings[static_cast<size_t> (block / 400 % numSwitches)];
+                auto* copy = new MidiControl (*replaced);
+                processor.removeMidiControl (replaced);
+                processor.addMidiControl (copy);
+                replaced = copy;
+            }
+
+            driver.runBlock();
+        }
+
+        allocations = audioThreadAllocations() - before;
+        locks = audioThreadLocks() - locksBefore;
+        boundaries = processor.takeCycle.getBoundaryCount();
+    });
+
+    audioThread.join();
+
+    EXPECT_EQ (allocations, 0) << "the stacks of the first allocations are printed above";
+    EXPECT_EQ (locks, 0) << "the stacks of the first locks are printed above";
+    EXPECT_EQ (processor.mailbox.getOverruns(), 0);
+
+    // The run did what it claims.
+    EXPECT_GT (numSwitches, 20);
+    EXPECT_GE (boundaries, 2);
+    EXPECT_EQ (processor.learningMidiControl, nullptr);
 }
 
 TEST (AudioThreadContract, hostAutomationOfPlayNextAndRecBarsOnTheAudioThreadTouchesNoFile)
