@@ -293,7 +293,7 @@ void MainComponent::showNotice (const juce::String& text)
     if (dialog.state == PluginParameters::DialogComponent::stateOpen)
         return;
 
-    processor.noticeText.label->setText (text, juce::dontSendNotification);
+    processor.noticeText.getLabel().setText (text, juce::dontSendNotification);
     dialog.setContent (&processor.noticeText, "Ok", "Cancel");
     dialog.showDialog (400, 80, true, false, false, false);
 }

@@ -172,7 +172,7 @@ void MyPluginUi::changeListenerCallback (juce::ChangeBroadcaster* source)
 void MyPluginUi::followBusyState()
 {
     auto& dialog = processor.dialog;
-    auto& label = *processor.dialogText.label;
+    auto& label = processor.dialogText.getLabel();
     const bool busy = processor.busy.load();
     const bool shown = isBusyMessageShown();
 

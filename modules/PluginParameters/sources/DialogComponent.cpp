@@ -5,11 +5,30 @@
 namespace PluginParameters
 {
 
-DialogComponent::DialogComponent()
-    : okButton (std::make_unique<juce::TextButton>()),
-      cancelButton (std::make_unique<juce::TextButton>()),
-      dontShowAgainButton (std::make_unique<juce::ToggleButton> ("new toggle button"))
+DialogComponent::DialogComponent (Widgets widgets)
 {
+    setSize (dialogWidth, dialogHeight);
+
+    if (widgets == Widgets::buildNow)
+        buildWidgets();
+}
+
+DialogComponent::~DialogComponent()
+{
+    detachContent();
+
+    if (dontShowAgainButton != nullptr)
+        dontShowAgainButton->setLookAndFeel (nullptr);
+}
+
+void DialogComponent::buildWidgets()
+{
+    if (okButton != nullptr)
+        return;
+
+    okButton = std::make_unique<juce::TextButton>();
+    cancelButton = std::make_unique<juce::TextButton>();
+    dontShowAgainButton = std::make_unique<juce::ToggleButton> ("new toggle button");
     okButton->setButtonText (TRANS ("OK"));
     cancelButton->setButtonText (TRANS ("Cancel"));
     dontShowAgainButton->setButtonText (TRANS ("Don't show again"));
@@ -20,14 +39,26 @@ DialogComponent::DialogComponent()
         button->addListener (this);
     }
 
-    setSize (dialogWidth, dialogHeight);
     dontShowAgainButton->setLookAndFeel (&toggleLookAndFeel);
+    setButtonLookAndFeel (buttonLookAndFeel);
+    resized();
 }
 
-DialogComponent::~DialogComponent()
+void DialogComponent::setButtonLookAndFeel (juce::LookAndFeel* look)
 {
-    detachContent();
-    dontShowAgainButton->setLookAndFeel (nullptr);
+    buttonLookAndFeel = look;
+
+    if (okButton == nullptr)
+        return;
+
+    okButton->setLookAndFeel (look);
+    cancelButton->setLookAndFeel (look);
+}
+
+void DialogComponent::parentHierarchyChanged()
+{
+    if (getParentComponent() != nullptr)
+        buildWidgets();
 }
 
 void DialogComponent::paint (juce::Graphics& g)
@@ -41,7 +72,7 @@ void DialogComponent::paint (juce::Graphics& g)
     g.setColour (juce::Colour (0xff7d7d7d));
     g.drawRect (0, 0, w, h, 2);
 
-    if (! dontShowAgainButton->isVisible())
+    if (dontShowAgainButton == nullptr || ! dontShowAgainButton->isVisible())
         return;
 
     const int m = nearest (scaledButtonAreaHeight * 5 / 23.0);
@@ -58,6 +89,9 @@ void DialogComponent::resized()
     const int band = scaledButtonAreaHeight;
     const int m = nearest (10 * s);
     const int bh = band - 2 * m;
+
+    if (okButton == nullptr)
+        return;
 
     dontShowAgainButton->setBounds (nearest (w / 2 - 0.5 * 135 * s), h - 2 * (bh + m), nearest (135 * s), bh);
 
@@ -116,6 +150,7 @@ void DialogComponent::buttonClicked (juce::Button* button)
 
 void DialogComponent::setContent (DialogComponentContent* newContent, const juce::String& okText, const juce::String& cancelText)
 {
+    buildWidgets();
     okButton->setButtonText (TRANS (okText));
     cancelButton->setButtonText (TRANS (cancelText));
 
@@ -139,6 +174,7 @@ void DialogComponent::showDialog (int width, int height, bool showOk, bool showC
     if (content == nullptr)
         return;
 
+    buildWidgets();
     content->closed = false;
     content->contentShown();
 

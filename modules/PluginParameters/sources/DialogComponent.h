@@ -24,7 +24,9 @@ public:
     /** Values of state. */
     static constexpr int stateOpen = 0, stateClosed = 2;
 
-    DialogComponent();
+    /** With Widgets::buildAtFirstUse the buttons are built when the dialog gets a parent or a
+        content, so that until then nothing starts the window system. */
+    explicit DialogComponent (Widgets widgets = Widgets::buildNow);
     ~DialogComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -43,6 +45,11 @@ public:
     void closeDialog();
     /** Removes the content from the children without finishing it (teardown). [message] */
     void detachContent();
+    /** Builds the buttons if they are not built yet. [message] */
+    void buildWidgets();
+    /** The look of OK and Cancel (not owned; null for the default), given to them now or when
+        they are built. [message] */
+    void setButtonLookAndFeel (juce::LookAndFeel* look);
 
     /** The hosted content, or null. */
     DialogComponentContent* getContent() const noexcept { return content.getComponent(); }
@@ -60,16 +67,20 @@ public:
     int scaledOkWidth = 60, scaledCancelWidth = 60;
     int scaledButtonAreaHeight = 46;
     int midiLearnHeight = 250, midiLearnWidth = 320;
+    /** Null until built (see buildWidgets). */
     std::unique_ptr<juce::TextButton> okButton;
     std::unique_ptr<juce::TextButton> cancelButton;
     std::unique_ptr<juce::ToggleButton> dontShowAgainButton;
 
 private:
+    void parentHierarchyChanged() override;
+
     /** Records the toggle (when shown), calls contentClosed and marks the content closed. */
     void finishContent();
 
     /** Not owned; a safe pointer, so a content destroyed first leaves nothing dangling. */
     juce::Component::SafePointer<DialogComponentContent> content;
+    juce::LookAndFeel* buttonLookAndFeel = nullptr;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DialogComponent)
 };

@@ -5,6 +5,12 @@
 namespace PluginParameters
 {
 
+/** When a part of the dialog block builds its widgets: at once, or at its first use (added to a
+    parent, filled, shown or refreshed). JUCE's widgets start the window system as they are
+    built and made visible, which an owner that only keeps the part (a processor before any
+    editor opens, or one a host loads only to scan it) should not pay for. */
+enum class Widgets { buildNow, buildAtFirstUse };
+
 /**
     The base of everything the overlay dialog shows: two flags the dialog keeps up to date and
     four hooks it calls. All on the message thread.

@@ -5,9 +5,22 @@
 namespace PluginParameters
 {
 
-DialogComponentText::DialogComponentText()
-    : label (std::make_unique<juce::Label> ("new label", TRANS ("Message contents.")))
+DialogComponentText::DialogComponentText (Widgets widgets)
 {
+    setSize (280, 250);
+
+    if (widgets == Widgets::buildNow)
+        getLabel();
+}
+
+DialogComponentText::~DialogComponentText() = default;
+
+juce::Label& DialogComponentText::getLabel()
+{
+    if (label != nullptr)
+        return *label;
+
+    label = std::make_unique<juce::Label> ("new label", TRANS ("Message contents."));
     addAndMakeVisible (label.get());
     label->setFont (juce::Font (16.0f, juce::Font::plain));
     label->setJustificationType (juce::Justification::centred);
@@ -15,11 +28,15 @@ DialogComponentText::DialogComponentText()
     label->setColour (juce::Label::textColourId, juce::Colour (0xffffffff));
     label->setColour (juce::TextEditor::textColourId, juce::Colour (0xff000000));
     label->setColour (juce::TextEditor::backgroundColourId, juce::Colour (0x00000000));
-
-    setSize (280, 250);
+    resized();
+    return *label;
 }
 
-DialogComponentText::~DialogComponentText() = default;
+void DialogComponentText::parentHierarchyChanged()
+{
+    if (getParentComponent() != nullptr)
+        getLabel();
+}
 
 void DialogComponentText::paint (juce::Graphics& g)
 {
@@ -30,7 +47,9 @@ void DialogComponentText::resized()
 {
     const int w = getWidth();
     const int h = getHeight();
-    label->setBounds (nearest (w * 0.5) - (w - 20) / 2, nearest (h * 0.5) - (h - 20) / 2, w - 20, h - 20);
+
+    if (label != nullptr)
+        label->setBounds (nearest (w * 0.5) - (w - 20) / 2, nearest (h * 0.5) - (h - 20) / 2, w - 20, h - 20);
 }
 
 } // namespace PluginParameters

@@ -47,14 +47,24 @@ namespace
     };
 }
 
-MidiControlComponent::MidiControlComponent()
-    : messageLabel (makeLabel (TRANS ("Listening from your MIDI input..."))),
-      numberComboBox (makeComboBox (*this)),
-      channelComboBox (makeComboBox (*this)),
-      channelLabel (makeLabel (TRANS ("Channel"))),
-      toggleButton (std::make_unique<ParamToggleButton> ("new toggle button")),
-      noteButton (std::make_unique<ParamTextButton> ("new button"))
+MidiControlComponent::MidiControlComponent (Widgets widgets)
 {
+    if (widgets == Widgets::buildNow)
+        buildWidgets();
+}
+
+void MidiControlComponent::buildWidgets()
+{
+    if (messageLabel != nullptr)
+        return;
+
+    messageLabel = makeLabel (TRANS ("Listening from your MIDI input..."));
+    numberComboBox = makeComboBox (*this);
+    channelComboBox = makeComboBox (*this);
+    channelLabel = makeLabel (TRANS ("Channel"));
+    toggleButton = std::make_unique<ParamToggleButton> ("new toggle button");
+    noteButton = std::make_unique<ParamTextButton> ("new button");
+
     toggleButton->setButtonText (TRANS ("Toggle"));
     toggleButton->addListener (this);
     toggleButton->setColour (juce::ToggleButton::textColourId, juce::Colour (0xffebebeb));
@@ -73,9 +83,17 @@ MidiControlComponent::MidiControlComponent()
 
     for (int channel = 1; channel <= 16; ++channel)
         channelComboBox->addItem (juce::String (channel), channel + 1);
+
+    resized();
 }
 
 MidiControlComponent::~MidiControlComponent() = default;
+
+void MidiControlComponent::parentHierarchyChanged()
+{
+    if (getParentComponent() != nullptr)
+        buildWidgets();
+}
 
 void MidiControlComponent::paint (juce::Graphics& g)
 {
@@ -86,6 +104,9 @@ void MidiControlComponent::resized()
 {
     const auto pw = [this] (double f) { return nearest (getWidth() * f); };
     const auto ph = [this] (double f) { return nearest (getHeight() * f); };
+
+    if (messageLabel == nullptr)
+        return;
 
     messageLabel->setBounds (pw (0.4983) - pw (0.7433) / 2, ph (0.0733), pw (0.7433), ph (0.16));
     numberComboBox->setBounds (pw (0.4967), ph (0.5067), pw (0.23), ph (0.16));
@@ -99,6 +120,7 @@ void MidiControlComponent::startLearning (PluginProcessor* learningProcessor, Mi
                                           ParamGroup* targetGroup)
 {
     jassert (learningProcessor != nullptr && learnt != nullptr && targetGroup != nullptr);
+    buildWidgets();
     const juce::ScopedLock sl (lock);
 
     learnt->updated = true;
@@ -143,6 +165,7 @@ void MidiControlComponent::refresh()
 
 void MidiControlComponent::fillNumberCombo()
 {
+    buildWidgets();
     const int selected = numberComboBox->getSelectedId();
     const bool notes = noteButton->getToggleState();
     numberComboBox->clear (juce::dontSendNotification);

@@ -26,7 +26,9 @@ class PluginProcessor;
 class MidiControlComponent : public DialogComponentContent, public juce::ComboBox::Listener, public juce::Button::Listener
 {
 public:
-    MidiControlComponent();
+    /** With Widgets::buildAtFirstUse the widgets are built when the panel gets a parent or
+        starts learning. */
+    explicit MidiControlComponent (Widgets widgets = Widgets::buildNow);
     ~MidiControlComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -47,6 +49,8 @@ public:
     void refresh();
     /** Refills the number list with note names or numbers, keeping the selected position. [message] */
     void fillNumberCombo();
+    /** Builds the widgets if they are not built yet. [message] */
+    void buildWidgets();
 
     /** The binding being learnt (the processor's learning binding), or null. [message] */
     MidiControl* learningControl = nullptr;
@@ -56,6 +60,7 @@ public:
     juce::CriticalSection lock;
     /** From the moment the dialog shows the panel until learning ends. Guarded by lock. */
     bool learning = false;
+    /** Null until built (see buildWidgets). */
     std::unique_ptr<juce::Label> messageLabel;
     std::unique_ptr<juce::ComboBox> numberComboBox;
     std::unique_ptr<juce::ComboBox> channelComboBox;
@@ -64,6 +69,7 @@ public:
     std::unique_ptr<ParamTextButton> noteButton;
 
 private:
+    void parentHierarchyChanged() override;
     /** Marks the learning binding finished (the audio thread deletes it) and forgets it. */
     void endLearning();
     void showNoteState (bool isNote);

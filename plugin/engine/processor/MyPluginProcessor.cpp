@@ -66,8 +66,7 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
     // The minimal look goes on OK and Cancel only; the panel and the settings page get the
     // plug-in look wherever they are shown, and the dialog's message keeps its viewer's look.
-    dialog.okButton->setLookAndFeel (&minimalFeel);
-    dialog.cancelButton->setLookAndFeel (&minimalFeel);
+    dialog.setButtonLookAndFeel (&minimalFeel);
     dialog.menuLookAndFeel = &minimalFeel;
     midiControlComponent.setLookAndFeel (&lookAndFeel);
     settingsComponent.setLookAndFeel (&lookAndFeel);
@@ -138,8 +137,7 @@ MyPluginProcessor::~MyPluginProcessor()
 
     // The dialog outlives its contents (members destroyed in reverse order): it lets go first.
     dialog.detachContent();
-    dialog.okButton->setLookAndFeel (nullptr);
-    dialog.cancelButton->setLookAndFeel (nullptr);
+    dialog.setButtonLookAndFeel (nullptr);
     dialog.menuLookAndFeel = nullptr;
     midiControlComponent.setLookAndFeel (nullptr);
 }
@@ -761,6 +759,12 @@ void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)
 {
     // A dropped file is loaded with tempo detection and can be undone.
     queueJob (new LoadFile (*this, file, 1, -2.0));
+}
+
+void MyPluginProcessor::dragCopyFailed (const juce::String& message)
+{
+    juce::Logger::writeToLog ("Drag and drop: " + message);
+    setStatusText ("Drag copy not made: " + message);
 }
 
 } // namespace tessaroon

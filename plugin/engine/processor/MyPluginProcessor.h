@@ -380,14 +380,16 @@ public:
 
     // The looks, then the overlay dialog and its contents, which an editor borrows (the looks
     // first: the dialog, the panel and the settings page use them until they are destroyed).
+    // Their widgets are built when an editor first uses them: a processor that no editor shows
+    // never starts the window system.
     MinimalFeel minimalFeel;
     MyLookAndFeel lookAndFeel;
-    PluginParameters::DialogComponent dialog;
-    PluginParameters::MidiControlComponent midiControlComponent;
-    PluginParameters::DialogComponentText dialogText;
+    PluginParameters::DialogComponent dialog { PluginParameters::Widgets::buildAtFirstUse };
+    PluginParameters::MidiControlComponent midiControlComponent { PluginParameters::Widgets::buildAtFirstUse };
+    PluginParameters::DialogComponentText dialogText { PluginParameters::Widgets::buildAtFirstUse };
     /** Tells the user that an action of the editor failed (the busy message has dialogText). */
-    PluginParameters::DialogComponentText noticeText;
-    SettingsComponent settingsComponent;
+    PluginParameters::DialogComponentText noticeText { PluginParameters::Widgets::buildAtFirstUse };
+    SettingsComponent settingsComponent { PluginParameters::Widgets::buildAtFirstUse };
 
     //==============================================================================
     // Members, in the registry's groups and the engine's run state.
@@ -704,6 +706,7 @@ private:
     void deliver (const JobRequest& request) override;
     std::optional<DragSource> getPlayerDragSource (int slot) override;
     void loadDroppedFile (int slot, const juce::File& file) override;
+    void dragCopyFailed (const juce::String& message) override;
 
     std::unique_ptr<tessaroon::WorkingFolder> working;
     mutable juce::SpinLock pendingOutputLock;

@@ -94,16 +94,12 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
         maxChannels = std::max (maxChannels, newMaxChannels);
         const auto preRollLength = static_cast<int> (std::ceil (preRollSeconds * std::max (preRollRate, sampleRate)));
 
+        // Not cleared: a take reads only the part of its pre-roll that startTake filled.
         for (auto& take : takes)
-        {
             take.preRoll.setSize (maxChannels, preRollLength);
-            take.preRoll.clear();
-        }
 
         writerBuffer.setSize (maxChannels, writerChunk);
     }
-
-    block.setSize (maxChannels, maxBlockSize);
 }
 
 void AudioRecorder::replaceFifo (int numChannels, int capacity)
@@ -308,15 +304,17 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
                                  int start, int numFrames) noexcept
 {
     const auto position = samplesWritten.load (std::memory_order_relaxed);
-    renderTakeFrames (take, block, &input, start, position, numFrames);
-
-    if (loop != nullptr)
-        addLoop (block, take.numChannels, *loop, start, numFrames);
 
     if (waiting == Waiting::allowed)
         waitForRoom (numFrames);
 
-    const int entered = take.fifo->push (block, 0, numFrames);
+    // The frames are rendered in place: the FIFO's storage is the only copy the audio thread makes.
+    const int entered = take.fifo->push (numFrames, [&] (juce::AudioBuffer<float>& dest, int offset, int count) {
+        renderTakeFrames (take, dest, &input, start + offset, position + offset, count);
+
+        if (loop != nullptr)
+            addLoop (dest, take.numChannels, *loop, start + offset, count);
+    });
     take.framesQueued.store (take.framesQueued.load (std::memory_order_relaxed) + entered, std::memory_order_release);
     samplesWritten.store (position + numFrames, std::memory_order_relaxed);
 }

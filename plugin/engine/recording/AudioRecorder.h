@@ -347,7 +347,6 @@ private:
     // Audio thread only.
     Waiting waiting = Waiting::never;
     Generation audioGeneration = 0;
-    juce::AudioBuffer<float> block;
     SignalDetector detector;
 
     // Written by the audio thread, read by any.

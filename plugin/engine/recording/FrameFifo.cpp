@@ -3,91 +3,91 @@
 namespace tessaroon
 {
 
-void FrameFifo::prepare (int numChannels, int capacity)
+void FrameFifo::prepare (int newNumChannels, int newCapacity)
 {
-    // AbstractFifo keeps one slot free to tell full from empty.
-    storage.assign (static_cast<size_t> (numChannels), std::vector<float> (static_cast<size_t> (capacity + 1), 0.0f));
-    fifo.setTotalSize (capacity + 1);
-    owed = 0;
+    numChannels = std::max (0, newNumChannels);
+    capacity = std::max (0, newCapacity);
+    // Left uncleared: no frame is popped before a push has written it.
+    storage.reset (new float[static_cast<size_t> (numChannels) * static_cast<size_t> (capacity)]);
+    producer = {};
+    producer.regionChannels.resize (static_cast<size_t> (numChannels));
+    consumer = {};
+    consumer.regionChannels.resize (static_cast<size_t> (numChannels));
+    writtenCount.store (0);
+    readCount.store (0);
 }
 
 int FrameFifo::push (const juce::AudioBuffer<float>& source, int start, int numFrames) noexcept
 {
-    const auto owedNow = static_cast<int> (std::min<juce::int64> (owed, fifo.getFreeSpace()));
-    const int silent = enterSilence (owedNow);
-    owed -= silent;
-
-    const int entered = owed == 0 ? enterFrames (source, start, numFrames) : 0;
-
-    if (entered < numFrames)
-    {
-        owed += numFrames - entered;
-        overruns.fetch_add (1);
-    }
-
-    return silent + entered;
+    return push (numFrames, [&] (juce::AudioBuffer<float>& dest, int offset, int count) {
+        for (int c = 0; c < dest.getNumChannels(); ++c)
+        {
+            // A source flagged as clear is copied as silence.
+            if (c < source.getNumChannels())
+                dest.copyFrom (c, 0, source, c, start + offset, count);
+            else
+                dest.clear (c, 0, count);
+        }
+    });
 }
 
-void FrameFifo::forgetOwed() noexcept
+int FrameFifo::roomForProducer (int numFrames) noexcept
 {
-    owed = 0;
+    auto room = capacity - (producer.written - producer.readSeen);
+
+    if (room < numFrames)
+    {
+        producer.readSeen = readCount.load (std::memory_order_acquire);
+        room = capacity - (producer.written - producer.readSeen);
+    }
+
+    return static_cast<int> (room);
+}
+
+int FrameFifo::enterOwedSilence() noexcept
+{
+    if (producer.owed == 0)
+        return 0;
+
+    const auto wanted = static_cast<int> (std::min<juce::int64> (producer.owed, capacity));
+    const int silent = std::min (wanted, roomForProducer (wanted));
+    auto clear = [] (juce::AudioBuffer<float>& dest, int, int count) {
+        for (int c = 0; c < dest.getNumChannels(); ++c)
+            dest.clear (c, 0, count);
+    };
+
+    forEachRegion (producer.written, silent, producer.regionChannels, clear);
+    producer.written += silent;
+    producer.owed -= silent;
+    writtenCount.store (producer.written, std::memory_order_release);
+    return silent;
 }
 
 int FrameFifo::getNumReady() const noexcept
 {
-    return fifo.getNumReady();
+    // The read count first: a passing count never exceeds what was written.
+    const auto read = readCount.load (std::memory_order_acquire);
+    return static_cast<int> (writtenCount.load (std::memory_order_acquire) - read);
 }
 
 int FrameFifo::pop (juce::AudioBuffer<float>& dest, int numFrames) noexcept
 {
-    const auto scope = fifo.read (std::min ({ numFrames, fifo.getNumReady(), dest.getNumSamples() }));
-    const int channels = std::min (dest.getNumChannels(), static_cast<int> (storage.size()));
+    const int wanted = std::min (numFrames, dest.getNumSamples());
 
-    for (int c = 0; c < channels; ++c)
-    {
-        const float* data = storage[(size_t) c].data();
-        dest.copyFrom (c, 0, data + scope.startIndex1, scope.blockSize1);
-        dest.copyFrom (c, scope.blockSize1, data + scope.startIndex2, scope.blockSize2);
-    }
+    if (consumer.writtenSeen - consumer.read < wanted)
+        consumer.writtenSeen = writtenCount.load (std::memory_order_acquire);
 
-    return scope.blockSize1 + scope.blockSize2;
-}
+    const int n = std::max (0, static_cast<int> (std::min<juce::int64> (wanted, consumer.writtenSeen - consumer.read)));
+    const int channels = std::min (dest.getNumChannels(), numChannels);
+    auto copyOut = [&] (juce::AudioBuffer<float>& from, int offset, int count) {
+        for (int c = 0; c < channels; ++c)
+            dest.copyFrom (c, offset, from, c, 0, count);
+    };
 
-int FrameFifo::enterSilence (int numFrames) noexcept
-{
-    const auto scope = fifo.write (numFrames);
-
-    for (auto& channel : storage)
-    {
-        juce::FloatVectorOperations::clear (channel.data() + scope.startIndex1, scope.blockSize1);
-        juce::FloatVectorOperations::clear (channel.data() + scope.startIndex2, scope.blockSize2);
-    }
-
-    return scope.blockSize1 + scope.blockSize2;
-}
-
-int FrameFifo::enterFrames (const juce::AudioBuffer<float>& source, int start, int numFrames) noexcept
-{
-    const auto scope = fifo.write (numFrames);
-
-    for (size_t c = 0; c < storage.size(); ++c)
-    {
-        float* data = storage[c].data();
-
-        if (static_cast<int> (c) < source.getNumChannels() && ! source.hasBeenCleared())
-        {
-            const float* from = source.getReadPointer (static_cast<int> (c), start);
-            juce::FloatVectorOperations::copy (data + scope.startIndex1, from, scope.blockSize1);
-            juce::FloatVectorOperations::copy (data + scope.startIndex2, from + scope.blockSize1, scope.blockSize2);
-        }
-        else
-        {
-            juce::FloatVectorOperations::clear (data + scope.startIndex1, scope.blockSize1);
-            juce::FloatVectorOperations::clear (data + scope.startIndex2, scope.blockSize2);
-        }
-    }
-
-    return scope.blockSize1 + scope.blockSize2;
+    forEachRegion (consumer.read, n, consumer.regionChannels, copyOut);
+    consumer.read += n;
+    readCount.store (consumer.read, std::memory_order_release);
+    return n;
 }
 
 } // namespace tessaroon

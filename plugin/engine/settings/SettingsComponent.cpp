@@ -116,42 +116,52 @@ namespace
 }
 
 //==============================================================================
-SettingsComponent::SettingsComponent()
-    : bitDepthComboBox (makeComboBox (*this, bitDepthItems())),
-      bitDepthLabel (makeLabel (TRANS ("Bit Depth"))),
-      silenceThresholdLabel (makeLabel (TRANS ("Silence Threshold"))),
-      silenceThresholdSlider (makeSlider (*this, -120.0, 0.0, 0.1)),
-      crossFadeLengthLabel (makeLabel (TRANS ("CrossFade Length"))),
-      crossFadeUnitLabel (makeLabel (TRANS ("ms") + "\n")),
-      crossFadeLengthSlider (makeSlider (*this, 0.0, 500.0, 1.0)),
-      silenceThresholdUnitLabel (makeLabel (TRANS ("dB"))),
-      crossFadeToggle (std::make_unique<PluginParameters::ParamToggleButton> ("new toggle button")),
-      timeSigNumComboBox (makeComboBox (*this, numberItems ({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }))),
-      timeSignatureLabel (makeLabel (TRANS ("Time Signature"))),
-      clickGainLabel (makeLabel (TRANS ("Click Gain"))),
-      clickGainSlider (makeSlider (*this, -60.0, 6.0, 0.1)),
-      clickGainUnitLabel (makeLabel (TRANS ("dB"))),
-      timeSigDenComboBox (makeComboBox (*this, numberItems ({ 1, 2, 4, 8, 16 }))),
-      inputComboBox (makeComboBox (*this, { TRANS ("Auto"), TRANS ("Left Channel"), TRANS ("Right Channel") })),
-      inputLabel (makeLabel (TRANS ("Input"))),
-      inputNoteLabel (makeLabel (TRANS ("(Click Stop and Play again to make it effective)") + "\n",
-                                 juce::Justification::centredRight, 0xffc0c0c0, 14.0f)),
-      loadClickButton (makeTextButton (*this, TRANS ("Load Click Sound"))),
-      defaultClickButton (makeTextButton (*this, TRANS ("Default Click Sound"))),
-      clickSoundLabel (makeLabel (TRANS ("Click Sound:"))),
-      clickFileLabel (makeLabel (TRANS ("(default)"), juce::Justification::centredLeft)),
-      savePlayerLabel (makeLabel (TRANS ("Save Player Audio with the plugin") + "\n"
-                                  + TRANS ("data if it takes less than"))),
-      savePlayerThresholdSlider (makeSlider (*this, 0.0, 512000.0, 1.0, "savePlayerThresholdSlider")),
-      savePlayerUnitLabel (makeLabel (TRANS ("KB"))),
-      setDragAndDropFolderButton (makeTextButton (*this, TRANS ("Set DragAndDrop Folder"))),
-      dragAndDropFolderTitleLabel (makeLabel (TRANS ("Drag&Drop Folder:"))),
-      dragAndDropNoteLabel (makeLabel (TRANS ("Save to this folder the files that result from dragging and dropping "
-                                              "audio loops to a DAW."),
-                                       juce::Justification::centredLeft, 0xffc0c0c0)),
-      defaultDragAndDropFolderButton (makeTextButton (*this, TRANS ("Default DragAndDrop Folder (Temp)"))),
-      dragAndDropFolderLabel (makeLabel (TRANS ("(default temp folder)"), juce::Justification::centredLeft))
+SettingsComponent::SettingsComponent (PluginParameters::Widgets widgets)
 {
+    if (widgets == PluginParameters::Widgets::buildNow)
+        buildWidgets();
+}
+
+void SettingsComponent::buildWidgets()
+{
+    if (bitDepthComboBox != nullptr)
+        return;
+
+    bitDepthComboBox = makeComboBox (*this, bitDepthItems());
+    bitDepthLabel = makeLabel (TRANS ("Bit Depth"));
+    silenceThresholdLabel = makeLabel (TRANS ("Silence Threshold"));
+    silenceThresholdSlider = makeSlider (*this, -120.0, 0.0, 0.1);
+    crossFadeLengthLabel = makeLabel (TRANS ("CrossFade Length"));
+    crossFadeUnitLabel = makeLabel (TRANS ("ms") + "\n");
+    crossFadeLengthSlider = makeSlider (*this, 0.0, 500.0, 1.0);
+    silenceThresholdUnitLabel = makeLabel (TRANS ("dB"));
+    crossFadeToggle = std::make_unique<PluginParameters::ParamToggleButton> ("new toggle button");
+    timeSigNumComboBox = makeComboBox (*this, numberItems ({ 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12 }));
+    timeSignatureLabel = makeLabel (TRANS ("Time Signature"));
+    clickGainLabel = makeLabel (TRANS ("Click Gain"));
+    clickGainSlider = makeSlider (*this, -60.0, 6.0, 0.1);
+    clickGainUnitLabel = makeLabel (TRANS ("dB"));
+    timeSigDenComboBox = makeComboBox (*this, numberItems ({ 1, 2, 4, 8, 16 }));
+    inputComboBox = makeComboBox (*this, { TRANS ("Auto"), TRANS ("Left Channel"), TRANS ("Right Channel") });
+    inputLabel = makeLabel (TRANS ("Input"));
+    inputNoteLabel = makeLabel (TRANS ("(Click Stop and Play again to make it effective)") + "\n",
+                                juce::Justification::centredRight, 0xffc0c0c0, 14.0f);
+    loadClickButton = makeTextButton (*this, TRANS ("Load Click Sound"));
+    defaultClickButton = makeTextButton (*this, TRANS ("Default Click Sound"));
+    clickSoundLabel = makeLabel (TRANS ("Click Sound:"));
+    clickFileLabel = makeLabel (TRANS ("(default)"), juce::Justification::centredLeft);
+    savePlayerLabel = makeLabel (TRANS ("Save Player Audio with the plugin") + "\n"
+                                 + TRANS ("data if it takes less than"));
+    savePlayerThresholdSlider = makeSlider (*this, 0.0, 512000.0, 1.0, "savePlayerThresholdSlider");
+    savePlayerUnitLabel = makeLabel (TRANS ("KB"));
+    setDragAndDropFolderButton = makeTextButton (*this, TRANS ("Set DragAndDrop Folder"));
+    dragAndDropFolderTitleLabel = makeLabel (TRANS ("Drag&Drop Folder:"));
+    dragAndDropNoteLabel = makeLabel (TRANS ("Save to this folder the files that result from dragging and dropping "
+                                             "audio loops to a DAW."),
+                                      juce::Justification::centredLeft, 0xffc0c0c0);
+    defaultDragAndDropFolderButton = makeTextButton (*this, TRANS ("Default DragAndDrop Folder (Temp)"));
+    dragAndDropFolderLabel = makeLabel (TRANS ("(default temp folder)"), juce::Justification::centredLeft);
+
     crossFadeToggle->setButtonText (TRANS ("CrossFade"));
     crossFadeToggle->setColour (juce::ToggleButton::textColourId, juce::Colour (0xffebebeb));
     crossFadeToggle->addListener (this);
@@ -167,6 +177,11 @@ SettingsComponent::SettingsComponent()
              dragAndDropFolderTitleLabel.get(), dragAndDropNoteLabel.get(), defaultDragAndDropFolderButton.get(),
              dragAndDropFolderLabel.get() })
         addAndMakeVisible (widget);
+
+    if (processor != nullptr)
+        fillInputModes();
+
+    resized();
 }
 
 SettingsComponent::~SettingsComponent() = default;
@@ -182,6 +197,9 @@ void SettingsComponent::resized()
     using PluginParameters::nearest;
     const auto pw = [this] (double f) { return nearest (getWidth() * f); };
     const auto ph = [this] (double f) { return nearest (getHeight() * f); };
+
+    if (bitDepthComboBox == nullptr)
+        return;
 
     // x is the left edge, the right edge, or the centre, as a fraction of the width.
     enum class Anchor { left, right, centre };
@@ -244,9 +262,30 @@ void SettingsComponent::setProcessor (MyPluginProcessor* newProcessor)
 {
     processor = newProcessor;
 
-    if (processor == nullptr)
-        return;
+    if (processor != nullptr && bitDepthComboBox != nullptr)
+        fillInputModes();
+}
 
+void SettingsComponent::parentHierarchyChanged()
+{
+    if (getParentComponent() != nullptr)
+        buildWidgets();
+}
+
+juce::ComboBox& SettingsComponent::getTimeSigNumComboBox()
+{
+    buildWidgets();
+    return *timeSigNumComboBox;
+}
+
+juce::ComboBox& SettingsComponent::getTimeSigDenComboBox()
+{
+    buildWidgets();
+    return *timeSigDenComboBox;
+}
+
+void SettingsComponent::fillInputModes()
+{
     // Refilled without a message, so a late change message never writes the input mode back.
     inputComboBox->clear (juce::dontSendNotification);
 
@@ -267,6 +306,8 @@ void SettingsComponent::refresh()
 {
     if (processor == nullptr)
         return;
+
+    buildWidgets();
 
     constexpr auto quiet = juce::dontSendNotification;
     const auto valueOf = [] (Param& p) { return p.getValueAsVar(); };

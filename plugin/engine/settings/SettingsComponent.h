@@ -37,7 +37,9 @@ class SettingsComponent : public PluginParameters::DialogComponentContent,
                           public juce::Button::Listener
 {
 public:
-    SettingsComponent();
+    /** With Widgets::buildAtFirstUse the widgets are built when the page gets a parent, is
+        refreshed or its time-signature lists are asked for. */
+    explicit SettingsComponent (PluginParameters::Widgets widgets = PluginParameters::Widgets::buildNow);
     ~SettingsComponent() override;
 
     void paint (juce::Graphics& g) override;
@@ -47,17 +49,24 @@ public:
     void buttonClicked (juce::Button* button) override;
 
     /** Stores the processor (not owned) and fills the input list with its input modes, the
-        current one selected; nothing is written back. [message] */
+        current one selected (once the list is built); nothing is written back. [message] */
     void setProcessor (MyPluginProcessor* newProcessor);
     /** Shows every parameter of the page that is marked for the user interface, clearing its
-        mark; sets widgets without notification. Does nothing until a processor is set. [message] */
+        mark; sets widgets without notification. Does nothing until a processor is set; builds
+        the widgets first. [message] */
     void refresh();
 
     /** The time-signature lists, which the view disables while it follows the host's tempo. */
-    juce::ComboBox& getTimeSigNumComboBox() noexcept { return *timeSigNumComboBox; }
-    juce::ComboBox& getTimeSigDenComboBox() noexcept { return *timeSigDenComboBox; }
+    juce::ComboBox& getTimeSigNumComboBox();
+    juce::ComboBox& getTimeSigDenComboBox();
+
+    /** Builds the widgets if they are not built yet. [message] */
+    void buildWidgets();
 
 private:
+    void parentHierarchyChanged() override;
+    /** Fills the input list with the processor's input modes, the current one selected. */
+    void fillInputModes();
     PluginParameters::Param& param (int index) const;
     PluginParameters::Param& clickParam (int index) const;
     void write (PluginParameters::Param& target, const juce::var& value) const;

@@ -73,8 +73,8 @@ void DragCopy::update (WaveformHost& host, const std::optional<WaveformHost::Dra
         return;
     }
 
-    juce::Logger::writeToLog ("Drag and drop: could not copy " + source->audio.getFullPathName() + " to "
-                              + target.getFullPathName() + ": " + copied.getErrorMessage());
+    host.dragCopyFailed ("could not copy " + source->audio.getFullPathName() + " to " + target.getFullPathName() + ": "
+                         + copied.getErrorMessage());
     deletePreviousFolder ({});
 }
 

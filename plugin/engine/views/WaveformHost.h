@@ -42,6 +42,9 @@ public:
     /** Queues loading a file dropped onto player view `slot` into the player, with tempo detection
         and undo. [message] */
     virtual void loadDroppedFile (int slot, const juce::File& file) = 0;
+
+    /** No drag copy could be made; `message` says of what and why. The user hears it. [message] */
+    virtual void dragCopyFailed (const juce::String& message) = 0;
 };
 
 } // namespace tessaroon

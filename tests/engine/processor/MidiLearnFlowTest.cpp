@@ -80,6 +80,9 @@ namespace
 TEST (ProcessorDialog, theMinimalLookGoesOnOkCancelAndTheMenuAndThePanelGetsThePluginLook)
 {
     MyPluginProcessor processor (true);
+    // The dialog builds its buttons once an editor takes it as a child.
+    juce::Component editor;
+    editor.addChildComponent (processor.dialog);
 
     EXPECT_EQ (&processor.dialog.okButton->getLookAndFeel(), &processor.minimalFeel);
     EXPECT_EQ (&processor.dialog.cancelButton->getLookAndFeel(), &processor.minimalFeel);

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 
 using namespace PluginParameters;
 
@@ -423,6 +424,45 @@ TEST (WaveformViews, viewsWithoutAudioOfferNoDrag)
         view->prepareDragCopy();
         EXPECT_EQ (view->getDragFile(), juce::File());
     }
+}
+
+namespace
+{
+    /** Whether JUCE has started its window system in this process: it loads the X extension
+        libraries then (with or without a display to connect to). */
+    bool windowSystemStarted()
+    {
+        const auto maps = juce::File ("/proc/self/maps").loadFileAsString();
+        return maps.contains ("libXcursor.so") || maps.contains ("libXrandr.so");
+    }
+}
+
+// A host that loads the plug-in, perhaps only to scan it, pays nothing for the window system:
+// JUCE's widgets start it (the X libraries, a connection, a child process asking for the
+// desktop's scale) as they are built, so the dialog block the processor keeps builds its widgets
+// for an editor. Run in a fresh process, where nothing else has started the window system yet.
+TEST (WindowSystem, staysUnstartedThroughAWholeLifeWithoutAnEditor)
+{
+    GTEST_FLAG_SET (death_test_style, "threadsafe");
+
+    EXPECT_EXIT (
+        {
+            const bool startedBefore = windowSystemStarted();
+            {
+                P processor (true);
+                processor.prepareToPlay (48000.0, 512);
+                juce::AudioBuffer<float> buffer (2, 512);
+                buffer.clear();
+                juce::MidiBuffer midi;
+                processor.processBlock (buffer, midi);
+                juce::MemoryBlock state;
+                processor.getStateInformation (state);
+                processor.releaseResources();
+            }
+
+            std::_Exit (startedBefore ? 2 : windowSystemStarted() ? 1 : 0);
+        },
+        ::testing::ExitedWithCode (0), "");
 }
 
 } // namespace tessaroon

@@ -5,6 +5,8 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <utility>
+#include <vector>
 
 namespace tessaroon
 {
@@ -151,6 +153,37 @@ TEST (FrameFifo, forgottenSilenceIsNotEntered)
     fifo.forgetOwed();
     EXPECT_EQ (fifo.push (numbered (9, 1), 0, 1), 1);
     EXPECT_EQ (popAll (fifo), (std::vector<float> { 9 }));
+}
+
+// The audio thread renders a take's frames straight into the FIFO: where the storage wraps, the
+// render function is asked for the first part, then the rest, each at its offset in the push.
+TEST (FrameFifo, framesRenderedInPlaceArriveInOrderAcrossTheWrap)
+{
+    FrameFifo fifo;
+    fifo.prepare (2, 5);
+    fifo.push (numbered (1, 3), 0, 3);
+    popAll (fifo);
+
+    std::vector<std::pair<int, int>> calls;
+    const int entered = fifo.push (4, [&] (juce::AudioBuffer<float>& dest, int offset, int count) {
+        calls.emplace_back (offset, count);
+        ASSERT_EQ (dest.getNumChannels(), 2);
+        for (int i = 0; i < count; ++i)
+        {
+            dest.setSample (0, i, static_cast<float> (10 + offset + i));
+            dest.setSample (1, i, -static_cast<float> (10 + offset + i));
+        }
+    });
+
+    EXPECT_EQ (entered, 4);
+    EXPECT_EQ (calls, (std::vector<std::pair<int, int>> { { 0, 2 }, { 2, 2 } }));
+    juce::AudioBuffer<float> out (2, 8);
+    ASSERT_EQ (fifo.pop (out, 8), 4);
+    for (int i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ (out.getSample (0, i), static_cast<float> (10 + i));
+        EXPECT_EQ (out.getSample (1, i), -static_cast<float> (10 + i));
+    }
 }
 
 // The audio thread and a writer thread at once: every frame arrives once, in its place, on its

@@ -178,8 +178,10 @@ namespace
     protected:
         SettingsPage()
         {
+            // As a view does before it shows the page.
             page.setBounds (0, 0, 500, 520);
             page.setProcessor (&processor);
+            page.buildWidgets();
         }
 
         PluginParameters::Param& param (int index) { return *processor.getParam (index); }

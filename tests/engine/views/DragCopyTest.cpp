@@ -3,7 +3,6 @@
 #include "RecorderRig.h"
 
 #include <engine/views/DragCopy.h>
-#include <TestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -57,7 +56,6 @@ TEST (DragCopy, aCopyCutShortByAFullDiskIsNotOfferedAndSaysWhy)
     {
         const auto ended = runInChildProcess ([&]
         {
-            CapturingLogger logger;
             FakeWaveformHost host;
             juce::AudioFormatManager formats;
             formats.registerBasicFormats();
@@ -68,6 +66,7 @@ TEST (DragCopy, aCopyCutShortByAFullDiskIsNotOfferedAndSaysWhy)
 
             if (cut.fits)
             {
+                EXPECT_TRUE (host.failures.isEmpty()) << host.failures.joinIntoString ("\n");
                 EXPECT_EQ (copy.getFile().getSize(), total);
                 const auto audio = readWav (copy.getFile());
                 ASSERT_TRUE (audio.has_value());
@@ -77,8 +76,9 @@ TEST (DragCopy, aCopyCutShortByAFullDiskIsNotOfferedAndSaysWhy)
 
             EXPECT_EQ (copy.getFile(), juce::File()) << "no damaged copy is offered";
             EXPECT_EQ (filesBelow (FakeWaveformHost::dragAndDropRoot()), "");
-            EXPECT_TRUE (logger.messages.joinIntoString ("\n").contains ("File too large"))
-                << logger.messages.joinIntoString ("\n");
+            ASSERT_EQ (host.failures.size(), 1);
+            EXPECT_TRUE (host.failures[0].startsWith ("could not copy " + source.getFullPathName() + " to ")) << host.failures[0];
+            EXPECT_TRUE (host.failures[0].endsWith ("File too large")) << host.failures[0];
         });
         EXPECT_EQ (ended, 0) << cut.where;
     }

@@ -37,6 +37,7 @@ public:
     }
 
     void loadDroppedFile (int slot, const juce::File& file) override { loads.add ({ slot, file }); }
+    void dragCopyFailed (const juce::String& message) override { failures.add (message); }
 
     std::optional<DragSource> recordingSource;
     std::optional<DragSource> playerSource;
@@ -44,6 +45,7 @@ public:
     int lastViewIndex = -1;
     int lastSlot = -1;
     juce::Array<std::pair<int, juce::File>> loads;
+    juce::StringArray failures;
 };
 
 } // namespace tessaroon::test

@@ -153,7 +153,6 @@ TEST (RecordingThumbnail, eachCopyGetsItsOwnFolderAndTheLastOneIsDeleted)
 
 TEST (RecordingThumbnail, unreadableTakeLeavesNothingToDrag)
 {
-    tessaroon::test::CapturingLogger logger;
     FakeWaveformHost host;
     RecordingThumbnail view;
     view.setHost (&host, 1);
@@ -171,7 +170,8 @@ TEST (RecordingThumbnail, unreadableTakeLeavesNothingToDrag)
 
     EXPECT_EQ (view.getDragFile(), juce::File());
     EXPECT_EQ (FakeWaveformHost::dragAndDropRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
-    EXPECT_FALSE (logger.messages.isEmpty());
+    ASSERT_EQ (host.failures.size(), 1) << "the user hears why there is nothing to drag";
+    EXPECT_TRUE (host.failures[0].startsWith ("could not copy " + broken.getFullPathName())) << host.failures[0];
 }
 
 TEST (RecordingThumbnail, copyFromTakesTheWaveformTakeAndRange)
