@@ -30,6 +30,7 @@ struct JobRequest
         playStep,          ///< load the previous (`index` -1) or next (+1) file of the loop's folder
         refreshOutputName, ///< work out the name shown for the next save
         reportNoHostTempo, ///< log that a host start mode waits for a tempo the host does not send
+        reportDroppedTakes, ///< log and show the takes dropped since the last report
         latchNaming        ///< take the naming settings over, then refreshOutputName
     };
 

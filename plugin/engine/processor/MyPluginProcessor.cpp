@@ -661,6 +661,28 @@ void MyPluginProcessor::takeNotSaved (const juce::String& message)
     setStatusText (message);
 }
 
+void MyPluginProcessor::takeDropped() noexcept
+{
+    // A full mailbox loses only this request: the next report counts this take too.
+    requestJob (JobRequest::of (JobRequest::Kind::reportDroppedTakes));
+}
+
+void MyPluginProcessor::reportDroppedTakes()
+{
+    const int total = takeCycle.getTakesDropped();
+    const int fresh = total - droppedTakesReported;
+
+    if (fresh <= 0)
+        return;
+
+    droppedTakesReported = total;
+    const auto message = juce::String (fresh) + (fresh == 1 ? " take" : " takes") + " dropped (" + juce::String (total)
+                         + " in all): the recorder was still writing earlier takes, as when a host renders faster "
+                           "than real time without declaring an offline render";
+    juce::Logger::writeToLog ("Take cycle: " + message);
+    setStatusText (message);
+}
+
 bool MyPluginProcessor::requestJob (const JobRequest& request) noexcept
 {
     return mailbox.post (request);
@@ -700,6 +722,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::refreshOutputName: takeLane.queue (new RefreshOutputName (*this, false)); return;
         case Kind::latchNaming:       takeLane.queue (new RefreshOutputName (*this, true)); return;
         case Kind::reportNoHostTempo: juce::Logger::writeToLog (noHostTempoMessage); return;
+        case Kind::reportDroppedTakes: reportDroppedTakes(); return;
     }
 }
 

@@ -588,6 +588,9 @@ public:
         "wait for one; \"Manual\" runs on the plug-in's own tempo.";
     /** That message was asked for since the host last sent a tempo. [audio] */
     bool noHostTempoReported = false;
+    /** The dropped takes (TakeCycle::getTakesDropped) reported so far. [courier: deliveries run
+        one at a time] */
+    int droppedTakesReported = 0;
     /** The host position reported for the previous block (-1: none): the same position twice is a
         stalled host, not a block of music. */
     double previousPpq = -1.0;
@@ -636,6 +639,9 @@ private:
     juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
     void takeSaved (const juce::File& file) override { setPendingOutputFile (file); }
     void takeNotSaved (const juce::String& message) override;
+    void takeDropped() noexcept override;
+    /** Logs and shows how many takes were dropped since the last report, and why. [courier] */
+    void reportDroppedTakes();
 
     // LoopPlaybackHost (MyPluginProcessorPlayer.cpp).
     juce::CriticalSection& slotLock() noexcept override { return lock; }

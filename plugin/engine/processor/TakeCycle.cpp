@@ -154,8 +154,17 @@ void TakeCycle::beginTake (const TakeOptions& options, const InputRing& ring, in
         waitForJob (index);
 
     // A recorder whose take is still open is closed by startTake first.
-    takes[static_cast<size_t> (index)] = getRecorder (index).startTake (settings, ring.getBuffer(),
-                                                                        static_cast<int> (ring.getPosition()), waiting);
+    const auto generation = getRecorder (index).startTake (settings, ring.getBuffer(),
+                                                           static_cast<int> (ring.getPosition()), waiting);
+    takes[static_cast<size_t> (index)] = generation;
+
+    // Only a writer still busy with earlier takes refuses a take here (a host that renders faster
+    // than real time without saying so): the take is lost, and that is said.
+    if (generation == 0)
+    {
+        takesDropped.store (takesDropped.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+        host.takeDropped();
+    }
 
     boundaries.store (boundaries.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
     lastBoundarySample.store (boundarySample, std::memory_order_relaxed);

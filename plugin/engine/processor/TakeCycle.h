@@ -134,6 +134,10 @@ public:
     int getBoundaryCount() const noexcept { return boundaries.load (std::memory_order_relaxed); }
     juce::int64 getLastBoundarySample() const noexcept { return lastBoundarySample.load (std::memory_order_relaxed); }
 
+    /** Takes that could not begin because their recorder's writer was still busy with the take
+        before the previous one, since construction. [any] */
+    int getTakesDropped() const noexcept { return takesDropped.load (std::memory_order_relaxed); }
+
     /** Samples that the takes accepted so far. [any] */
     juce::int64 getSamplesRecorded() const noexcept { return samplesRecorded.load (std::memory_order_relaxed); }
 
@@ -196,6 +200,7 @@ private:
     std::atomic<int> boundaries { 0 };
     std::atomic<juce::int64> lastBoundarySample { -1 };
     std::atomic<juce::int64> samplesRecorded { 0 };
+    std::atomic<int> takesDropped { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TakeCycle)
 };

@@ -18,6 +18,9 @@ public:
     /** The finished take of recorder `recorderIndex` goes into the player. [audio] */
     virtual void handTakeToPlayer (bool tooShort, int recorderIndex) = 0;
 
+    /** A take could not begin (takesDropped counts it): asks for the report. Never waits. [audio] */
+    virtual void takeDropped() noexcept = 0;
+
     /** Asks for a StopRecorder job; false when it could not be asked for. Never waits. [audio] */
     virtual bool requestTakeJob (const StopRecorder::Request& request) = 0;
 

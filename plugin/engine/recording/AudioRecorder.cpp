@@ -94,9 +94,12 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
         maxChannels = std::max (maxChannels, newMaxChannels);
         const auto preRollLength = static_cast<int> (std::ceil (preRollSeconds * std::max (preRollRate, sampleRate)));
 
-        // Not cleared: a take reads only the part of its pre-roll that startTake filled.
+        // Cleared so that its pages are mapped here, not by the audio thread at a take's start.
         for (auto& take : takes)
+        {
             take.preRoll.setSize (maxChannels, preRollLength);
+            take.preRoll.clear();
+        }
 
         writerBuffer.setSize (maxChannels, writerChunk);
     }

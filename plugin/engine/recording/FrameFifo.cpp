@@ -1,5 +1,7 @@
 #include "engine/recording/FrameFifo.h"
 
+#include <algorithm>
+
 namespace tessaroon
 {
 
@@ -7,8 +9,11 @@ void FrameFifo::prepare (int newNumChannels, int newCapacity)
 {
     numChannels = std::max (0, newNumChannels);
     capacity = std::max (0, newCapacity);
-    // Left uncleared: no frame is popped before a push has written it.
-    storage.reset (new float[static_cast<size_t> (numChannels) * static_cast<size_t> (capacity)]);
+    // Cleared although no frame is popped before a push has written it: the clearing brings the
+    // pages in here, so that the audio thread never waits for the system to map one.
+    const auto size = static_cast<size_t> (numChannels) * static_cast<size_t> (capacity);
+    storage.reset (new float[size]);
+    std::fill (storage.get(), storage.get() + size, 0.0f);
     producer = {};
     producer.regionChannels.resize (static_cast<size_t> (numChannels));
     consumer = {};

@@ -11,8 +11,8 @@ namespace tessaroon
 
 /**
     A single-producer, single-consumer FIFO of audio frames: the audio thread pushes, a writer
-    thread pops. Storage is allocated by prepare, never while frames flow, and is not cleared
-    there: every frame is written by a push before it can be popped.
+    thread pops. Storage is allocated and brought into memory by prepare, never while frames
+    flow.
 
     A push never waits. When the FIFO lacks room, the frames that do not fit are owed: the next
     pushes enter that many silent frames first, so the stream keeps its length and later frames

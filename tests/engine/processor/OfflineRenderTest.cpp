@@ -120,4 +120,72 @@ TEST (OfflineRender, aMinuteRenderedInOneGoSavesEveryTakeExactlyAndStartsWithThe
     EXPECT_EQ (p.takeCycle.getRecorder (0).getOverrunCount() + p.takeCycle.getRecorder (1).getOverrunCount(), 0);
 }
 
+TEST (OfflineRender, aHostRenderingFasterThanRealTimeWithoutSayingSoHasEveryDroppedTakeReported)
+{
+    CapturingLogger logger;
+    MyPluginProcessor p (true);
+    const auto output = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("output");
+    p.outputFolder = output.getFullPathName();
+    p.getParam (MyPluginProcessor::outputFolderIndex)->notifyValueChanged (true, PluginParameters::ChangeSource::program);
+    p.bitDepth = 32;
+    p.autoSaveOnEnd = true;
+    p.autoSaveOnStop = true;
+    p.recBars = 1;
+    p.bpm = 960.0;
+    p.latchSettings();
+
+    // A bar every quarter of a second, fed as fast as the blocks go, while a slow job holds the
+    // pool: the recorders' writers fall behind and takes cannot begin.
+    ScriptedPlayHead head;
+    head.play (0.0, 960.0);
+    p.setPlayHead (&head);
+    constexpr int bigBlock = 4096;
+    p.prepareToPlay (rate, bigBlock);
+
+    juce::WaitableEvent released;
+    p.jobPool.addJob ([&] { released.wait (30000); });
+
+    juce::AudioBuffer<float> buffer (2, bigBlock);
+    juce::MidiBuffer midi;
+
+    for (juce::int64 done = 0; done < static_cast<juce::int64> (15 * rate); done += bigBlock)
+    {
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < bigBlock; ++i)
+                buffer.setSample (c, i, BlockDriver::inputAt (done + i, c));
+
+        p.processBlock (buffer, midi);
+        head.advance (bigBlock, rate);
+    }
+
+    head.stop (head.ppq);
+    p.processBlock (buffer, midi);
+    released.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return p.jobsIdle(); }, 60000));
+
+    // Every take that began was saved; every one that could not begin is counted and said.
+    const int takes = p.takeCycle.getBoundaryCount();
+    const int dropped = p.takeCycle.getTakesDropped();
+    const int saved = output.findChildFiles (juce::File::findFiles, false, "*.wav").size();
+    EXPECT_GT (dropped, 0) << "the writers kept up: the render was not fast enough to show anything";
+    EXPECT_EQ (saved + dropped, takes);
+
+    int loggedFresh = 0;
+    juce::String lastReport;
+
+    for (const auto& message : logger.messages)
+    {
+        if (message.contains (" dropped ("))
+        {
+            loggedFresh += message.fromFirstOccurrenceOf ("Take cycle: ", false, false).getIntValue();
+            lastReport = message;
+        }
+    }
+
+    EXPECT_EQ (loggedFresh, dropped) << logger.messages.joinIntoString ("\n");
+    EXPECT_TRUE (lastReport.contains ("(" + juce::String (dropped) + " in all)")) << lastReport;
+    EXPECT_TRUE (lastReport.contains ("faster than real time")) << lastReport;
+    EXPECT_TRUE (p.getStatusText().contains ("dropped (" + juce::String (dropped) + " in all)")) << p.getStatusText();
+}
+
 } // namespace tessaroon
