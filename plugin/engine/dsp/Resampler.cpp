@@ -55,44 +55,6 @@ std::vector<Sample*> channelsFrom (Sample* const* channels, int numChannels, siz
     return pointers;
 }
 
-/** Runs all of input through the converter in pieces and fills output from its start; returns the
-    number of samples written, at most output's length, or -1 when the converter fails or stalls
-    or the thread is asked to stop. */
-std::int64_t convert (soxr_t converter, const juce::AudioBuffer<float>& input, juce::AudioBuffer<float>& output)
-{
-    const auto numChannels = input.getNumChannels();
-    const auto inputLength = static_cast<size_t> (input.getNumSamples());
-    const auto outputLength = static_cast<size_t> (output.getNumSamples());
-    size_t consumed = 0;
-    size_t produced = 0;
-
-    while (produced < outputLength)
-    {
-        if (JobLane::stopRequested())
-            return -1;
-
-        // Once the input is used up a null input flushes the filter's tail.
-        const auto finished = consumed == inputLength;
-        const auto offered = finished ? size_t { 0 } : std::min (pieceFrames, inputLength - consumed);
-        const auto in = channelsFrom (input.getArrayOfReadPointers(), numChannels, consumed);
-        auto out = channelsFrom (output.getArrayOfWritePointers(), numChannels, produced);
-        size_t taken = 0;
-        size_t given = 0;
-
-        if (soxr_process (converter, finished ? nullptr : in.data(), offered, &taken,
-                          out.data(), outputLength - produced, &given) != nullptr)
-            return -1;
-
-        if (taken == 0 && given == 0)
-            return finished ? static_cast<std::int64_t> (produced) : -1;
-
-        consumed += taken;
-        produced += given;
-    }
-
-    return static_cast<std::int64_t> (produced);
-}
-
 } // namespace
 
 bool areUsableSampleRates (double sourceRate, double targetRate) noexcept
@@ -123,23 +85,132 @@ int resampleBuffer (juce::AudioBuffer<float>& buffer, double sourceRate, double 
         return buffer.getNumSamples();
 
     juce::AudioBuffer<float> output (buffer.getNumChannels(), static_cast<int> (length));
-    std::int64_t produced = 0;
 
     if (length > 0 && buffer.getNumSamples() > 0 && buffer.getNumChannels() > 0)
     {
-        const auto converter = makeConverter (sourceRate, targetRate, buffer.getNumChannels());
-        if (converter == nullptr)
-            return 0;
+        StreamResampler resampler (sourceRate, targetRate, buffer.getNumChannels());
+        int written = 0;
+        const StreamResampler::Sink collect = [&output, &written] (const float* const* channels, int given)
+        {
+            const int frames = juce::jmin (given, output.getNumSamples() - written);
 
-        produced = convert (converter.get(), buffer, output);
-        if (produced < 0)
+            for (int channel = 0; channel < output.getNumChannels(); ++channel)
+                output.copyFrom (channel, written, channels[channel], frames);
+
+            written += frames;
+            return true;
+        };
+
+        if (! resampler.isReady() || ! resampler.push (buffer.getArrayOfReadPointers(), buffer.getNumSamples(), collect)
+            || resampler.finish (collect) < 0)
             return 0;
     }
 
-    // The filter may end a sample short of the exact length: pad with silence.
-    output.clear (static_cast<int> (produced), static_cast<int> (length - produced));
     buffer = std::move (output);
     return static_cast<int> (length);
+}
+
+//==============================================================================
+struct StreamResampler::Converter
+{
+    Converter (soxr_t c) : handle (c, &soxr_delete) {}
+    std::unique_ptr<std::remove_pointer_t<soxr_t>, decltype (&soxr_delete)> handle;
+};
+
+StreamResampler::StreamResampler (double source, double target, int channels)
+    : sourceRate (source), targetRate (target), numChannels (channels)
+{
+    if (channels < 1 || ! areUsableSampleRates (source, target))
+        return;
+
+    if (auto made = makeConverter (source, target, channels))
+    {
+        converter = std::make_unique<Converter> (made.release());
+        output.setSize (channels, static_cast<int> (pieceFrames));
+    }
+}
+
+StreamResampler::~StreamResampler() = default;
+
+bool StreamResampler::isReady() const noexcept
+{
+    return converter != nullptr;
+}
+
+bool StreamResampler::hand (const Sink& sink, int frames)
+{
+    produced += frames;
+    return frames == 0 || sink (output.getArrayOfReadPointers(), frames);
+}
+
+bool StreamResampler::push (const float* const* input, int numFrames, const Sink& sink)
+{
+    if (converter == nullptr)
+        return false;
+
+    size_t done = 0;
+    const auto total = static_cast<size_t> (juce::jmax (0, numFrames));
+
+    while (done < total)
+    {
+        if (JobLane::stopRequested())
+            return false;
+
+        const auto offered = std::min (pieceFrames, total - done);
+        const auto in = channelsFrom (input, numChannels, done);
+        auto out = channelsFrom (output.getArrayOfWritePointers(), numChannels, 0);
+        size_t taken = 0, given = 0;
+
+        if (soxr_process (converter->handle.get(), in.data(), offered, &taken, out.data(),
+                          static_cast<size_t> (output.getNumSamples()), &given) != nullptr)
+            return false;
+
+        // A converter that neither takes nor gives has stalled.
+        if (taken == 0 && given == 0)
+            return false;
+
+        done += taken;
+        consumed += static_cast<std::int64_t> (taken);
+
+        if (! hand (sink, static_cast<int> (given)))
+            return false;
+    }
+
+    return true;
+}
+
+std::int64_t StreamResampler::finish (const Sink& sink)
+{
+    if (converter == nullptr)
+        return -1;
+
+    const auto length = resampledLength (consumed, sourceRate, targetRate);
+
+    // Once the input is used up a null input flushes the filter's tail.
+    while (produced < length)
+    {
+        if (JobLane::stopRequested())
+            return -1;
+
+        const auto room = static_cast<size_t> (std::min<std::int64_t> (output.getNumSamples(), length - produced));
+        auto out = channelsFrom (output.getArrayOfWritePointers(), numChannels, 0);
+        size_t taken = 0, given = 0;
+
+        if (soxr_process (converter->handle.get(), nullptr, 0, &taken, out.data(), room, &given) != nullptr)
+            return -1;
+
+        // The filter may end a sample short of the exact length: pad with silence.
+        if (given == 0)
+        {
+            output.clear (0, static_cast<int> (room));
+            given = room;
+        }
+
+        if (! hand (sink, static_cast<int> (given)))
+            return -1;
+    }
+
+    return length;
 }
 
 } // namespace tessaroon::dsp

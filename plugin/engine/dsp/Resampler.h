@@ -3,6 +3,8 @@
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 
 /** Sample-rate conversion of whole buffers, for loaded files, the player's loops and the click sample.
 
@@ -34,5 +36,47 @@ std::int64_t resampledLength (std::int64_t numSamples, double sourceRate, double
     [job] Not for the audio thread: allocates the converted buffer and the converter's working
     memory; peak memory is the input and the converted buffer. */
 int resampleBuffer (juce::AudioBuffer<float>& buffer, double sourceRate, double targetRate);
+
+/**
+    The conversion of resampleBuffer for audio that arrives in pieces: the input goes in as it comes
+    and the output leaves through a sink in pieces, so neither the whole input nor the whole output
+    is ever held. Given the same audio, the output equals resampleBuffer's sample for sample.
+
+    [job] One thread; allocates its converter and one piece of output at construction.
+*/
+class StreamResampler
+{
+public:
+    /** Takes numFrames frames of every channel; false stops the conversion. */
+    using Sink = std::function<bool (const float* const* channels, int numFrames)>;
+
+    /** A converter for numChannels channels; isReady() says whether it could be made (rates that
+        are not usable, or a failure of the converter, give none). */
+    StreamResampler (double sourceRate, double targetRate, int numChannels);
+    ~StreamResampler();
+
+    bool isReady() const noexcept;
+
+    /** Converts numFrames frames of input and hands what comes out to sink. False when the
+        converter fails, the sink refuses, or the thread or pool job is asked to stop. */
+    bool push (const float* const* input, int numFrames, const Sink& sink);
+
+    /** Flushes the filter and ends the output at exactly resampledLength() of all the input pushed,
+        padding with silence where the filter gives fewer samples. Returns the output's length, or
+        -1 on a failure as in push. */
+    std::int64_t finish (const Sink& sink);
+
+private:
+    struct Converter;
+    bool hand (const Sink& sink, int frames);
+
+    double sourceRate, targetRate;
+    int numChannels;
+    std::unique_ptr<Converter> converter;
+    juce::AudioBuffer<float> output;
+    std::int64_t consumed = 0, produced = 0;
+
+    JUCE_DECLARE_NON_COPYABLE (StreamResampler)
+};
 
 } // namespace tessaroon::dsp

@@ -96,49 +96,6 @@ namespace
         return static_cast<juce::int64> (reader.numChannels) * reader.bitsPerSample / 8;
     }
 
-    std::vector<float*> writePointers (juce::AudioBuffer<float>& buffer, int channels, int offset)
-    {
-        std::vector<float*> pointers;
-
-        for (int channel = 0; channel < channels; ++channel)
-            pointers.push_back (buffer.getWritePointer (channel, offset));
-
-        return pointers;
-    }
-
-    /** Uncompressed audio, straight into one buffer of the frames its bytes can hold: the
-        claimed length, and no more than the bytes after the header. Nothing when none is there. */
-    juce::AudioBuffer<float> readUncompressed (juce::AudioFormatReader& reader, CountingStream& counter, int channels)
-    {
-        const auto totalBytes = counter.getTotalLength();
-        const auto perFrame = bytesPerFrame (reader);
-        const auto limit = perFrame <= 0 ? 0
-                         : totalBytes < 0 ? reader.lengthInSamples
-                                          : juce::jmin (reader.lengthInSamples, totalBytes / perFrame);
-
-        if (limit < 1 || limit > DecodedFrames::maxFrames)
-            return {};
-
-        juce::AudioBuffer<float> buffer (channels, static_cast<int> (limit));
-        int total = 0;
-
-        while (total < limit && ! counter.ranDry && ! JobLane::stopRequested())
-        {
-            const auto asked = static_cast<int> (juce::jmin<juce::int64> (piece, limit - total));
-            const auto bytesBefore = counter.delivered;
-
-            if (! reader.read (writePointers (buffer, channels, total).data(), channels, total, asked))
-                break;
-
-            // A short read: the frames of this piece that the bytes really held.
-            total += counter.ranDry ? static_cast<int> (juce::jlimit<juce::int64> (0, asked, (counter.delivered - bytesBefore) / perFrame))
-                                    : asked;
-        }
-
-        buffer.setSize (channels, total, true, false, true);
-        return buffer;
-    }
-
     /** The frames before the silence, exact zeros in every channel, that ends buffer from `from`
         on, and no more than maxTrim frames of it. */
     int lengthBeforeTrailingSilence (const juce::AudioBuffer<float>& buffer, int from, int maxTrim)
@@ -195,51 +152,6 @@ namespace
 
         return buffer;
     }
-
-    /** Decodes source whole with the decoder its bytes call for. */
-    DecodedAudio decodeWhole (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels)
-    {
-        if (source == nullptr)
-            return DecodedAudio::failure ("it could not be read");
-
-        if (source->getTotalLength() == 0)
-            return DecodedAudio::failure ("it is empty");
-
-        switch (announcedCodec (*source))
-        {
-            case Codec::flac: return decodeFlac (*source, maxChannels);
-            case Codec::vorbis: return decodeVorbis (*source, maxChannels);
-            case Codec::other: break;
-        }
-
-        auto counting = std::make_unique<CountingStream> (std::move (source));
-        auto* counter = counting.get();
-        const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (counting)));
-
-        if (reader == nullptr || reader->numChannels < 1)
-            return DecodedAudio::failure ("it is not audio in a format that can be read");
-
-        if (! isPlausibleFileRate (reader->sampleRate))
-            return DecodedAudio::failure ("its sample rate (" + juce::String (reader->sampleRate) + " Hz) is not one audio files have");
-
-        // The header is read: from here on the counter watches the audio data only.
-        counter->delivered = 0;
-        counter->ranDry = false;
-
-        const int channels = maxChannels > 0 ? juce::jmin (maxChannels, static_cast<int> (reader->numChannels))
-                                             : static_cast<int> (reader->numChannels);
-        DecodedAudio audio;
-        audio.buffer = isUncompressed (*reader) ? readUncompressed (*reader, *counter, channels)
-                                                : readUntilTheEnd (*reader, *counter, channels);
-
-        if (audio.buffer.getNumSamples() < 1)
-            return DecodedAudio::failure ("it holds no audio that can be read");
-
-        audio.sampleRate = reader->sampleRate;
-        audio.bitsPerSample = static_cast<int> (reader->bitsPerSample);
-        audio.metadata = reader->metadataValues;
-        return audio;
-    }
 }
 
 bool isPlausibleFileRate (double rate) noexcept
@@ -247,31 +159,254 @@ bool isPlausibleFileRate (double rate) noexcept
     return rate >= lowestFileRate && rate <= highestFileRate;
 }
 
-DecodedAudio decodeAudio (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels)
+//==============================================================================
+/** Uncompressed audio read through one buffer of a piece: at most the claimed length, and no more
+    than the bytes after the header can hold; a short read ends it at the whole frames its bytes
+    held. */
+class AudioPieces::Uncompressed
 {
-    auto audio = decodeWhole (formats, std::move (source), maxChannels);
+public:
+    Uncompressed (std::unique_ptr<juce::AudioFormatReader> r, CountingStream& c, int channels)
+        : reader (std::move (r)), counter (c), buffer (channels, piece)
+    {
+        const auto totalBytes = counter.getTotalLength();
+        const auto perFrame = bytesPerFrame (*reader);
+        limit = perFrame <= 0 ? 0
+              : totalBytes < 0 ? reader->lengthInSamples
+                               : juce::jmin (reader->lengthInSamples, totalBytes / perFrame);
+        limit = juce::jmin (limit, DecodedFrames::maxFrames);
+    }
 
-    // A decoder asked to stop (the engine is going) gave up part way: what it holds is no file's audio.
-    if (JobLane::stopRequested())
-        return DecodedAudio::failure ("its loading was stopped");
+    /** Reads up to maxFrames frames into the buffer; the frames read, 0 at the end. */
+    int read (int maxFrames)
+    {
+        if (ended || total >= limit)
+            return 0;
 
-    return audio;
+        const auto asked = static_cast<int> (juce::jmin<juce::int64> (piece, maxFrames, limit - total));
+        const auto bytesBefore = counter.delivered;
+
+        if (asked < 1 || ! reader->read (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), total, asked))
+        {
+            ended = true;
+            return 0;
+        }
+
+        int present = asked;
+
+        if (counter.ranDry)
+        {
+            // A short read: the frames of this piece that the bytes really held.
+            present = static_cast<int> (juce::jlimit<juce::int64> (0, asked, (counter.delivered - bytesBefore) / bytesPerFrame (*reader)));
+            ended = true;
+        }
+
+        total += present;
+        return present;
+    }
+
+    const juce::AudioBuffer<float>& getBuffer() const noexcept { return buffer; }
+    juce::int64 framesLeftAtMost() const noexcept { return ended ? 0 : limit - total; }
+
+private:
+    std::unique_ptr<juce::AudioFormatReader> reader;
+    CountingStream& counter;
+    juce::AudioBuffer<float> buffer;
+    juce::int64 limit = 0, total = 0;
+    bool ended = false;
+};
+
+AudioPieces::AudioPieces (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels)
+{
+    open (formats, std::move (source), maxChannels);
 }
 
-DecodedAudio decodeAudioFile (juce::AudioFormatManager& formats, const juce::File& file, int maxChannels)
+juce::Result AudioPieces::stopped()
 {
-    if (file.isDirectory())
-        return DecodedAudio::failure ("it is a folder");
+    return juce::Result::fail ("its loading was stopped");
+}
 
-    if (! file.existsAsFile())
-        return DecodedAudio::failure ("the file does not exist");
+bool AudioPieces::failWhenStopped()
+{
+    // A decoder asked to stop (the engine is going) gave up part way: what it holds is no file's audio.
+    if (JobLane::stopRequested())
+        result = stopped();
+
+    return result.failed();
+}
+
+AudioPieces::AudioPieces (juce::AudioFormatManager& formats, const juce::File& file, int maxChannels)
+{
+    if (file.isDirectory() || ! file.existsAsFile())
+    {
+        takeDecoded (DecodedAudio::failure (file.isDirectory() ? "it is a folder" : "the file does not exist"));
+        return;
+    }
 
     auto stream = std::make_unique<juce::FileInputStream> (file);
 
     if (stream->failedToOpen())
-        return DecodedAudio::failure ("it could not be opened (" + stream->getStatus().getErrorMessage() + ")");
+    {
+        takeDecoded (DecodedAudio::failure ("it could not be opened (" + stream->getStatus().getErrorMessage() + ")"));
+        return;
+    }
 
-    return decodeAudio (formats, std::move (stream), maxChannels);
+    open (formats, std::move (stream), maxChannels);
+}
+
+AudioPieces::~AudioPieces() = default;
+
+void AudioPieces::takeDecoded (DecodedAudio audio)
+{
+    result = audio.result;
+    sampleRate = audio.sampleRate;
+    bitsPerSample = audio.bitsPerSample;
+    metadata = audio.metadata;
+    decoded = std::move (audio.buffer);
+}
+
+void AudioPieces::open (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels)
+{
+    openStream (formats, std::move (source), maxChannels);
+    failWhenStopped();
+}
+
+void AudioPieces::openStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels)
+{
+    if (source == nullptr || source->getTotalLength() == 0)
+    {
+        takeDecoded (DecodedAudio::failure (source == nullptr ? "it could not be read" : "it is empty"));
+        return;
+    }
+
+    if (const auto codec = announcedCodec (*source); codec != Codec::other)
+    {
+        takeDecoded (codec == Codec::flac ? decodeFlac (*source, maxChannels) : decodeVorbis (*source, maxChannels));
+        return;
+    }
+
+    auto counting = std::make_unique<CountingStream> (std::move (source));
+    auto* counter = counting.get();
+    std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (counting)));
+
+    if (reader == nullptr || reader->numChannels < 1 || ! isPlausibleFileRate (reader->sampleRate))
+    {
+        takeDecoded (DecodedAudio::failure (reader == nullptr || reader->numChannels < 1
+                                         ? "it is not audio in a format that can be read"
+                                         : "its sample rate (" + juce::String (reader->sampleRate) + " Hz) is not one audio files have"));
+        return;
+    }
+
+    // The header is read: from here on the counter watches the audio data only.
+    counter->delivered = 0;
+    counter->ranDry = false;
+
+    const int channels = maxChannels > 0 ? juce::jmin (maxChannels, static_cast<int> (reader->numChannels))
+                                         : static_cast<int> (reader->numChannels);
+    sampleRate = reader->sampleRate;
+    bitsPerSample = static_cast<int> (reader->bitsPerSample);
+    metadata = reader->metadataValues;
+
+    if (isUncompressed (*reader))
+        uncompressed = std::make_unique<Uncompressed> (std::move (reader), *counter, channels);
+    else if (decoded = readUntilTheEnd (*reader, *counter, channels); decoded.getNumSamples() < 1)
+        result = juce::Result::fail ("it holds no audio that can be read");
+}
+
+int AudioPieces::getNumChannels() const noexcept
+{
+    return uncompressed != nullptr ? uncompressed->getBuffer().getNumChannels() : decoded.getNumChannels();
+}
+
+AudioPieces::Piece AudioPieces::next (int maxFrames)
+{
+    pointers.resize (static_cast<size_t> (juce::jmax (1, getNumChannels())));
+
+    if (failWhenStopped())
+        return { pointers.data(), 0 };
+
+    if (uncompressed != nullptr)
+    {
+        const int frames = uncompressed->read (maxFrames);
+        return { uncompressed->getBuffer().getArrayOfReadPointers(), frames };
+    }
+
+    const int frames = juce::jlimit (0, decoded.getNumSamples() - position, maxFrames);
+
+    for (int channel = 0; channel < decoded.getNumChannels(); ++channel)
+        pointers[static_cast<size_t> (channel)] = decoded.getReadPointer (channel, position);
+
+    position += frames;
+    return { pointers.data(), frames };
+}
+
+juce::AudioBuffer<float> AudioPieces::readRest()
+{
+    if (uncompressed == nullptr)
+    {
+        if (position == 0)
+            return std::move (decoded);
+
+        juce::AudioBuffer<float> rest (decoded.getNumChannels(), decoded.getNumSamples() - position);
+
+        for (int channel = 0; channel < rest.getNumChannels(); ++channel)
+            rest.copyFrom (channel, 0, decoded, channel, position, rest.getNumSamples());
+
+        position = decoded.getNumSamples();
+        return rest;
+    }
+
+    // The most the bytes can hold: memory not written is never touched, and the buffer shrinks
+    // in place to what was read.
+    juce::AudioBuffer<float> rest (getNumChannels(), static_cast<int> (uncompressed->framesLeftAtMost()));
+    int total = 0;
+
+    for (auto got = next (piece); got.frames > 0; got = next (piece))
+    {
+        for (int channel = 0; channel < rest.getNumChannels(); ++channel)
+            rest.copyFrom (channel, total, got.channels[channel], got.frames);
+
+        total += got.frames;
+    }
+
+    rest.setSize (rest.getNumChannels(), total, true, false, true);
+    return rest;
+}
+
+//==============================================================================
+namespace
+{
+    DecodedAudio decodeAll (AudioPieces& pieces)
+    {
+        if (pieces.getResult().failed())
+            return DecodedAudio::failure (pieces.getResult().getErrorMessage());
+
+        DecodedAudio audio;
+        audio.buffer = pieces.readRest();
+
+        if (pieces.getResult().failed())
+            return DecodedAudio::failure (pieces.getResult().getErrorMessage());
+
+        if (audio.buffer.getNumSamples() < 1)
+            return DecodedAudio::failure ("it holds no audio that can be read");
+
+        audio.sampleRate = pieces.getSampleRate();
+        audio.bitsPerSample = pieces.getBitsPerSample();
+        audio.metadata = pieces.getMetadata();
+        return audio;
+    }
+}
+
+DecodedAudio decodeAudio (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels)
+{
+    AudioPieces pieces (formats, std::move (source), maxChannels);
+    return decodeAll (pieces);
+}
+
+DecodedAudio decodeAudioFile (juce::AudioFormatManager& formats, const juce::File& file, int maxChannels)
+{
+    AudioPieces pieces (formats, file, maxChannels);
+    return decodeAll (pieces);
 }
 
 } // namespace tessaroon

@@ -15,10 +15,14 @@ namespace
 
         const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
         CheckedWavWriter writer (temporary.getFile(), numChannels, encoding);
-        write (writer);
+        const bool wrote = write (writer);
 
         if (const auto written = writer.close(); written.failed())
             return written;
+
+        // The audio stopped coming: the temporary goes, target keeps what it held.
+        if (! wrote)
+            return juce::Result::fail ("the audio for " + target.getFullPathName() + " was not all written");
 
         if (! temporary.overwriteTargetFileWithTemporary())
             return juce::Result::fail ("cannot move " + temporary.getFile().getFullPathName() + " over "
@@ -52,6 +56,24 @@ juce::Result writeWavReplacing (const juce::File& target, const juce::AudioBuffe
     supported.bitsPerSample = writableWavBitDepth (encoding.bitsPerSample);
     return writeThroughTemporary (target, buffer.getNumChannels(), supported, [&] (CheckedWavWriter& writer)
                                   { return writer.write (buffer, 0, numSamples); });
+}
+
+juce::Result writeWavReplacingWith (const juce::File& target, int numChannels, const WavEncoding& encoding,
+                                   const std::function<juce::Result (CheckedWavWriter&)>& write)
+{
+    if (numChannels < 1)
+        return juce::Result::fail ("no audio to write to " + target.getFullPathName());
+
+    auto supported = encoding;
+    supported.bitsPerSample = writableWavBitDepth (encoding.bitsPerSample);
+    auto produced = juce::Result::ok();
+    const auto written = writeThroughTemporary (target, numChannels, supported, [&] (CheckedWavWriter& writer)
+    {
+        produced = write (writer);
+        return produced.wasOk();
+    });
+
+    return produced.failed() ? produced : written;
 }
 
 juce::Result copyAudioReplacing (juce::AudioFormatReader& reader, const juce::File& target, juce::int64 numSamples,

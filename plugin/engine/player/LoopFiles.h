@@ -4,6 +4,8 @@
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
+#include <functional>
+
 /** File work of the loop player: writing WAV files safely, the audio files a folder offers for
     stepping through, and the name a loaded file is shown under. [job, message; never audio] */
 namespace tessaroon
@@ -20,6 +22,12 @@ int writableWavBitDepth (int bits) noexcept;
     The reason, with the OS's words, when target does not hold the audio. */
 juce::Result writeWavReplacing (const juce::File& target, const juce::AudioBuffer<float>& buffer, int numSamples,
                                 const WavEncoding& encoding);
+
+/** As writeWavReplacing, for audio of numChannels channels that `write` hands the writer itself,
+    e.g. piece by piece as it is converted. A failure that write returns leaves target as it was
+    and is the result. */
+juce::Result writeWavReplacingWith (const juce::File& target, int numChannels, const WavEncoding& encoding,
+                                   const std::function<juce::Result (CheckedWavWriter&)>& write);
 
 /** As writeWavReplacing, for the first numSamples samples that reader gives, with the reader's
     rate, channels, bit depth and metadata. */

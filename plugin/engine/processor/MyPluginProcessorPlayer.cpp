@@ -17,6 +17,7 @@
 
 #include <cmath>
 #include <limits>
+#include <optional>
 
 using namespace PluginParameters;
 
@@ -65,44 +66,82 @@ namespace
         JUCE_DECLARE_NON_COPYABLE (BusyScope)
     };
 
-    /** The encoding a load writes decoded audio back with. */
-    WavEncoding encodingOf (const DecodedAudio& audio)
+    /** Frames converted and written per step. */
+    constexpr int loadPiece = 16384;
+
+    juce::Result conversionFailed()
     {
-        WavEncoding encoding;
-        encoding.sampleRate = audio.sampleRate;
-        encoding.bitsPerSample = audio.bitsPerSample;
-        encoding.metadata = audio.metadata;
-        encoding.qualityOption = loadQuality;
-        return encoding;
+        return juce::Result::fail ("its sample rate could not be converted");
     }
 
-    /** Converts audio to rate in place. */
-    juce::Result convertTo (DecodedAudio& audio, double rate)
+    /** What a conversion wrote: its length in frames, or why it wrote nothing. */
+    struct Written
     {
-        if (audio.sampleRate != rate && dsp::resampleBuffer (audio.buffer, audio.sampleRate, rate) <= 0)
-            return juce::Result::fail ("its sample rate could not be converted");
+        juce::Result result = juce::Result::ok();
+        int frames = 0;
+    };
 
-        audio.sampleRate = rate;
-        return juce::Result::ok();
-    }
-
-    /** Converts audio to rate and writes it to target as WAV; neither is finished for a job that
+    /** Converts what pieces gives to rate and writes it to target as WAV, one piece at a time, so
+        neither the audio nor its conversion is ever held whole; neither is finished for a job that
         is asked to stop (the engine is going). */
-    juce::Result convertAndWrite (DecodedAudio& audio, double rate, const juce::File& target)
+    Written convertAndWrite (AudioPieces& pieces, double rate, const juce::File& target)
     {
-        const auto converted = convertTo (audio, rate);
+        if (pieces.getResult().failed())
+            return { pieces.getResult() };
 
-        if (JobLane::stopRequested())
-            return juce::Result::fail ("its loading was stopped");
+        const int channels = pieces.getNumChannels();
+        std::optional<dsp::StreamResampler> resampler;
 
-        if (converted.failed())
-            return converted;
+        if (pieces.getSampleRate() != rate && ! resampler.emplace (pieces.getSampleRate(), rate, channels).isReady())
+            return { conversionFailed() };
 
-        if (auto written = writeWavReplacing (target, audio.buffer, audio.buffer.getNumSamples(), encodingOf (audio));
-            written.failed())
-            return juce::Result::fail ("it could not be written to the working folder: " + written.getErrorMessage());
+        WavEncoding encoding;
+        encoding.sampleRate = rate;
+        encoding.bitsPerSample = pieces.getBitsPerSample();
+        encoding.metadata = pieces.getMetadata();
+        encoding.qualityOption = loadQuality;
 
-        return juce::Result::ok();
+        juce::int64 frames = 0;
+        auto unconverted = juce::Result::ok(); // a failure of the audio, not of the writing
+
+        const auto written = writeWavReplacingWith (target, channels, encoding, [&] (CheckedWavWriter& writer)
+        {
+            const dsp::StreamResampler::Sink write = [&] (const float* const* audio, int numFrames)
+            {
+                frames += numFrames;
+                const juce::AudioBuffer<float> piece (const_cast<float* const*> (audio), channels, numFrames);
+                return frames <= std::numeric_limits<int>::max() && writer.write (piece, 0, numFrames);
+            };
+
+            bool converted = true;
+
+            for (auto piece = pieces.next (loadPiece); converted && piece.frames > 0; piece = pieces.next (loadPiece))
+                converted = resampler ? resampler->push (piece.channels, piece.frames, write) : write (piece.channels, piece.frames);
+
+            if (converted && resampler)
+                converted = resampler->finish (write) >= 0;
+
+            // A job asked to stop (the engine is going) leaves the file unfinished, and the audio
+            // may say why it ended early; a writer that failed says why itself when it is closed.
+            if (JobLane::stopRequested())
+                unconverted = AudioPieces::stopped();
+            else if (pieces.getResult().failed())
+                unconverted = pieces.getResult();
+            else if (! converted && writer.getStatus().wasOk())
+                unconverted = conversionFailed();
+            else if (frames < 1)
+                unconverted = juce::Result::fail ("it holds no audio that can be read");
+
+            return unconverted;
+        });
+
+        if (unconverted.failed())
+            return { unconverted };
+
+        if (written.failed())
+            return { juce::Result::fail ("it could not be written to the working folder: " + written.getErrorMessage()) };
+
+        return { juce::Result::ok(), static_cast<int> (frames) };
     }
 
     /** How a failure message names the audio of a load: the file, or the audio a state carries
@@ -263,20 +302,17 @@ MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file,
     target.deleteFile();
 
     // The file work runs without stateLock: a state set meanwhile does not wait for it.
-    auto audio = stream != nullptr ? decodeAudio (formatManager, std::move (stream)) : decodeAudioFile (formatManager, file);
+    auto pieces = stream != nullptr ? AudioPieces (formatManager, std::move (stream)) : AudioPieces (formatManager, file);
 
-    if (audio.result.failed())
-        return { LoadOutcome::failed, audio.result };
-
-    if (audio.sampleRate != sampleRate)
+    if (pieces.getResult().wasOk() && pieces.getSampleRate() != sampleRate)
         setStatusText ("Resampling file ...");
 
-    if (auto written = convertAndWrite (audio, sampleRate, target); written.failed())
-        return { LoadOutcome::failed, written };
+    const auto written = convertAndWrite (pieces, sampleRate, target);
 
-    const int length = audio.buffer.getNumSamples();
-    audio = {};
+    if (written.result.failed())
+        return { LoadOutcome::failed, written.result };
 
+    const int length = written.frames;
     auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
@@ -432,12 +468,14 @@ void MyPluginProcessor::resampleSlot (int slot)
 
     const bool fromTake = player->fromTake;
     const auto file = playerFile (slot);
-    auto audio = decodeAudioFile (formatManager, file);
 
-    if (audio.result.failed() || convertAndWrite (audio, sampleRate, file).failed())
-        return;
+    {
+        AudioPieces pieces (formatManager, file);
 
-    audio = {};
+        if (convertAndWrite (pieces, sampleRate, file).result.failed())
+            return;
+    }
+
     auto converted = AudioPlayer::open (file, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (converted == nullptr)

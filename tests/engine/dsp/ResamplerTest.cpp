@@ -292,4 +292,49 @@ TEST (Resampler, emptyInputsGiveEmptyOrSilentOutputs)
 }
 
 } // namespace
+TEST (Resampler, audioStreamedInPiecesOfAnySizeConvertsAsTheWholeBuffer)
+{
+    // Pieces that split the converter's own steps anywhere, and a sink that takes what comes.
+    juce::Random random (7);
+    auto whole = silence (2, 50000);
+    for (int channel = 0; channel < 2; ++channel)
+        for (int i = 0; i < whole.getNumSamples(); ++i)
+            whole.setSample (channel, i, random.nextFloat() - 0.5f);
+    const auto input = whole;
+    ASSERT_EQ (resampleBuffer (whole, 44100, 48000), 54422);
+
+    for (const int pieceSize : { 1, 441, 16384, 16385, 50000 })
+    {
+        StreamResampler resampler (44100, 48000, 2);
+        ASSERT_TRUE (resampler.isReady());
+        auto streamed = silence (2, 0);
+        const StreamResampler::Sink collect = [&streamed] (const float* const* channels, int frames)
+        {
+            const int start = streamed.getNumSamples();
+            streamed.setSize (2, start + frames, true);
+            for (int channel = 0; channel < 2; ++channel)
+                streamed.copyFrom (channel, start, channels[channel], frames);
+            return true;
+        };
+
+        for (int done = 0; done < input.getNumSamples(); done += pieceSize)
+        {
+            const int frames = juce::jmin (pieceSize, input.getNumSamples() - done);
+            const float* piece[] { input.getReadPointer (0, done), input.getReadPointer (1, done) };
+            ASSERT_TRUE (resampler.push (piece, frames, collect)) << pieceSize;
+        }
+
+        ASSERT_EQ (resampler.finish (collect), 54422) << pieceSize;
+        ASSERT_EQ (streamed.getNumSamples(), 54422) << pieceSize;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < streamed.getNumSamples(); ++i)
+                ASSERT_EQ (streamed.getSample (channel, i), whole.getSample (channel, i)) << pieceSize << " at " << i;
+    }
+
+    // A sink that refuses stops the conversion.
+    StreamResampler refused (44100, 48000, 2);
+    EXPECT_FALSE (refused.push (input.getArrayOfReadPointers(), input.getNumSamples(), [] (const float* const*, int) { return false; }));
+    EXPECT_FALSE (StreamResampler (44100, 0, 2).isReady());
+}
+
 } // namespace tessaroon::dsp
