@@ -2,6 +2,8 @@
 
 #include "TestSupport.h"
 
+#include <algorithm>
+
 namespace tessaroon::test
 {
 
@@ -69,6 +71,28 @@ std::vector<float> collectLoop (BlockDriver& driver, MyPluginProcessor& processo
 
     played.resize (static_cast<size_t> (numSamples));
     return played;
+}
+
+void recordTake (MyPluginProcessor& processor, int recorderIndex, int length, float value)
+{
+    auto& recorder = processor.takeCycle.getRecorder (recorderIndex);
+    AudioRecorder::TakeSettings settings;
+    settings.numChannels = 2;
+    settings.lengthInSamples = length;
+    settings.bitsPerSample = 32;
+    juce::AudioBuffer<float> ring (2, 1);
+    ring.clear();
+    const auto take = recorder.startTake (settings, ring, 0, AudioRecorder::Waiting::allowed);
+    ASSERT_GT (take, 0);
+
+    constexpr int blockSize = 441;
+    const auto block = makeAudio (2, blockSize, [=] (int) { return value; });
+
+    for (int done = 0; done < length; done += blockSize)
+        recorder.write (block, nullptr, 0, std::min (blockSize, length - done));
+
+    recorder.stop (take);
+    ASSERT_EQ (recorder.waitUntilClosed (take, 10000), AudioRecorder::Outcome::complete);
 }
 
 bool drainJobs (MyPluginProcessor& processor, int timeoutMs)

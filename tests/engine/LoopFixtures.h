@@ -50,6 +50,11 @@ std::vector<float> collectLoop (BlockDriver& driver, MyPluginProcessor& processo
 /** Waits until the processor's job pool has nothing left (jobs may queue more jobs). */
 bool drainJobs (MyPluginProcessor& processor, int timeoutMs = 20000);
 
+/** Records a take of `length` samples of `value` on recorder `recorderIndex` of the prepared
+    processor, as the take cycle does, and waits until the recorder has closed it: a real take with
+    its own generation, which the hand-over to the player then names. */
+void recordTake (MyPluginProcessor& processor, int recorderIndex, int length, float value);
+
 /** Loads file on the calling thread as the LoadFile job would, with the given bars and tempo. */
 void loadInto (MyPluginProcessor& processor, const juce::File& file, int bars, double bpm = 0.0, int undoable = 1);
 

@@ -25,7 +25,7 @@ struct JobRequest
         saveBuffer2,       ///< save the previous take
         clearPlayer,       ///< empty the player and its undo history
         loadTake,          ///< load recorder `index`'s take into the player, undoable
-        copyTakeToPlayer,  ///< hand recorder `index`'s finished take to the player; `flag`: too short
+        copyTakeToPlayer,  ///< hand take `take` of recorder `index` to the player; `flag`: too short
         keepReplacedLoops, ///< move replaced loops into the undo history
         playStep,          ///< load the previous (`index` -1) or next (+1) file of the loop's folder
         refreshOutputName, ///< work out the name shown for the next save
@@ -38,9 +38,16 @@ struct JobRequest
     int index = 0;
     bool flag = false;
     StopRecorder::Request stop;
+    /** The take a hand-over means: its recorder's newest take may be a later one by the time the
+        job runs. */
+    AudioRecorder::Generation take = 0;
 
-    static JobRequest of (Kind kind, int index = 0, bool flag = false) noexcept { return { kind, index, flag, {} }; }
-    static JobRequest closeTake (const StopRecorder::Request& request) noexcept { return { Kind::stopRecorder, 0, false, request }; }
+    static JobRequest of (Kind kind, int index = 0, bool flag = false) noexcept { return { kind, index, flag, {}, 0 }; }
+    static JobRequest closeTake (const StopRecorder::Request& request) noexcept { return { Kind::stopRecorder, 0, false, request, 0 }; }
+    static JobRequest handOver (int recorder, AudioRecorder::Generation take, bool tooShort) noexcept
+    {
+        return { Kind::copyTakeToPlayer, recorder, tooShort, {}, take };
+    }
 };
 
 /**

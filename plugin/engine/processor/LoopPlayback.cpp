@@ -68,7 +68,7 @@ void LoopPlayback::queueJobsAskedFor()
     for (int i = 0; i < numTakeRequests; ++i)
     {
         const auto& request = takeRequests[static_cast<size_t> (i)];
-        host.askForJob (JobRequest::of (JobRequest::Kind::copyTakeToPlayer, request.recorder, request.tooShort));
+        host.askForJob (JobRequest::handOver (request.recorder, request.take, request.tooShort));
     }
 
     numTakeRequests = 0;
@@ -334,13 +334,13 @@ bool LoopPlayback::clearPlayerNow (int previousBars)
     return true;
 }
 
-void LoopPlayback::requestTakeHandOver (bool tooShort, int recorderIndex)
+void LoopPlayback::requestTakeHandOver (bool tooShort, int recorderIndex, AudioRecorder::Generation take)
 {
     // The new loop counts its samples from the take's end.
     handOverElapsed = 0;
 
-    if (numTakeRequests < static_cast<int> (takeRequests.size()))
-        takeRequests[static_cast<size_t> (numTakeRequests++)] = { tooShort, recorderIndex };
+    if (hasRoomForTakeHandOver())
+        takeRequests[static_cast<size_t> (numTakeRequests++)] = { tooShort, recorderIndex, take };
 
     host.takeHandOverRequested();
 

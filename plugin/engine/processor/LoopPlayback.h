@@ -83,10 +83,13 @@ public:
     /** The idle slot is emptied and becomes current; the replaced loop goes into the undo
         history. False when the lock is busy (retried). [audio, or while no block runs] */
     bool clearPlayerNow (int previousBars);
-    /** A finished take goes into the player: a job copies it into the idle slot and builds its
-        player, the audio thread then switches to it, positioned as if it had started at the
-        take's end. [audio, or while no block runs] */
-    void requestTakeHandOver (bool tooShort, int recorderIndex);
+    /** A finished take (take `take` of a recorder, whose file is held for the hand-over) goes
+        into the player: a job copies it into the idle slot and builds its player, the audio
+        thread then switches to it, positioned as if it had started at the take's end. [audio, or
+        while no block runs] */
+    void requestTakeHandOver (bool tooShort, int recorderIndex, AudioRecorder::Generation take);
+    /** Whether requestTakeHandOver keeps another request in this block. [audio] */
+    bool hasRoomForTakeHandOver() const noexcept { return numTakeRequests < static_cast<int> (takeRequests.size()); }
     /** Carries out the take hand-over a job prepared for `slot`; false when it must wait for a
         later block. [audio, lock held] */
     bool reloadPlayer (int slot);
@@ -129,6 +132,7 @@ private:
     {
         bool tooShort = false;
         int recorder = 0;
+        AudioRecorder::Generation take = 0;
     };
 
     void startPiece();

@@ -716,7 +716,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::saveBuffer2:       takeLane.queue (new SaveBuffer2 (*this)); return;
         case Kind::clearPlayer:       queueJob (new ClearPlayer (*this)); return;
         case Kind::loadTake:          queueJob (new LoadFile (*this, request.index, describeTake (request.index))); return;
-        case Kind::copyTakeToPlayer:  queueJob (new CopyFileUpdateThumb (*this, request.index, request.flag)); return;
+        case Kind::copyTakeToPlayer:  queueJob (new CopyFileUpdateThumb (*this, request.index, request.take, request.flag)); return;
         case Kind::keepReplacedLoops: queueJob (new DeleteFileToUndo (*this)); return;
         case Kind::playStep:          queueJob (new PlayStep (*this, request.index)); return;
         case Kind::refreshOutputName: takeLane.queue (new RefreshOutputName (*this, false)); return;

@@ -340,9 +340,9 @@ public:
     bool applyPendingSwitch (int previousBars);
     /** The deferred clear; false, with the request kept, when the lock is busy. [audio] */
     bool clearPlayerNow (int previousBars);
-    /** A finished take of recorder recorderIndex goes into the player. The file is read by a job
-        queued after the block's other jobs, so the take's file must be complete once the jobs the
-        take cycle queued in the same block have run. [audio] */
+    /** The finished take of recorder recorderIndex (its newest take now) goes into the player. A
+        job copies it later, when the recorder may record another: the request names the take and
+        its file is kept until the copy is done. [audio] */
     void loadTakeIntoPlayer (bool tooShort, int recorderIndex);
 
     /** "playing.wav" of a player slot. */
@@ -682,6 +682,7 @@ private:
     juce::File claimSaveFile (int bars, double bpm) override { return claimOutputFile (getOutputFolder (bpm), bars, overwrite, bpm); }
     bool overwritesOutput() const noexcept override { return overwrite; }
     int currentTakeRecorder() const noexcept override { return currentRecorder; }
+    AudioRecorder& takeRecorder (int recorderIndex) noexcept override { return takeCycle.getRecorder (recorderIndex); }
     int currentTakeBars() const noexcept override { return takeBars; }
     void loopSavedAs (const juce::File& file) override;
     void takeSaveDone (TakeToSave which) override;

@@ -611,7 +611,15 @@ bool MyPluginProcessor::clearPlayerNow (int previousBars)
 
 void MyPluginProcessor::loadTakeIntoPlayer (bool tooShort, int recorderIndex)
 {
-    loopPlayback.requestTakeHandOver (tooShort, recorderIndex);
+    // The take meant is the recorder's newest now; the job that copies it runs later, when the
+    // recorder may record another, so it is named, and its file kept until the copy is done.
+    auto& recorder = takeCycle.getRecorder (recorderIndex);
+    const auto take = recorder.getGeneration();
+
+    if (loopPlayback.hasRoomForTakeHandOver())
+        recorder.hold (take, AudioRecorder::Holder::handOver);
+
+    loopPlayback.requestTakeHandOver (tooShort, recorderIndex, take);
 }
 
 TakeDescription MyPluginProcessor::describeTake (int recorderIndex) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/player/UndoHistory.h"
+#include "engine/recording/AudioRecorder.h"
 #include "engine/timing/TempoGrid.h"
 
 #include <juce_audio_formats/juce_audio_formats.h>
@@ -116,6 +117,8 @@ public:
     virtual juce::File claimSaveFile (int bars, double bpm) = 0;
     /** Whether saves replace an existing name instead of numbering a free one. */
     virtual bool overwritesOutput() const noexcept = 0;
+    /** Recorder 0 or 1. [job] */
+    virtual AudioRecorder& takeRecorder (int recorderIndex) noexcept = 0;
     /** The take a recorder holds, and the recorder and bar count of the running take. */
     virtual TakeDescription describeTake (int recorderIndex) const = 0;
     virtual int currentTakeRecorder() const noexcept = 0;

@@ -1,6 +1,7 @@
 #include "engine/processor/PlayerJobs.h"
 
 #include "engine/player/LoopFiles.h"
+#include "engine/processor/StopRecorder.h"
 
 #include <optional>
 
@@ -196,18 +197,21 @@ void RedoPlayer::run()
     loadUndoFile (host, s + 2);
 }
 
-CopyFileUpdateThumb::CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, bool takeTooShort)
-    : PlayerJob ("CopyFile", owner), recorder (recorderIndex), tooShort (takeTooShort)
+CopyFileUpdateThumb::CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, AudioRecorder::Generation takeToCopy,
+                                          bool takeTooShort)
+    : PlayerJob ("CopyFile", owner), recorder (recorderIndex), take (takeToCopy), tooShort (takeTooShort)
 {
 }
 
 void CopyFileUpdateThumb::run()
 {
-    // The take is closed on the take lane, which may be behind this one.
-    const auto take = host.describeTake (recorder);
+    auto& takes = host.takeRecorder (recorder);
 
-    if (host.waitForTake (recorder, take.generation))
-        host.copyTakeIntoPlayer (take.file, tooShort);
+    // The take is closed on the take lane, which may be behind this one.
+    if (take > 0 && host.waitForTake (recorder, take))
+        host.copyTakeIntoPlayer (takes.getTakeFile (take), tooShort);
+
+    takes.release (take, AudioRecorder::Holder::handOver);
 }
 
 void DeleteFileToUndo::run()

@@ -150,16 +150,18 @@ private:
     void run() override;
 };
 
-/** Copies a finished take into the idle player slot and hands its player to the audio thread. */
+/** Copies a finished take, the one named, into the idle player slot and hands its player to the
+    audio thread; then lets go of the take's file, which was held for it. */
 class CopyFileUpdateThumb : public PlayerJob
 {
 public:
-    CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, bool takeTooShort);
+    CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, AudioRecorder::Generation takeToCopy, bool takeTooShort);
 
 private:
     void run() override;
 
     int recorder;
+    AudioRecorder::Generation take;
     bool tooShort;
 };
 

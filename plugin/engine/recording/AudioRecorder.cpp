@@ -57,7 +57,7 @@ AudioRecorder::~AudioRecorder()
 {
     // A take that a holder waits for is completed; nobody keeps any other.
     const auto generation = getGeneration();
-    stop (generation, generation <= heldUpTo.load() ? Ending::complete : Ending::cut);
+    stop (generation, isHeld (generation) ? Ending::complete : Ending::cut);
     waitUntilClosed (generation, closeTimeoutMilliseconds);
     thread->stopThread (5000);
 }
@@ -146,18 +146,41 @@ juce::File AudioRecorder::getTakeFile (Generation generation) const
     return file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String (generation) + file.getFileExtension());
 }
 
-void AudioRecorder::hold (Generation generation) noexcept
+void AudioRecorder::hold (Generation generation, Holder holder) noexcept
 {
-    if (generation > heldUpTo.load())
+    if (holder == Holder::handOver)
+    {
+        if (generation <= 0)
+            return;
+
+        // Only this thread raises the count, so a count of 0 stays 0 until it does.
+        if (handOversPending.load() == 0)
+            handOverOldest.store (generation);
+
+        handOversPending.fetch_add (1);
+    }
+    else if (generation > heldUpTo.load())
+    {
         heldUpTo.store (generation);
+    }
 }
 
-void AudioRecorder::release (Generation generation)
+void AudioRecorder::release (Generation generation, Holder holder)
 {
-    if (generation > releasedUpTo.load())
+    if (holder == Holder::handOver && generation > 0)
+        handOversPending.fetch_sub (1);
+    else if (generation > releasedUpTo.load())
         releasedUpTo.store (generation);
 
     removeUnheldFiles();
+}
+
+bool AudioRecorder::isHeld (Generation generation) const noexcept
+{
+    if (generation > releasedUpTo.load() && generation <= heldUpTo.load())
+        return true;
+
+    return handOversPending.load() > 0 && generation >= handOverOldest.load();
 }
 
 void AudioRecorder::removeUnheldFiles()
@@ -168,13 +191,11 @@ void AudioRecorder::removeUnheldFiles()
     // file a holder still waits for and every file the writer may still write.
     const auto newest = getGeneration();
     const auto closed = closedGeneration.load();
-    const auto released = releasedUpTo.load();
-    const auto held = heldUpTo.load();
     bool contiguous = true;
 
     for (auto g = oldestFile; g < newest && g <= closed; ++g)
     {
-        const bool needed = g > released && g <= held;
+        const bool needed = isHeld (g);
 
         if (! needed)
             getTakeFile (g).deleteFile();

@@ -146,13 +146,25 @@ public:
     /** The file of the newest take (the base file before the first). [as getTakeFile] */
     juce::File getFile() const { return getTakeFile (getGeneration()); }
 
-    /** Keeps the file of take `generation` and every later one until release: a job that will
-        read it is on its way. Holds are taken in generation order. [audio] */
-    void hold (Generation generation) noexcept;
+    /** Who keeps take files. */
+    enum class Holder
+    {
+        /** The take's StopRecorder: holds are taken and let go of in generation order, and a
+            release lets go of every earlier take too. */
+        takeJob,
+        /** A copy of a finished take into the player: every hold is let go of once, in any order,
+            and the same take may be held by several copies at once. */
+        handOver
+    };
 
-    /** The holder of take `generation` (and of every earlier one) is done with its file; files
-        nobody needs any more are removed. [job] */
-    void release (Generation generation);
+    /** Keeps the file of take `generation` until that holder releases it (it may keep others
+        too): a job that will read it is on its way. Hand-overs of a recorder hold its takes in
+        generation order. [audio] */
+    void hold (Generation generation, Holder holder = Holder::takeJob) noexcept;
+
+    /** The holder of take `generation` is done with its file; files nobody needs any more are
+        removed. [job] */
+    void release (Generation generation, Holder holder = Holder::takeJob);
 
     /** Sets the observer of the takes, or none; not owned. Once it returns, no call to the previous
         observer is in progress or will follow, so that one may be deleted. [message] */
@@ -333,10 +345,17 @@ private:
     // wait out a write that saw the take still recording.
     std::atomic<bool> queueing { false };
 
-    // Written by the audio thread (hold), read by whoever removes files: the newest take a holder
-    // waits for. Written by the jobs (release), read likewise: the newest take its holder is done with.
+    // Written by the audio thread (hold), read by whoever removes files: the newest take a take
+    // job waits for. Written by the jobs (release), read likewise: the newest take one is done with.
     std::atomic<Generation> heldUpTo { 0 };
     std::atomic<Generation> releasedUpTo { 0 };
+    // Hand-overs not yet done: raised by the audio thread (hold), lowered by the jobs (release),
+    // read by whoever removes files. While any is pending, every take from the oldest one held
+    // onwards is kept; that oldest take is written by the audio thread only while none is pending.
+    std::atomic<int> handOversPending { 0 };
+    std::atomic<Generation> handOverOldest { 0 };
+    /** Whether some holder still needs take `generation`'s file. */
+    bool isHeld (Generation generation) const noexcept;
     // The writer and the jobs remove files under this lock; the oldest take whose file may remain.
     std::mutex removalLock;
     Generation oldestFile = 1;

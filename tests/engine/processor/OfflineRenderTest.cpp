@@ -123,6 +123,8 @@ TEST (OfflineRender, aMinuteRenderedInOneGoSavesEveryTakeExactlyAndStartsWithThe
 TEST (OfflineRender, aHostRenderingFasterThanRealTimeWithoutSayingSoHasEveryDroppedTakeReported)
 {
     CapturingLogger logger;
+    // Outlives the processor, whose pool runs the job that waits on it.
+    juce::WaitableEvent released;
     MyPluginProcessor p (true);
     const auto output = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("output");
     p.outputFolder = output.getFullPathName();
@@ -142,7 +144,6 @@ TEST (OfflineRender, aHostRenderingFasterThanRealTimeWithoutSayingSoHasEveryDrop
     constexpr int bigBlock = 4096;
     p.prepareToPlay (rate, bigBlock);
 
-    juce::WaitableEvent released;
     p.jobPool.addJob ([&] { released.wait (30000); });
 
     juce::AudioBuffer<float> buffer (2, bigBlock);

@@ -29,9 +29,20 @@ namespace
             folder.deleteRecursively();
             folder.createDirectory();
             formats.registerBasicFormats();
+
+            for (size_t r = 0; r < recorders.size(); ++r)
+                recorders[r].setFile (takes[r].file);
         }
 
         juce::File file (const juce::String& path) const { return folder.getChildFile (path); }
+
+        /** The copy of take `generation` of recorder r into the player, held for it as the audio
+            thread holds it when it asks for the copy. */
+        CopyFileUpdateThumb* handOver (int r, AudioRecorder::Generation generation)
+        {
+            recorders[static_cast<size_t> (r)].hold (generation, AudioRecorder::Holder::handOver);
+            return new CopyFileUpdateThumb (*this, r, generation, true);
+        }
         void log (const juce::String& call) { calls.push_back (call.toStdString()); }
 
         juce::CriticalSection& slotLock() noexcept override { return lock; }
@@ -92,6 +103,7 @@ namespace
         }
         bool overwritesOutput() const noexcept override { return overwrite; }
         TakeDescription describeTake (int r) const override { return takes[static_cast<size_t> (r)]; }
+        AudioRecorder& takeRecorder (int r) noexcept override { return recorders[static_cast<size_t> (r & 1)]; }
         int currentTakeRecorder() const noexcept override { return recorder; }
         int currentTakeBars() const noexcept override { return takeBars; }
         void loopSavedAs (const juce::File& f) override { log ("saved as " + f.getFileName()); }
@@ -113,6 +125,7 @@ namespace
         std::array<bool, 2> hasPlayer { true, true };
         juce::File claimed = file ("out/saved.wav");
         bool overwrite = false;
+        std::array<AudioRecorder, 2> recorders;
         std::array<TakeDescription, 2> takes { TakeDescription { file ("rec0.wav"), 3, 90.0, 6 },
                                                TakeDescription { file ("rec1.wav"), 5, 100.0, 7 } };
         bool takeClosed = true;
@@ -426,13 +439,14 @@ TEST (PlayerJobHost, eachJobRunsItsWorkAndLoadsCountThemselvesWhileTheyExist)
           }, { "wait 0 6" }, true },
         { "ResamplePlayers", [] (FakeHost& h) { return new ResamplePlayers (h); }, { "resample" }, true },
         { "ReloadPlayerFromState", [] (FakeHost& h) { return new ReloadPlayerFromState (h); }, { "reload" }, true },
-        { "CopyFileUpdateThumb", [] (FakeHost& h) { return new CopyFileUpdateThumb (h, 1, true); },
-          { "wait 1 7", "copy rec1.wav short" }, false },
+        { "CopyFileUpdateThumb", [] (FakeHost& h) { return h.handOver (1, 7); },
+          { "wait 1 7", "copy rec1-7.wav short" }, false },
         { "CopyFileUpdateThumb of a take never closed", [] (FakeHost& h)
           {
               h.takeClosed = false;
-              return new CopyFileUpdateThumb (h, 1, true);
+              return h.handOver (1, 7);
           }, { "wait 1 7" }, false },
+        { "CopyFileUpdateThumb of no take", [] (FakeHost& h) { return new CopyFileUpdateThumb (h, 1, 0, true); }, {}, false },
         { "DeleteFileToUndo", [] (FakeHost& h) { return new DeleteFileToUndo (h); }, { "keep" }, false },
         { "PlayStep", [] (FakeHost& h) { return new PlayStep (h, -1); }, { "step -1" }, false },
         { "RefreshOutputName", [] (FakeHost& h) { return new RefreshOutputName (h, false); }, { "output name" }, false },

@@ -277,7 +277,7 @@ TEST (PlayerJobs, aTakeBecomesTheLoopWithBarsFromItsLength)
     {
         P processor (true);
         BlockDriver driver (processor, 44100.0, 441);
-        writeTake (processor, 1, c.frames, 0.3f);
+        recordTake (processor, 1, c.frames, 0.3f);
 
         processor.loadTakeIntoPlayer (false, 1);
         ASSERT_TRUE (drainJobs (processor));
@@ -299,8 +299,8 @@ TEST (PlayerJobs, aTakeWithTooLittleSignalIsDeletedWhenReplaced)
     {
         P processor (true);
         BlockDriver driver (processor, 44100.0, 441);
-        writeTake (processor, 0, 88200, 0.3f);
-        writeTake (processor, 1, 88200, 0.4f);
+        recordTake (processor, 0, 88200, 0.3f);
+        recordTake (processor, 1, 88200, 0.4f);
 
         processor.loadTakeIntoPlayer (tooShort, 0);
         ASSERT_TRUE (drainJobs (processor));
@@ -328,7 +328,7 @@ TEST (PlayerJobs, aTakeWithoutATempoGetsItsBarsOnceTheTempoIsKnown)
     processor.latchSettings();
     processor.playBars = 7;
     BlockDriver driver (processor, 44100.0, 441);
-    writeTake (processor, 1, 352800, 0.3f);
+    recordTake (processor, 1, 352800, 0.3f);
 
     processor.loadTakeIntoPlayer (false, 1);
     ASSERT_TRUE (drainJobs (processor));

@@ -162,7 +162,7 @@ TEST (PlayerSwitch, aTakeReadyWhileTheLockIsBusyIsHandedOverAtALaterBlock)
 {
     P processor (true);
     BlockDriver driver (processor, 48000.0, 480);
-    writeAudio (processor.describeTake (0).file, makeAudio (2, bar, [] (int) { return loopA; }), 48000.0);
+    recordTake (processor, 0, bar, loopA);
 
     processor.loadTakeIntoPlayer (false, 0);
     ASSERT_TRUE (drainJobs (processor));
@@ -184,7 +184,7 @@ TEST (PlayerSwitch, aLoadGoesAheadWhenNoBlockComesToTakeAPreparedTake)
 {
     P processor (true);
     processor.prepareToPlay (48000.0, 480);
-    writeAudio (processor.describeTake (0).file, makeAudio (2, bar, [] (int) { return loopA; }), 48000.0);
+    recordTake (processor, 0, bar, loopA);
     processor.loadTakeIntoPlayer (false, 0);
     ASSERT_TRUE (drainJobs (processor));
     ASSERT_EQ (processor.pendingPlayerIndex, 1);

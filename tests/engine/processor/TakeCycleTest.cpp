@@ -367,6 +367,53 @@ TEST (TakeCycle, aLoopLoadedWhileRunningGivesItsBarsToEveryLaterTakeInStepWithTh
     }
 }
 
+TEST (TakeCycle, theTakeHandedToThePlayerIsTheOneThatEndedHoweverLateItsJobRuns)
+{
+    // Gates that keep the job pool busy until opened, as a slow file job does. They outlive the
+    // rig: a gate job that starts only after its gate was opened still finds its event.
+    juce::WaitableEvent first, second;
+    TakeRig rig;
+    auto& p = rig.processor;
+    const auto holdPool = [&p] (juce::WaitableEvent& gate) { p.jobPool.addJob ([&gate] { gate.wait (30000); }); };
+    p.autoLoad = true;
+    p.sendToRec = false;
+    rig.driver.keepUpWithJobs = false;
+    rig.play();
+
+    // The pool is held over two take boundaries; a second gate stops it after the first take's
+    // jobs, while recorder 0 already records the third take.
+    holdPool (first);
+    ASSERT_TRUE (rig.runToBoundary (2));
+    EXPECT_FALSE (p.jobsIdle()); // hands the first take's jobs to the pool
+    holdPool (second);
+    ASSERT_TRUE (rig.runToBoundary (3));
+    rig.runUntilSample (2 * oneBar + oneBar / 2);
+    EXPECT_FALSE (p.jobsIdle());
+
+    const auto handedOver = [&] (juce::int64 firstSample)
+    {
+        const int slot = p.pendingPlayerIndex;
+        ASSERT_GE (slot, 0);
+        const auto audio = readWav (p.playerFile (slot));
+        ASSERT_TRUE (audio.has_value());
+        ASSERT_EQ (audio->getNumSamples(), oneBar);
+        expectInput (*audio, 0, oneBarInt, firstSample);
+    };
+
+    first.signal();
+    ASSERT_TRUE (pumpUntil ([&] { return p.pendingPlayerIndex >= 0; }, 20000));
+    handedOver (0);
+
+    second.signal();
+    ASSERT_TRUE (rig.waitForJobs());
+    handedOver (oneBar);
+
+    // The next block plays the second take.
+    rig.driver.runBlock();
+    EXPECT_EQ (p.pendingPlayerIndex, -2);
+    EXPECT_EQ (readWav (p.playerFile (p.currentPlayer))->getSample (0, 0), BlockDriver::inputAt (oneBar, 0));
+}
+
 //==============================================================================
 TEST (TakeCycle, takesRecordTheInputAsRoutedScaledOrMuted)
 {

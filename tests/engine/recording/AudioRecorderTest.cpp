@@ -234,6 +234,34 @@ TEST (AudioRecorder, aHeldTakeKeepsItsFileWhileLaterTakesRecordUntilItIsReleased
     EXPECT_TRUE (recorder.getFile().existsAsFile());
 }
 
+TEST (AudioRecorder, aTakeHandedOverTwiceKeepsItsFileUntilEveryHolderIsDone)
+{
+    AudioRecorder recorder;
+    RecorderRig rig (recorder);
+
+    // Held by its save job and by two hand-overs to the player (the ending take loaded, then the
+    // same take again as the previous one), while a later take records.
+    const auto take = rig.start (4800);
+    recorder.hold (take);
+    recorder.hold (take, AudioRecorder::Holder::handOver);
+    rig.feed (4800, 512);
+    recorder.hold (take, AudioRecorder::Holder::handOver);
+    const auto later = rig.start (1000);
+    rig.feed (1000, 512);
+    ASSERT_EQ (recorder.waitUntilClosed (later, 10000), Outcome::complete);
+
+    recorder.release (take);
+    recorder.release (take, AudioRecorder::Holder::handOver);
+    const auto kept = readWav (recorder.getTakeFile (take));
+    ASSERT_TRUE (kept.has_value()) << "the first copy's release removed what the second copies";
+    ASSERT_EQ (kept->getNumSamples(), 4800);
+    expectInput (*kept, 0, 4800, 0);
+
+    recorder.release (take, AudioRecorder::Holder::handOver);
+    EXPECT_FALSE (recorder.getTakeFile (take).exists());
+    EXPECT_TRUE (recorder.getTakeFile (later).existsAsFile());
+}
+
 TEST (AudioRecorder, oneChannelTake)
 {
     AudioRecorder recorder;
