@@ -119,7 +119,17 @@ void BlockDriver::keepUpWithRecorders()
     if (engine == nullptr)
         return;
 
-    constexpr int timeoutMs = 10000;
+    if (keepUpWithWriters)
+        waitForWriters();
+
+    for (const auto deadline = juce::Time::getMillisecondCounter() + keepUpTimeoutMs;
+         keepUpWithJobs && ! engine->jobsIdle() && juce::Time::getMillisecondCounter() < deadline;)
+        std::this_thread::yield();
+}
+
+void BlockDriver::waitForWriters()
+{
+    constexpr int timeoutMs = keepUpTimeoutMs;
     auto& cycle = engine->takeCycle;
     const int runningIndex = engine->currentRecorder;
     const auto& running = cycle.getRecorder (runningIndex);
@@ -154,9 +164,6 @@ void BlockDriver::keepUpWithRecorders()
     }
 
     while (running.getQueuedFrames() > halfFifo && beforeDeadline())
-        std::this_thread::yield();
-
-    while (keepUpWithJobs && ! engine->jobsIdle() && beforeDeadline())
         std::this_thread::yield();
 }
 

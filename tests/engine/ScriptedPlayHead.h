@@ -53,10 +53,11 @@ public:
     with the scripted play head, and moves the play head on.
 
     A test runs blocks far faster than real time. For a MyPluginProcessor the driver therefore
-    waits after each block until the recorders' writers have caught up as they would in real time:
-    the other recorder's take closed, the running take opened and announced by its writer (which
-    in real time happens within milliseconds, long before a take ends), its FIFO less than half
-    full; and unless keepUpWithJobs is cleared, until the job pool is idle.
+    waits after each block until the recorders' writers have caught up as they would in real time
+    (unless keepUpWithWriters is cleared): the other recorder's take closed, the running take
+    opened and announced by its writer (which in real time happens within milliseconds, long
+    before a take ends), its FIFO less than half full; and unless keepUpWithJobs is cleared, until
+    the job lanes are idle.
 */
 class BlockDriver
 {
@@ -81,7 +82,10 @@ public:
     ScriptedPlayHead head;
     /** The input at sample index i of the run and a channel; inputAt unless a test sets another. */
     std::function<float (juce::int64, int)> signal = inputAt;
-    /** Whether each block waits for the processor's job pool to run everything queued. */
+    /** Whether each block waits for the recorders' writers; off for a test that holds a writer
+        back, as a stalling disk does. */
+    bool keepUpWithWriters = true;
+    /** Whether each block waits for the processor's job lanes to run everything queued. */
     bool keepUpWithJobs = true;
     /** Runs on the block's thread just before processBlock, where a host applies its automation. */
     std::function<void()> beforeBlock;
@@ -95,7 +99,11 @@ public:
     juce::MidiBuffer midi;
 
 private:
+    /** The longest each block waits for the writers, and for the jobs. */
+    static constexpr int keepUpTimeoutMs = 10000;
+
     void keepUpWithRecorders();
+    void waitForWriters();
 
     /** Per recorder, the newest take whose writer is known to have opened and announced it. */
     std::array<juce::int64, 2> announcedTakes {};

@@ -64,13 +64,7 @@ juce::File TakeRig::takeFile (int index) const
 
 juce::StringArray TakeRig::savedNames() const
 {
-    juce::StringArray names;
-
-    for (const auto& file : outputFolder.findChildFiles (juce::File::findFiles, false, "*.wav"))
-        names.add (file.getFileName());
-
-    names.sort (false);
-    return names;
+    return savedWavNames (outputFolder);
 }
 
 std::optional<juce::AudioBuffer<float>> TakeRig::readSaved (const juce::String& name) const
@@ -79,6 +73,32 @@ std::optional<juce::AudioBuffer<float>> TakeRig::readSaved (const juce::String& 
 }
 
 //==============================================================================
+juce::StringArray savedWavNames (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.wav"))
+        names.add (file.getFileName());
+
+    names.sort (false);
+    return names;
+}
+
+void expectOneBarTakesSaved (const juce::File& folder, int count)
+{
+    const auto names = savedWavNames (folder);
+    ASSERT_EQ (names.size(), count) << names.joinIntoString (", ");
+
+    for (int take = 0; take < count; ++take)
+    {
+        const auto name = "loop" + juce::String (take).paddedLeft ('0', 3) + "(1)-120.wav";
+        const auto audio = readWav (folder.getChildFile (name));
+        ASSERT_TRUE (audio.has_value()) << name;
+        ASSERT_EQ (audio->getNumSamples(), TakeRig::oneBar) << name;
+        expectInput (*audio, 0, static_cast<int> (TakeRig::oneBar), take * TakeRig::oneBar);
+    }
+}
+
 void expectInput (const juce::AudioBuffer<float>& audio, int from, int to, juce::int64 firstInput, float gain)
 {
     for (int c = 0; c < audio.getNumChannels(); ++c)

@@ -60,6 +60,13 @@ public:
     juce::File outputFolder;
 };
 
+/** The names of the WAV files in folder, sorted. */
+juce::StringArray savedWavNames (const juce::File& folder);
+
+/** Expects folder to hold exactly `count` saved takes of one bar, "loop000(1)-120.wav" on, each
+    the driver's input of its bar from the run's first sample. */
+void expectOneBarTakesSaved (const juce::File& folder, int count);
+
 /** Expects samples [from, to) of every channel of audio to be the driver's input from sample index
     firstInput on, times gain. */
 void expectInput (const juce::AudioBuffer<float>& audio, int from, int to, juce::int64 firstInput, float gain = 1.0f);

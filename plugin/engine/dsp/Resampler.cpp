@@ -1,6 +1,7 @@
 #include "engine/dsp/Resampler.h"
 
 #include "engine/dsp/Rounding.h"
+#include "engine/processor/JobLane.h"
 
 #include <soxr.h>
 
@@ -23,13 +24,6 @@ constexpr double passbandEnd = 0.98;
 // Input frames handed to the converter per call. soxr works through a large input far faster in
 // pieces of this size than in one call, with the same output.
 constexpr size_t pieceFrames = 16384;
-
-/** True when the thread or pool job running the conversion is asked to stop (a shutdown). */
-bool askedToStop()
-{
-    const auto* job = juce::ThreadPoolJob::getCurrentThreadPoolJob();
-    return (job != nullptr && job->shouldExit()) || juce::Thread::currentThreadShouldExit();
-}
 
 using Converter = std::unique_ptr<std::remove_pointer_t<soxr_t>, decltype (&soxr_delete)>;
 
@@ -159,7 +153,7 @@ bool StreamResampler::push (const float* const* input, int numFrames, const Sink
 
     while (done < total)
     {
-        if (askedToStop())
+        if (JobLane::stopRequested())
             return false;
 
         const auto offered = std::min (pieceFrames, total - done);
@@ -195,7 +189,7 @@ std::int64_t StreamResampler::finish (const Sink& sink)
     // Once the input is used up a null input flushes the filter's tail.
     while (produced < length)
     {
-        if (askedToStop())
+        if (JobLane::stopRequested())
             return -1;
 
         const auto room = static_cast<size_t> (std::min<std::int64_t> (output.getNumSamples(), length - produced));

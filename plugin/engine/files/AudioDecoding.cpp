@@ -3,6 +3,7 @@
 #include "engine/files/DecodedFrames.h"
 #include "engine/files/FlacDecoding.h"
 #include "engine/files/VorbisDecoding.h"
+#include "engine/processor/JobLane.h"
 
 #include <limits>
 #include <vector>
@@ -220,6 +221,20 @@ AudioPieces::AudioPieces (juce::AudioFormatManager& formats, std::unique_ptr<juc
     open (formats, std::move (source), maxChannels);
 }
 
+juce::Result AudioPieces::stopped()
+{
+    return juce::Result::fail ("its loading was stopped");
+}
+
+bool AudioPieces::failWhenStopped()
+{
+    // A decoder asked to stop (the engine is going) gave up part way: what it holds is no file's audio.
+    if (JobLane::stopRequested())
+        result = stopped();
+
+    return result.failed();
+}
+
 AudioPieces::AudioPieces (juce::AudioFormatManager& formats, const juce::File& file, int maxChannels)
 {
     if (file.isDirectory() || ! file.existsAsFile())
@@ -251,6 +266,12 @@ void AudioPieces::takeDecoded (DecodedAudio audio)
 }
 
 void AudioPieces::open (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels)
+{
+    openStream (formats, std::move (source), maxChannels);
+    failWhenStopped();
+}
+
+void AudioPieces::openStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels)
 {
     if (source == nullptr || source->getTotalLength() == 0)
     {
@@ -301,7 +322,7 @@ AudioPieces::Piece AudioPieces::next (int maxFrames)
 {
     pointers.resize (static_cast<size_t> (juce::jmax (1, getNumChannels())));
 
-    if (result.failed())
+    if (failWhenStopped())
         return { pointers.data(), 0 };
 
     if (uncompressed != nullptr)
@@ -362,6 +383,9 @@ namespace
 
         DecodedAudio audio;
         audio.buffer = pieces.readRest();
+
+        if (pieces.getResult().failed())
+            return DecodedAudio::failure (pieces.getResult().getErrorMessage());
 
         if (audio.buffer.getNumSamples() < 1)
             return DecodedAudio::failure ("it holds no audio that can be read");

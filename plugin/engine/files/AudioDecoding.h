@@ -49,16 +49,23 @@ public:
         int frames;                   ///< 0 once the audio has ended
     };
 
-    /** The next piece, from where the last one ended. */
+    /** The next piece, from where the last one ended. A job asked to stop gets no more: the
+        result then says the loading was stopped. */
     Piece next (int maxFrames);
 
     /** Every frame not yet handed out, in one buffer. */
     juce::AudioBuffer<float> readRest();
 
+    /** Why a load gives up when its job is asked to stop (the engine is going). */
+    static juce::Result stopped();
+
 private:
     class Uncompressed;
 
     void open (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels);
+    void openStream (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels);
+    /** Fails the result when the running job is asked to stop; true when the result has failed. */
+    bool failWhenStopped();
     void takeDecoded (DecodedAudio audio);
 
     juce::Result result = juce::Result::ok();
@@ -80,7 +87,8 @@ private:
     claims. Memory grows with the frames decoded; the peak is about twice the decoded audio for
     compressed formats, while its pieces are joined, and once for uncompressed ones.
     A failure (empty or unreadable bytes, no format that reads them, a rate that is not plausible,
-    no frame, more frames than a buffer holds) gives no audio and the reason. [job] */
+    no frame, more frames than a buffer holds) gives no audio and the reason, and so does a
+    decoding whose job is asked to stop: it stops between its steps. [job] */
 DecodedAudio decodeAudio (juce::AudioFormatManager& formats, std::unique_ptr<juce::InputStream> source, int maxChannels = 0);
 
 /** decodeAudio on the file's bytes; a file that is missing or cannot be opened gives the reason,

@@ -1,5 +1,7 @@
 #include "engine/files/DecodedFrames.h"
 
+#include "engine/processor/JobLane.h"
+
 namespace tessaroon
 {
 
@@ -12,7 +14,7 @@ DecodedFrames::Room DecodedFrames::room (int wanted)
 {
     const auto left = maxFrames - numFrames;
 
-    if (wanted < 1 || left < 1)
+    if (wanted < 1 || left < 1 || JobLane::stopRequested())
         return { roomPointers.data(), 0 };
 
     if (usedInLast == pieceFrames)

@@ -33,7 +33,8 @@ public:
         int frames;             ///< how many frames fit: at least 1 for wanted >= 1, 0 once maxFrames are held
     };
 
-    /** Room for at most `wanted` more frames; what is written there counts once committed. */
+    /** Room for at most `wanted` more frames; what is written there counts once committed. None
+        once the job decoding is asked to stop (the engine is going), which ends every decoder. */
     Room room (int wanted);
     /** Counts `frames` frames written into the last room (at most its size). */
     void commit (int frames);

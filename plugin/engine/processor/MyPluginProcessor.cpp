@@ -10,7 +10,6 @@
 #include "engine/timing/TempoLatch.h"
 
 #include <EngineData.h>
-#include <PoolThreads.h>
 
 #include <limits>
 
@@ -22,12 +21,6 @@ namespace tessaroon
 namespace
 {
     const juce::String defaultSettingsName { "DefaultSettings.xml" };
-
-    /** The longest the destructor waits for queued saves before it drops the rest. */
-    constexpr int queuedJobsGraceMs = 10000;
-
-    /** The longest the processor waits for its job thread to end when it goes. */
-    constexpr int poolThreadsEndMs = 10000;
 
     /** Registry indices of the parameters whose change sets other parameters. */
     bool isMetaRegistryIndex (int index)
@@ -122,25 +115,20 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
 MyPluginProcessor::~MyPluginProcessor()
 {
-    // Requests already made become jobs, and saves already queued still run (JUCE's pool would
-    // drop them); nothing new is queued, and the players and the working folder outlive every
-    // job that could touch them.
+    // Requests already made become jobs; nothing new is queued after them. A running load is
+    // asked to stop at once and queued ones are dropped, while the takes that ended are closed
+    // and saved on their own lane: however long either takes, it never waits for the other.
+    // The players and the working folder outlive every job that could touch them.
     mailbox.stop();
     mailbox.deliverNow();
-    acceptingJobs = false;
-
-    for (const auto deadline = juce::Time::getMillisecondCounter() + queuedJobsGraceMs;
-         jobPool.getNumJobs() > 0 && juce::Time::getMillisecondCounter() < deadline;)
-        juce::Thread::sleep (5);
-
-    jobPool.removeAllJobs (true, 5000);
-    click.reset(); // before the pool it loads on
-    takeCycle.shutdown();
+    jobPool.close();
+    takeLane.close();
+    takeCycle.shutdown(); // completes the takes whose saves wait for them
+    takeLane.finish();
+    jobPool.finish();
+    click.reset();
     loopPlayback.release();
     working.reset();
-
-    if (! PluginParameters::endPoolThreads (jobPool, poolThreadsEndMs))
-        juce::Logger::writeToLog ("Tessaroon: the job thread did not end in time");
 
     // An LV2 host deletes the plug-in on its own thread while the plug-in's message thread
     // delivers repaints and updates to these components: that thread waits from here until the
@@ -668,16 +656,7 @@ juce::File MyPluginProcessor::getDragAndDropFolder()
 bool MyPluginProcessor::queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished)
 {
     jassert (! AudioThreadScope::isActive());
-    if (! acceptingJobs)
-    {
-        if (deleteWhenFinished)
-            delete job;
-
-        return false;
-    }
-
-    jobPool.addJob (job, deleteWhenFinished);
-    return true;
+    return jobPool.queue (job, deleteWhenFinished);
 }
 
 bool MyPluginProcessor::requestTakeJob (const StopRecorder::Request& request)
@@ -735,7 +714,7 @@ bool MyPluginProcessor::jobsIdle()
     deliverRequests();
     // A running job may make a request and finish between the two looks: the mailbox is looked
     // at last.
-    return jobPool.getNumJobs() == 0 && mailbox.isIdle();
+    return takeLane.isIdle() && jobPool.isIdle() && mailbox.isIdle();
 }
 
 void MyPluginProcessor::deliver (const JobRequest& request)
@@ -744,19 +723,19 @@ void MyPluginProcessor::deliver (const JobRequest& request)
 
     switch (request.kind)
     {
-        case Kind::stopRecorder:      queueJob (new StopRecorder (takeCycle.jobHost(), request.stop)); return;
+        case Kind::stopRecorder:      takeLane.queue (new StopRecorder (takeCycle.jobHost(), request.stop)); return;
         case Kind::savePlayer:        queueJob (new SavePlayer (*this)); return;
         case Kind::undoPlayer:        queueJob (new UndoPlayer (*this)); return;
         case Kind::redoPlayer:        queueJob (new RedoPlayer (*this)); return;
-        case Kind::saveBuffer1:       queueJob (new SaveBuffer1 (*this)); return;
-        case Kind::saveBuffer2:       queueJob (new SaveBuffer2 (*this)); return;
+        case Kind::saveBuffer1:       takeLane.queue (new SaveBuffer1 (*this)); return;
+        case Kind::saveBuffer2:       takeLane.queue (new SaveBuffer2 (*this)); return;
         case Kind::clearPlayer:       queueJob (new ClearPlayer (*this)); return;
-        case Kind::loadTake:          queueJob (new LoadFile (*this, describeTake (request.index).file, 1, -1.0)); return;
+        case Kind::loadTake:          queueJob (new LoadFile (*this, request.index, describeTake (request.index))); return;
         case Kind::copyTakeToPlayer:  queueJob (new CopyFileUpdateThumb (*this, request.index, request.take, request.flag)); return;
         case Kind::keepReplacedLoops: queueJob (new DeleteFileToUndo (*this)); return;
         case Kind::playStep:          queueJob (new PlayStep (*this, request.index)); return;
-        case Kind::refreshOutputName: queueJob (new RefreshOutputName (*this, false)); return;
-        case Kind::latchNaming:       queueJob (new RefreshOutputName (*this, true)); return;
+        case Kind::refreshOutputName: takeLane.queue (new RefreshOutputName (*this, false)); return;
+        case Kind::latchNaming:       takeLane.queue (new RefreshOutputName (*this, true)); return;
         case Kind::reportNoHostTempo: juce::Logger::writeToLog (noHostTempoMessage); return;
         case Kind::reportDroppedTakes: reportDroppedTakes(); return;
     }

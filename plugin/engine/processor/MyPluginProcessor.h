@@ -5,6 +5,7 @@
 #include "engine/timing/HostTransport.h"
 #include "engine/timing/TempoGrid.h"
 #include "engine/recording/InputRing.h"
+#include "engine/processor/JobLane.h"
 #include "engine/processor/JobMailbox.h"
 #include "engine/processor/LoopPlayback.h"
 #include "engine/processor/LoopPlaybackHost.h"
@@ -58,7 +59,11 @@ namespace tessaroon
     - setStateInformation, getStateInformation, afterBulkChange: a host thread that is not the
       audio thread;
     - the mailbox's courier thread: deliver, which builds the requested jobs and queues them;
-    - jobPool's one thread: the jobs (file work, loads, saves, StopRecorder, LoadClick).
+    - the two job lanes, each one thread: takeLane closes and saves takes (StopRecorder,
+      SaveBuffer1, SaveBuffer2) and takes the naming settings over (RefreshOutputName) before the
+      takes that end after a change; jobPool, the player lane, runs the rest of the file work
+      (loads, conversions, the loop's saves and files, LoadClick). A take is thus saved however
+      long a load runs; a job of one lane that needs a take waits for the take, not for the lane.
     Parameter values are plain variables read without locks; the working values other threads read
     and the flags an editor polls are atomics; the pending output name has its own lock.
     Functions tagged [message] or [job] assert that they are not on the audio thread.
@@ -166,8 +171,9 @@ public:
         "DefaultSettings.xml" loaded here (the plug-in), without it the owner does both (the
         standalone program). Quick: the LV2 wrapper runs it at build time. */
     explicit MyPluginProcessor (bool initialise, Deployment where = Deployment::plugin);
-    /** Lets queued saves finish (bounded), stops the recorders, deletes the players, then the
-        working folder. */
+    /** Stops a running load at once and drops the queued ones, closes the recorders and lets
+        every take that ended be saved (and the loop saves asked for), however slow the disk,
+        then deletes the players and the working folder. */
     ~MyPluginProcessor() override;
 
     //==============================================================================
@@ -266,20 +272,20 @@ public:
     /** The engine as the player's jobs see it: what a LoadFile job is built on. */
     PlayerJobHost& playerJobHost() noexcept { return *this; }
 
-    /** Queues a job on jobPool, deleted when done if deleteWhenFinished; refused (and then
-        deleted likewise) once teardown began. Allocates and locks. [message, job] */
+    /** Queues a job on the player lane (jobPool), deleted when done if deleteWhenFinished;
+        refused (and then deleted likewise) once teardown began. Allocates and locks. [message, job] */
     bool queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished = true);
 
     /** The working tempo and time signature at the current sample rate. [any] */
     tessaroon::TempoGrid workingGrid() const noexcept;
 
     /** Asks for file work: the request goes into the mailbox, and the job it stands for is built
-        and queued on jobPool by the mailbox's courier, in the order of the requests. False when
+        and queued on its lane by the mailbox's courier, in the order of the requests. False when
         the mailbox was full. [any, real-time safe] */
     bool requestJob (const JobRequest& request) noexcept;
     /** Queues the jobs of every request made so far, on the calling thread. [message, job] */
     void deliverRequests();
-    /** Whether no request waits in the mailbox and no job in the pool. [message, job] */
+    /** Whether no request waits in the mailbox and no job in either lane. [message, job] */
     bool jobsIdle();
 
     /** Sets a one-shot toggle back to false and notifies its parameter (group not notified,
@@ -311,6 +317,8 @@ public:
     /** Copies a finished take into the idle slot, builds its player and hands it to the audio
         thread. [job] */
     void copyTakeIntoPlayer (const juce::File& take, bool tooShort) override;
+    /** Waits until a take handed to the player is closed by its own job. [job, without lock] */
+    bool waitForTake (int recorderIndex, juce::int64 generation) override;
     /** Takes `lock` for a change of the player slots once the audio thread has taken over a
         prepared take; waits for that without the lock, and drops the take when no block comes to
         take it within two seconds. The caller exits the lock. [job] */
@@ -434,8 +442,13 @@ public:
     std::atomic<bool> waitingForHostTempo { false };
 
     PluginParameters::Presets presets;
-    juce::ThreadPool jobPool { 1, 0, juce::Thread::Priority::low };
-    /** Requests for file work on their way to jobPool (see requestJob). */
+    /** The player lane: loads, conversions, the loop's saves and files, the click's loads. At
+        teardown a running load is stopped and queued ones are dropped; saves finish. */
+    JobLane jobPool { "player", JobLane::AtClose::stop };
+    /** The take lane: every job that closes or saves a take, and the naming settings' take-over
+        they follow; all of them finish at teardown. */
+    JobLane takeLane { "take", JobLane::AtClose::finish };
+    /** Requests for file work on their way to the lanes (see requestJob). */
     JobMailbox mailbox { *this };
 
     // Loop (registry 2 to 8).
@@ -730,8 +743,6 @@ private:
     std::unique_ptr<tessaroon::WorkingFolder> working;
     mutable juce::SpinLock pendingOutputLock;
     juce::File pendingOutputFile;
-    /** Cleared by the destructor before the pool drains; read by queueJob on the courier and jobs. */
-    std::atomic<bool> acceptingJobs { true };
 
     //==============================================================================
     // Loop player internals (MyPluginProcessorPlayer.cpp).

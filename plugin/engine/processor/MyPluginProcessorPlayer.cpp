@@ -82,7 +82,8 @@ namespace
     };
 
     /** Converts what pieces gives to rate and writes it to target as WAV, one piece at a time, so
-        neither the audio nor its conversion is ever held whole. */
+        neither the audio nor its conversion is ever held whole; neither is finished for a job that
+        is asked to stop (the engine is going). */
     Written convertAndWrite (AudioPieces& pieces, double rate, const juce::File& target)
     {
         if (pieces.getResult().failed())
@@ -120,8 +121,13 @@ namespace
             if (converted && resampler)
                 converted = resampler->finish (write) >= 0;
 
-            // A writer that failed says why itself when it is closed.
-            if (! converted && writer.getStatus().wasOk())
+            // A job asked to stop (the engine is going) leaves the file unfinished, and the audio
+            // may say why it ended early; a writer that failed says why itself when it is closed.
+            if (JobLane::stopRequested())
+                unconverted = AudioPieces::stopped();
+            else if (pieces.getResult().failed())
+                unconverted = pieces.getResult();
+            else if (! converted && writer.getStatus().wasOk())
                 unconverted = conversionFailed();
             else if (frames < 1)
                 unconverted = juce::Result::fail ("it holds no audio that can be read");
@@ -622,8 +628,17 @@ TakeDescription MyPluginProcessor::describeTake (int recorderIndex) const
     // recorder that has not recorded a take in this session.
     const auto& recorder = takeCycle.getRecorder (recorderIndex);
     const bool recorded = recorder.getTakeBarCount() > 0;
-    return { recorder.getFile(), recorded ? recorder.getTakeBarCount() : juce::jmax (1, takeBars.load()),
-             recorded ? recorder.getTakeBpm() : currentBpm.load() };
+    const auto generation = recorder.getGeneration();
+    return { recorder.getTakeFile (generation), recorded ? recorder.getTakeBarCount() : juce::jmax (1, takeBars.load()),
+             recorded ? recorder.getTakeBpm() : currentBpm.load(), generation };
+}
+
+bool MyPluginProcessor::waitForTake (int recorderIndex, juce::int64 generation)
+{
+    jassert (! AudioThreadScope::isActive());
+    // A recorder that has recorded nothing in this session writes nothing: its file is as it is.
+    return generation <= 0
+        || StopRecorder::waitForClose (takeCycle.getRecorder (recorderIndex), generation) == AudioRecorder::Outcome::complete;
 }
 
 int MyPluginProcessor::effectiveBitDepth() const noexcept

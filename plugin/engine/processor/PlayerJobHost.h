@@ -17,6 +17,7 @@ struct TakeDescription
     juce::File file;
     int bars = 1;
     double bpm = -1.0;
+    juce::int64 generation = 0; ///< the take's number in its recorder; 0 for none
 };
 
 /** Which take a take save writes: the current recorder's (rec1Save) or the other one's (rec2Save). */
@@ -70,6 +71,9 @@ public:
     virtual void resamplePlayers() = 0;
     /** Copies a finished take into the idle slot and hands its player to the audio thread. */
     virtual void copyTakeIntoPlayer (const juce::File& take, bool tooShort) = 0;
+    /** Waits until take `generation` of recorder `recorderIndex` is closed (its save runs on
+        another lane); false when it never was, could not be written, or the job is asked to stop. */
+    virtual bool waitForTake (int recorderIndex, juce::int64 generation) = 0;
     /** Moves the replaced loops waiting in the history's queue into their undo files. */
     virtual void keepReplacedLoops() = 0;
     /** Lists the loop's folder and queues loading its previous (-1) or next (+1) file. */

@@ -63,9 +63,17 @@ LoadFile::LoadFile (PlayerJobHost& owner, const juce::File& fileToLoad, int undo
 {
 }
 
+LoadFile::LoadFile (PlayerJobHost& owner, int recorderIndex, const TakeDescription& take)
+    : PlayerJob ("LoadFile", owner), file (take.file), bpm (-1.0), undoable (1), takeRecorder (recorderIndex),
+      takeGeneration (take.generation), counted (owner.pendingLoadCount())
+{
+}
+
 void LoadFile::run()
 {
-    host.loadIntoPlayer (file, undoable, -1, bpm);
+    // A take is closed on the take lane, which may be behind this one.
+    if (takeRecorder < 0 || host.waitForTake (takeRecorder, takeGeneration))
+        host.loadIntoPlayer (file, undoable, -1, bpm);
 }
 
 ResamplePlayers::ResamplePlayers (PlayerJobHost& owner)
@@ -86,6 +94,9 @@ void SavePlayer::run()
 
     if (! host.slotHasPlayer (slot))
         return;
+
+    // The naming settings are taken over on the take lane, which may be behind this one.
+    host.latchNamingSettings();
 
     const int bars = host.currentLoopBars();
     const auto saved = saveAudio (host, host.playerFile (slot), bars, host.loopBpm(), barsInSamples (host, bars));
@@ -196,8 +207,8 @@ void CopyFileUpdateThumb::run()
 {
     auto& takes = host.takeRecorder (recorder);
 
-    // A take that ended a moment ago may still be closing.
-    if (StopRecorder::waitForClose (takes, take, *this) == AudioRecorder::Outcome::complete)
+    // The take is closed on the take lane, which may be behind this one.
+    if (take > 0 && host.waitForTake (recorder, take))
         host.copyTakeIntoPlayer (takes.getTakeFile (take), tooShort);
 
     takes.release (take, AudioRecorder::Holder::handOver);

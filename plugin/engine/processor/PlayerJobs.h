@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/processor/JobLane.h"
 #include "engine/processor/PlayerJobHost.h"
 
 #include <juce_core/juce_core.h>
@@ -10,15 +11,20 @@ namespace tessaroon
 {
 
 /**
-    The loop player's background jobs. Each runs one action on the engine's job pool (or another
-    pool that loads files), in queue order with the engine's other jobs, and is deleted by its
-    pool when it finishes. They reach the engine through its PlayerJobHost, which none owns and
-    which outlives its pool's jobs.
+    The loop player's background jobs, and the saves of a recorder's take. Each runs one action on
+    one of the engine's job lanes (or another pool that loads files), in queue order with the
+    other jobs of its lane, and is deleted by its pool when it finishes: the take saves on the take
+    lane, the rest on the player lane. They reach the engine through its PlayerJobHost, which none
+    owns and which outlives its pool's jobs. A job that saves audio runs to its end when the
+    engine goes; the others stop (see JobLane).
 */
-class PlayerJob : public juce::ThreadPoolJob
+class PlayerJob : public JobLane::Job
 {
 public:
-    PlayerJob (const juce::String& name, PlayerJobHost& owner) : juce::ThreadPoolJob (name), host (owner) {}
+    PlayerJob (const juce::String& name, PlayerJobHost& owner, JobLane::AtClose atClose = JobLane::AtClose::stop)
+        : JobLane::Job (name, atClose), host (owner)
+    {
+    }
 
     JobStatus runJob() final
     {
@@ -52,6 +58,9 @@ class LoadFile : public PlayerJob
 {
 public:
     LoadFile (PlayerJobHost& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse);
+    /** Loads a recorder's take (undoable, bars from the current tempo) once the take's own job,
+        on the take lane, has closed it. */
+    LoadFile (PlayerJobHost& owner, int recorderIndex, const TakeDescription& take);
 
     const juce::File file;
     /** -1: bars from the current tempo; -2: detect the tempo; above 0: set it. */
@@ -62,6 +71,9 @@ public:
 private:
     void run() override;
 
+    /** The take the file holds: its recorder (-1 for a file that is no take) and generation. */
+    const int takeRecorder = -1;
+    const juce::int64 takeGeneration = 0;
     const PendingLoadCount counted;
 };
 
@@ -81,7 +93,7 @@ private:
 class SavePlayer : public PlayerJob
 {
 public:
-    explicit SavePlayer (PlayerJobHost& owner) : PlayerJob ("SavePlayer", owner) {}
+    explicit SavePlayer (PlayerJobHost& owner) : PlayerJob ("SavePlayer", owner, JobLane::AtClose::finish) {}
 
 private:
     void run() override;
@@ -91,7 +103,7 @@ private:
 class SaveBuffer1 : public PlayerJob
 {
 public:
-    explicit SaveBuffer1 (PlayerJobHost& owner) : PlayerJob ("SaveBuffer1", owner) {}
+    explicit SaveBuffer1 (PlayerJobHost& owner) : PlayerJob ("SaveBuffer1", owner, JobLane::AtClose::finish) {}
 
 private:
     void run() override;
@@ -101,7 +113,7 @@ private:
 class SaveBuffer2 : public PlayerJob
 {
 public:
-    explicit SaveBuffer2 (PlayerJobHost& owner) : PlayerJob ("SaveBuffer2", owner) {}
+    explicit SaveBuffer2 (PlayerJobHost& owner) : PlayerJob ("SaveBuffer2", owner, JobLane::AtClose::finish) {}
 
 private:
     void run() override;
@@ -176,12 +188,14 @@ private:
 };
 
 /** Works out the output name shown for the next save (it looks at the output folder), after
-    taking the naming settings over when asked. */
+    taking the naming settings over when asked. It runs on the take lane, so that every take that
+    ends after a change of the naming settings is saved under them, and finishes at teardown for
+    the saves queued behind it. */
 class RefreshOutputName : public PlayerJob
 {
 public:
     RefreshOutputName (PlayerJobHost& owner, bool latchNamingFirst)
-        : PlayerJob ("RefreshOutputName", owner), latchNaming (latchNamingFirst)
+        : PlayerJob ("RefreshOutputName", owner, JobLane::AtClose::finish), latchNaming (latchNamingFirst)
     {
     }
 

@@ -1,6 +1,7 @@
 #include "engine/processor/StopRecorder.h"
 
 #include "engine/files/CheckedFileOutput.h"
+#include "engine/processor/JobLane.h"
 
 namespace tessaroon
 {
@@ -26,7 +27,7 @@ juce::ThreadPoolJob::JobStatus StopRecorder::runJob()
     // The take cycle ends the take itself (it may still give it the sample after its boundary);
     // the job only waits for the writer to close it.
     auto& recorder = host.recorderFor (pending.recorderIndex);
-    const auto outcome = waitForClose (recorder, pending.generation, *this);
+    const auto outcome = waitForClose (recorder, pending.generation);
 
     if (pending.save)
     {
@@ -43,10 +44,9 @@ juce::ThreadPoolJob::JobStatus StopRecorder::runJob()
     return jobHasFinished;
 }
 
-AudioRecorder::Outcome StopRecorder::waitForClose (AudioRecorder& recorder, AudioRecorder::Generation generation,
-                                                   const juce::ThreadPoolJob& job)
+AudioRecorder::Outcome StopRecorder::waitForClose (AudioRecorder& recorder, AudioRecorder::Generation generation)
 {
-    for (int waited = 0; waited < closeTimeoutMs && ! job.shouldExit(); waited += waitSliceMs)
+    for (int waited = 0; waited < closeTimeoutMs && ! JobLane::stopRequested(); waited += waitSliceMs)
     {
         const auto outcome = recorder.waitUntilClosed (generation, waitSliceMs);
 

@@ -42,10 +42,9 @@ public:
     /** Waits until the take is closed and saves it when asked. [job] */
     JobStatus runJob() override;
 
-    /** Waits until take `generation` of recorder is closed, up to closeTimeoutMs, in short
-        slices, so that a pool being shut down is not held up by job. [job] */
-    static AudioRecorder::Outcome waitForClose (AudioRecorder& recorder, AudioRecorder::Generation generation,
-                                                const juce::ThreadPoolJob& job);
+    /** Waits until take `generation` of recorder is closed, up to closeTimeoutMs, in short slices
+        so that a job asked to stop returns at once (pending then). [job] */
+    static AudioRecorder::Outcome waitForClose (AudioRecorder& recorder, AudioRecorder::Generation generation);
 
 private:
     void save (AudioRecorder& recorder);

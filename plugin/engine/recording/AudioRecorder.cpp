@@ -3,6 +3,7 @@
 #include "engine/recording/TakeMaths.h"
 #include "engine/files/CheckedWavWriter.h"
 
+#include <algorithm>
 #include <cmath>
 #include <thread>
 
@@ -16,7 +17,6 @@ namespace
     constexpr int closeTimeoutMilliseconds = 30000;
     /** How long the audio thread may wait for the writer when it is allowed to wait at all. */
     constexpr int audioWaitMilliseconds = 60000;
-    constexpr int drainTimeoutMilliseconds = 10000;
     constexpr double preRollSeconds = 0.5;
     /** The pre-roll is allocated once for this rate (or the first rate, if higher), so that a new
         rate never reallocates what a take still being completed reads. */
@@ -76,24 +76,17 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
         return;
 
     // A take in progress is completed by the writer in the background, from its own pre-roll and
-    // buffer, which stay as they are. Only the FIFO must be empty before it is replaced.
+    // the FIFO its frames are in, which stay as they are.
     stop (getGeneration());
     thread->notify();
+    freeRetiredFifos();
 
-    for (const auto deadline = juce::Time::getMillisecondCounter() + drainTimeoutMilliseconds;
-         fifo.getNumReady() > 0 && juce::Time::getMillisecondCounter() < deadline;)
-        writerProgress.wait (writerPollMilliseconds);
-
-    const bool drained = fifo.getNumReady() == 0;
     const bool firstTime = sampleRate <= 0.0;
     sampleRate = newSampleRate;
     maxBlockSize = std::max (1, newMaxBlockSize);
 
-    if (drained && (newMaxChannels != maxChannels || capacity != fifoCapacity))
-    {
-        fifo.prepare (std::max (maxChannels, newMaxChannels), capacity);
-        fifoCapacity = capacity;
-    }
+    if (newMaxChannels != maxChannels || capacity != fifoCapacity)
+        replaceFifo (std::max (maxChannels, newMaxChannels), capacity);
 
     if (firstTime || newMaxChannels > maxChannels)
     {
@@ -110,6 +103,31 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
 
         writerBuffer.setSize (maxChannels, writerChunk);
     }
+}
+
+void AudioRecorder::replaceFifo (int numChannels, int capacity)
+{
+    auto next = std::make_unique<FrameFifo>();
+    next->prepare (numChannels, capacity);
+
+    if (fifo != nullptr)
+    {
+        retiredOverruns += fifo->getOverrunCount();
+        retiredFifos.push_back ({ std::move (fifo), getGeneration() });
+    }
+
+    fifo = std::move (next);
+    fifoCapacity = capacity;
+    freeRetiredFifos();
+}
+
+void AudioRecorder::freeRetiredFifos()
+{
+    // The writer lets go of a take's FIFO before it counts the take as closed.
+    const auto closed = closedGeneration.load();
+    retiredFifos.erase (std::remove_if (retiredFifos.begin(), retiredFifos.end(),
+                                        [closed] (const RetiredFifo& retired) { return retired.lastTake <= closed; }),
+                        retiredFifos.end());
 }
 
 void AudioRecorder::setFile (const juce::File& baseFile)
@@ -227,8 +245,9 @@ AudioRecorder::Generation AudioRecorder::startTake (const TakeSettings& settings
     take.sampleRate = sampleRate;
     copyPreRoll (take, ring, ringPosition);
     take.framesQueued.store (0, std::memory_order_relaxed);
+    take.fifo = fifo.get();
 
-    fifo.forgetOwed();
+    fifo->forgetOwed();
     detector.reset();
     samplesWritten.store (0, std::memory_order_relaxed);
     samplesSkipped.store (0, std::memory_order_relaxed);
@@ -314,7 +333,7 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
         waitForRoom (numFrames);
 
     // The frames are rendered in place: the FIFO's storage is the only copy the audio thread makes.
-    const int entered = fifo.push (numFrames, [&] (juce::AudioBuffer<float>& dest, int offset, int count) {
+    const int entered = take.fifo->push (numFrames, [&] (juce::AudioBuffer<float>& dest, int offset, int count) {
         renderTakeFrames (take, dest, &input, start + offset, position + offset, count);
 
         if (loop != nullptr)
@@ -425,7 +444,7 @@ bool AudioRecorder::waitForRoom (int numFrames) noexcept
     // The writer frees room as it writes; a writer that cannot keep up within the wait still
     // leaves the take its full length (the frames become an overrun).
     for (const auto deadline = juce::Time::getMillisecondCounter() + audioWaitMilliseconds;
-         fifo.getCapacity() - fifo.getNumReady() < numFrames;)
+         fifo->getCapacity() - fifo->getNumReady() < numFrames;)
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;
@@ -541,12 +560,12 @@ bool AudioRecorder::serviceWriter()
 
     if (framesDone < queued)
     {
-        const auto n = static_cast<int> (std::min<juce::int64> ({ queued - framesDone, fifo.getNumReady(),
+        const auto n = static_cast<int> (std::min<juce::int64> ({ queued - framesDone, take.fifo->getNumReady(),
                                                                   writerBuffer.getNumSamples() }));
         if (n == 0)
             return false;
 
-        fifo.pop (writerBuffer, n);
+        take.fifo->pop (writerBuffer, n);
         writerProgress.signal();
         writeOnWriter (n);
         return true;

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -31,6 +32,9 @@ class CheckedWavWriter;
 
     Frames travel through a FIFO sized in seconds. When it is full the frames that do not fit are
     counted as an overrun and written as silence in their place: a take always has its full length.
+    A new rate or channel count brings a new FIFO for the takes that begin after it, while the
+    writer finishes an earlier take from the FIFO that take's frames are in: nobody waits for the
+    disk to change the settings.
 
     Every take has a generation number, counted from 1, and its own file (getTakeFile), so a take
     that begins never touches the audio of an earlier one. The files of a recorder's earlier takes
@@ -126,9 +130,10 @@ public:
 
     /** Allocates the FIFO and the buffers: takes of up to maxChannels channels at sampleRate, fed
         in blocks of any size (longer blocks are taken in pieces of maxBlockSize). A take in progress
-        is stopped first (completed by the writer in the background); this waits only until the
-        writer has taken the frames already queued. Returns at once when nothing changed, so the
-        audio thread may call it again with the same values. [message] */
+        is stopped first and completed by the writer in the background, from the FIFO it was fed
+        through, which is kept until the writer has closed it; this never waits for the writer.
+        Returns at once when nothing changed, so the audio thread may call it again with the same
+        values. [message] */
     void prepare (double sampleRate, int maxChannels, int maxBlockSize, double fifoSeconds = 4.0);
 
     /** Names the take files: take g of the following takes is written to "<name>-<g>.<ext>"
@@ -234,11 +239,15 @@ public:
     /** The newest take's length in seconds. [any] */
     double getTakeSeconds() const noexcept;
 
-    /** Frames queued for the writer and not yet taken by it: how far it lags. [any] */
-    int getQueuedFrames() const noexcept { return fifo.getNumReady(); }
+    /** Frames queued for the writer in the FIFO of the newest take and not yet taken by it: how far
+        it lags. [any; not while prepare runs] */
+    int getQueuedFrames() const noexcept { return fifo != nullptr ? fifo->getNumReady() : 0; }
 
-    /** Writes that found the FIFO full, since construction. [any] */
-    juce::int64 getOverrunCount() const noexcept { return fifo.getOverrunCount(); }
+    /** Writes that found the FIFO full, since construction. [any; not while prepare runs] */
+    juce::int64 getOverrunCount() const noexcept
+    {
+        return retiredOverruns.load() + (fifo != nullptr ? fifo->getOverrunCount() : 0);
+    }
 
 private:
     class WriterThread;
@@ -254,6 +263,7 @@ private:
         int numChannels = 0;
         int bitsPerSample = 24;
         double sampleRate = 0.0;
+        FrameFifo* fifo = nullptr; // the FIFO this take's frames travel through
 
         std::atomic<Generation> generation { 0 };          // audio thread publishes, writer reads
         std::atomic<juce::int64> framesQueued { 0 };       // audio thread writes, writer reads
@@ -283,6 +293,11 @@ private:
     bool waitForRoom (int numFrames) noexcept;
     bool waitForWriterBefore (Generation generation) noexcept;
     void removeUnheldFiles();
+    /** A new FIFO for the takes that begin from now on; the one before stays for the writer until
+        the takes that use it are closed. [message] */
+    void replaceFifo (int numChannels, int capacity);
+    /** Frees the replaced FIFOs whose takes the writer has closed. [message] */
+    void freeRetiredFifos();
 
     // Writer thread.
     bool serviceWriter();
@@ -308,7 +323,19 @@ private:
     int maxChannels = 0;
     int maxBlockSize = 0;
     int fifoCapacity = 0;
-    FrameFifo fifo;
+    /** The FIFO of the takes that begin from now on: replaced by prepare while no block runs. */
+    std::unique_ptr<FrameFifo> fifo;
+
+    /** A FIFO that prepare replaced, kept while the writer may still read it: until take lastTake
+        (the newest that used it) is closed. [message] */
+    struct RetiredFifo
+    {
+        std::unique_ptr<FrameFifo> fifo;
+        Generation lastTake = 0;
+    };
+    std::vector<RetiredFifo> retiredFifos;
+    /** The overruns of the replaced FIFOs: written by prepare, read by any. */
+    std::atomic<juce::int64> retiredOverruns { 0 };
     std::array<Take, 2> takes;
 
     // The state word: the newest take's generation and state. Changed by compare-and-swap by the

@@ -29,9 +29,20 @@ namespace
             folder.deleteRecursively();
             folder.createDirectory();
             formats.registerBasicFormats();
+
+            for (size_t r = 0; r < recorders.size(); ++r)
+                recorders[r].setFile (takes[r].file);
         }
 
         juce::File file (const juce::String& path) const { return folder.getChildFile (path); }
+
+        /** The copy of take `generation` of recorder r into the player, held for it as the audio
+            thread holds it when it asks for the copy. */
+        CopyFileUpdateThumb* handOver (int r, AudioRecorder::Generation generation)
+        {
+            recorders[static_cast<size_t> (r)].hold (generation, AudioRecorder::Holder::handOver);
+            return new CopyFileUpdateThumb (*this, r, generation, true);
+        }
         void log (const juce::String& call) { calls.push_back (call.toStdString()); }
 
         juce::CriticalSection& slotLock() noexcept override { return lock; }
@@ -51,6 +62,11 @@ namespace
         void copyTakeIntoPlayer (const juce::File& take, bool tooShort) override
         {
             log ("copy " + take.getFileName() + (tooShort ? " short" : ""));
+        }
+        bool waitForTake (int r, juce::int64 generation) override
+        {
+            log ("wait " + juce::String (r) + " " + juce::String (generation));
+            return takeClosed;
         }
         void keepReplacedLoops() override { log ("keep"); }
         void playStepNow (int direction) override { log ("step " + juce::String (direction)); }
@@ -110,8 +126,9 @@ namespace
         juce::File claimed = file ("out/saved.wav");
         bool overwrite = false;
         std::array<AudioRecorder, 2> recorders;
-        std::array<TakeDescription, 2> takes { TakeDescription { file ("rec0.wav"), 3, 90.0 },
-                                               TakeDescription { file ("rec1.wav"), 5, 100.0 } };
+        std::array<TakeDescription, 2> takes { TakeDescription { file ("rec0.wav"), 3, 90.0, 6 },
+                                               TakeDescription { file ("rec1.wav"), 5, 100.0, 7 } };
+        bool takeClosed = true;
         int recorder = 0;
         int takeBars = 1;
     };
@@ -169,7 +186,7 @@ TEST (PlayerJobHost, savePlayerWritesTheCurrentSlotCutToTheLoopBars)
 
         EXPECT_EQ (framesOf (host.claimed), c.savedFrames) << c.name;
         const auto claim = ("claim " + juce::String (c.loopBars) + " " + juce::String (host.grid.bpm)).toStdString();
-        EXPECT_EQ (host.calls, (Calls { claim, "saved as saved.wav", "output name" })) << c.name;
+        EXPECT_EQ (host.calls, (Calls { "latch naming", claim, "saved as saved.wav", "output name" })) << c.name;
     }
 }
 
@@ -222,7 +239,7 @@ TEST (PlayerJobHost, aSaveWithNothingToWriteGivesItsNameBackAndOneThatFailsSaysW
         run (job);
 
         EXPECT_EQ (host.claimed.existsAsFile(), c.claimedLeft) << c.name;
-        Calls expected { "claim 2 120" };
+        Calls expected { "latch naming", "claim 2 120" };
 
         if (c.report != nullptr)
             expected.push_back (("failed: not saved to " + host.claimed.getFullPathName() + ": its folder "
@@ -413,8 +430,22 @@ TEST (PlayerJobHost, eachJobRunsItsWorkAndLoadsCountThemselvesWhileTheyExist)
 
     const Case cases[] {
         { "LoadFile", [] (FakeHost& h) { return new LoadFile (h, h.file ("a.wav"), 1, -2.0); }, { "load a.wav 1 -1 -2" }, true },
+        { "LoadFile of a take", [] (FakeHost& h) { return new LoadFile (h, 0, h.takes[0]); },
+          { "wait 0 6", "load rec0.wav 1 -1 -1" }, true },
+        { "LoadFile of a take never closed", [] (FakeHost& h)
+          {
+              h.takeClosed = false;
+              return new LoadFile (h, 0, h.takes[0]);
+          }, { "wait 0 6" }, true },
         { "ResamplePlayers", [] (FakeHost& h) { return new ResamplePlayers (h); }, { "resample" }, true },
         { "ReloadPlayerFromState", [] (FakeHost& h) { return new ReloadPlayerFromState (h); }, { "reload" }, true },
+        { "CopyFileUpdateThumb", [] (FakeHost& h) { return h.handOver (1, 7); },
+          { "wait 1 7", "copy rec1-7.wav short" }, false },
+        { "CopyFileUpdateThumb of a take never closed", [] (FakeHost& h)
+          {
+              h.takeClosed = false;
+              return h.handOver (1, 7);
+          }, { "wait 1 7" }, false },
         { "CopyFileUpdateThumb of no take", [] (FakeHost& h) { return new CopyFileUpdateThumb (h, 1, 0, true); }, {}, false },
         { "DeleteFileToUndo", [] (FakeHost& h) { return new DeleteFileToUndo (h); }, { "keep" }, false },
         { "PlayStep", [] (FakeHost& h) { return new PlayStep (h, -1); }, { "step -1" }, false },

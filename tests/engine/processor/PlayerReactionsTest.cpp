@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 
 using namespace tessaroon::test;
@@ -16,19 +17,22 @@ namespace ChangeSource = PluginParameters::ChangeSource;
 
 namespace
 {
-    /** Holds the processor's one pool thread, so the jobs a change queues can be looked at before
-        they run. */
+    /** Holds the thread of both the processor's job lanes, so the jobs a change queues can be
+        looked at before they run. */
     class HeldPool
     {
     public:
         explicit HeldPool (P& p) : processor (p)
         {
-            processor.jobPool.addJob ([this]
+            for (auto* lane : lanes())
             {
-                running.signal();
-                release.wait (20000);
-            });
-            running.wait (20000);
+                lane->addJob ([this]
+                {
+                    running.signal();
+                    release.wait (20000);
+                });
+                running.wait (20000);
+            }
         }
 
         ~HeldPool()
@@ -37,11 +41,15 @@ namespace
             drainJobs (processor);
         }
 
-        /** The names of the jobs waiting behind the held one. */
+        /** The names of the jobs waiting behind the held ones: the take lane's, then the player lane's. */
         juce::StringArray queued() const
         {
             processor.deliverRequests();
-            auto names = processor.jobPool.getNamesOfAllJobs (false);
+            juce::StringArray names;
+
+            for (auto* lane : lanes())
+                names.addArray (lane->getNamesOfAllJobs (false));
+
             names.removeString ("lambda");
             return names;
         }
@@ -56,8 +64,11 @@ namespace
         }
 
     private:
+        std::array<juce::ThreadPool*, 2> lanes() const { return { &processor.takeLane, &processor.jobPool }; }
+
         P& processor;
-        juce::WaitableEvent running, release;
+        juce::WaitableEvent running;
+        juce::WaitableEvent release { true };
     };
 
     void setTo (P& processor, int index, bool value)
@@ -138,7 +149,7 @@ TEST (PlayerReactions, fileWorkOfAReactionGoesToTheJobPoolWhateverTheThread)
                 processor.getParameters()[processor.getParam (index)->index]->setValue (1.0f);
         }
 
-        EXPECT_EQ (pool.queued().joinIntoString (","), "PlayStep,RefreshOutputName") << marked;
+        EXPECT_EQ (pool.queued().joinIntoString (","), "RefreshOutputName,PlayStep") << marked;
         EXPECT_EQ (processor.recBars, 2) << marked;
     }
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdlib>
 
 using namespace PluginParameters;
@@ -300,47 +301,93 @@ TEST (ParameterReactions, tempoAndSignatureThatCannotRunAreNotTakenOver)
 
 namespace
 {
-    /** A file job that takes a while, then notes whether the working folder was still there. */
-    class SlowFileJob : public juce::ThreadPoolJob
+    /** What became of one job at teardown. */
+    struct JobTrace
+    {
+        std::atomic<bool> started { false }, ended { false }, stopped { false }, sawFolder { true };
+        juce::WaitableEvent running;
+    };
+
+    /** File work of a lane's kind that takes `milliseconds` unless asked to stop first, then notes
+        whether the working folder was still there. */
+    class TracedJob : public JobLane::Job
     {
     public:
-        SlowFileJob (juce::File folder, int milliseconds, std::atomic<int>& runs, std::atomic<bool>& sawFolder)
-            : ThreadPoolJob ("SlowFileJob"), workingFolder (folder), duration (milliseconds), ran (runs), folderThere (sawFolder)
+        TracedJob (JobLane::AtClose atClose, juce::File folder, int milliseconds, JobTrace& jobTrace)
+            : JobLane::Job ("TracedJob", atClose), workingFolder (folder), duration (milliseconds), trace (jobTrace)
         {
         }
 
         JobStatus runJob() override
         {
-            juce::Thread::sleep (duration);
-            folderThere = folderThere && workingFolder.isDirectory();
-            ++ran;
+            trace.started = true;
+            trace.running.signal();
+
+            for (const auto end = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (duration);
+                 juce::Time::getMillisecondCounter() < end && ! trace.stopped; juce::Thread::sleep (1))
+                trace.stopped = shouldExit();
+
+            trace.sawFolder = workingFolder.isDirectory();
+            trace.ended = true;
             return jobHasFinished;
         }
 
     private:
         juce::File workingFolder;
         int duration;
-        std::atomic<int>& ran;
-        std::atomic<bool>& folderThere;
+        JobTrace& trace;
     };
 }
 
-TEST (Teardown, queuedJobsFinishBeforeTheWorkingFolderGoes)
+TEST (Teardown, savesFinishAndPlayerWorkStopsBeforeTheWorkingFolderGoes)
 {
-    std::atomic<int> runs { 0 };
-    std::atomic<bool> sawFolder { true };
+    using AtClose = JobLane::AtClose;
+
+    struct Case
+    {
+        const char* what;
+        bool onTakeLane;
+        AtClose atClose;
+        int milliseconds;
+        bool runs, stops;
+    };
+
+    // The player lane first runs a load that would take ten minutes; behind it wait a loop save
+    // and another load. The take lane has two slow saves.
+    const Case cases[] {
+        { "running load", false, AtClose::stop, 600000, true, true },
+        { "queued loop save", false, AtClose::finish, 10, true, false },
+        { "queued load", false, AtClose::stop, 10, false, false },
+        { "take save", true, AtClose::finish, 200, true, false },
+        { "queued take save", true, AtClose::finish, 200, true, false },
+    };
+
+    std::array<JobTrace, std::size (cases)> traces;
     juce::File folder;
 
     {
         P processor (true);
         folder = processor.workingFolder;
 
-        for (const int ms : { 200, 10, 10 })
-            ASSERT_TRUE (processor.queueJob (new SlowFileJob (folder, ms, runs, sawFolder)));
+        for (size_t i = 0; i < std::size (cases); ++i)
+        {
+            const auto& c = cases[i];
+            auto* job = new TracedJob (c.atClose, folder, c.milliseconds, traces[i]);
+            ASSERT_TRUE (c.onTakeLane ? processor.takeLane.queue (job) : processor.queueJob (job)) << c.what;
+        }
+
+        ASSERT_TRUE (traces[0].running.wait (20000));
     }
 
-    EXPECT_EQ (runs, 3);
-    EXPECT_TRUE (sawFolder);
+    for (size_t i = 0; i < std::size (cases); ++i)
+    {
+        const auto& c = cases[i];
+        EXPECT_EQ (traces[i].started.load(), c.runs) << c.what;
+        EXPECT_EQ (traces[i].ended.load(), c.runs) << c.what << ": the processor went while it ran";
+        EXPECT_EQ (traces[i].stopped.load(), c.stops) << c.what;
+        EXPECT_TRUE (traces[i].sawFolder) << c.what;
+    }
+
     EXPECT_FALSE (folder.exists());
 }
 

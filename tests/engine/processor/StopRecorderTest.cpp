@@ -23,7 +23,7 @@ namespace
         return cutsOf (header, header + oneBar * 2 * 4);
     }
 
-    /** Keeps the job pool busy until released, so that queued jobs wait as behind a slow file job. */
+    /** Keeps a job lane busy until released, so that its queued jobs wait as behind a slow one. */
     class PoolHold
     {
     public:
@@ -159,7 +159,7 @@ TEST (StopRecorder, everyTakeIsSavedExactlyHoweverLateItsJobRuns)
     rig.play();
 
     // Ten takes end while a slow job holds the pool; each recorder records five of them.
-    PoolHold hold (rig.processor.jobPool);
+    PoolHold hold (rig.processor.takeLane);
     ASSERT_TRUE (rig.runToBoundary (11));
     EXPECT_EQ (rig.processor.takeCycle.getSamplesRecorded(), rig.driver.samplesRun) << "no gap while the pool is busy";
 
@@ -259,7 +259,7 @@ TEST (StopRecorder, aRunStartedRightAfterAStopLeavesTheStoppedTakeToItsSave)
     rig.runUntilSample (oneBar / 2);
 
     // The stopped take's job waits; the host plays again at once.
-    PoolHold hold (rig.processor.jobPool);
+    PoolHold hold (rig.processor.takeLane);
     rig.stopHost();
     rig.play();
     ASSERT_TRUE (rig.runToBoundary (2));
@@ -292,7 +292,7 @@ TEST (StopRecorder, aCopyCutShortByAFullDiskIsNotCalledSavedAndSaysWhy)
             rig.runUntilSample (oneBar / 2);
 
             // The take is completed on disk; then the output disk fills up, before its copy.
-            PoolHold hold (p.jobPool);
+            PoolHold hold (p.takeLane);
             rig.stopHost();
             ASSERT_TRUE (rig.waitForRecorder (0));
             limitFileSize (cut.limit);

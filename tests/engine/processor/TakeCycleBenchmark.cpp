@@ -182,14 +182,14 @@ namespace
             std::this_thread::sleep_until (start + (block + 1) * std::chrono::duration_cast<Clock::duration> (blockDuration));
         }
 
-        // The host stops; the slow jobs still queued go, the saves behind them run.
+        // The host stops; the slow jobs still queued go, and the saves run to their end.
         saturator.reset();
         head.stop (head.ppq);
         processor.processBlock (buffer, midi);
         SlowJobs slowJobs;
         processor.jobPool.removeAllJobs (true, 10000, &slowJobs);
 
-        while (processor.jobPool.getNumJobs() > 0)
+        while (! processor.jobsIdle())
             juce::Thread::sleep (10);
 
         result.audioSeconds = static_cast<double> (numBlocks * blockSize) / sampleRate;
