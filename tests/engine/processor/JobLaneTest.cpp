@@ -44,9 +44,9 @@ TEST (JobLanes, takesAreSavedWhileALongLoadRuns)
     rig.play();
     ASSERT_TRUE (rig.runToBoundary (4)); // three takes have ended
 
-    // Saves run in order: the name of the third is announced once all three are written.
-    const auto third = rig.outputFolder.getChildFile ("loop002(1)-120.wav");
-    ASSERT_TRUE (pumpUntil ([&] { return rig.processor.getPendingOutputFile() == third; }, waitMs))
+    // Saves run in order: the name after the third is announced once all three are written.
+    const auto fourth = rig.outputFolder.getChildFile ("loop003(1)-120.wav");
+    ASSERT_TRUE (pumpUntil ([&] { return rig.processor.getPendingOutputFile() == fourth; }, waitMs))
         << "the saves waited behind the load";
     EXPECT_FALSE (trace.closed) << "the load is still running";
     expectOneBarTakesSaved (rig.outputFolder, 3);
