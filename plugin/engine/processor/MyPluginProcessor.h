@@ -663,7 +663,10 @@ private:
     juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
     /** A take was saved: the name shown moves on to the next one. [job] */
     void takeSaved (const juce::File&) override { updateOutputFile(); }
-    void takeNotSaved (const juce::String& message) override;
+    void takeNotSaved (const juce::String& message) override { reportFromTakeJob (message); }
+    void takeNotWhole (const juce::String& message) override { reportFromTakeJob (message); }
+    /** Logs what a take's job found and shows it in the status text. [job] */
+    void reportFromTakeJob (const juce::String& message);
     void takeDropped() noexcept override;
     /** Logs and shows how many takes were dropped since the last report, and why. [courier] */
     void reportDroppedTakes();

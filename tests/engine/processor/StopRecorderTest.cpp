@@ -1,5 +1,6 @@
 #include "FileSizeLimit.h"
 #include "TakeRig.h"
+#include "WriterGate.h"
 
 #include <engine/processor/StopRecorder.h>
 #include <engine/files/OutputNaming.h>
@@ -70,11 +71,12 @@ public:
 
     void takeSaved (const juce::File& file) override { saved.add (file.getFileName()); }
     void takeNotSaved (const juce::String& message) override { notSaved.add (message); }
+    void takeNotWhole (const juce::String& message) override { notWhole.add (message); }
     void takeSettled (int, AudioRecorder::Generation generation) override { settled = generation; }
 
     AudioRecorder& recorder;
     juce::File folder;
-    juce::StringArray saved, notSaved;
+    juce::StringArray saved, notSaved, notWhole;
     AudioRecorder::Generation settled = 0;
 };
 
@@ -211,6 +213,49 @@ TEST (StopRecorder, anUnwritableOutputFolderIsReportedAndTheNextTakeAfterItIsFix
     expectInput (*audio, 0, static_cast<int> (oneBar), oneBar);
     EXPECT_EQ (names[0], "loop000(1)-120.wav");
     EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop001(1)-120.wav")) << "the next one";
+}
+
+TEST (StopRecorder, aTakeThatLostAudioToAStalledWriterIsSavedAndSaysWhichTakeLostHowMuch)
+{
+    CapturingLogger logger;
+    WriterGate gate;
+    TakeRig rig;
+    auto& p = rig.processor;
+    p.autoSaveOnEnd = true;
+    rig.driver.keepUpWithWriters = false;
+    rig.driver.keepUpWithJobs = false;
+    // Takes of 8 s, twice what a recorder's FIFO holds.
+    rig.setTakeBars (4);
+    constexpr auto takeLength = 4 * oneBar;
+    constexpr auto fifoLength = 2 * oneBar;
+    p.takeCycle.getRecorder (0).setObserver (&gate);
+    rig.play();
+
+    // Take 1, on recorder 0, is fed while its writer takes nothing: what the FIFO cannot hold is
+    // lost. Take 2, on recorder 1, has a writer that keeps up.
+    ASSERT_TRUE (rig.runToBoundary (2));
+    gate.release();
+    ASSERT_TRUE (rig.runToBoundary (3));
+    ASSERT_TRUE (rig.waitForJobs());
+    ASSERT_FALSE (gate.wentOnItsOwn()) << "the writer was let go before the take ended";
+
+    // Both are saved, each at its full length: the first with silence where its audio was lost.
+    ASSERT_EQ (rig.savedNames(), juce::StringArray ("loop000(4)-120.wav", "loop001(4)-120.wav"));
+    const auto first = rig.readSaved ("loop000(4)-120.wav");
+    const auto second = rig.readSaved ("loop001(4)-120.wav");
+    ASSERT_TRUE (first.has_value() && second.has_value());
+    ASSERT_EQ (first->getNumSamples(), takeLength);
+    ASSERT_EQ (second->getNumSamples(), takeLength);
+    expectInput (*first, 0, static_cast<int> (fifoLength), 0);
+    expectSilence (*first, static_cast<int> (fifoLength), static_cast<int> (takeLength));
+    expectInput (*second, 0, static_cast<int> (takeLength), takeLength);
+
+    // The first take is named with what it lost; nothing is said of the second.
+    const auto report = rig.outputFolder.getChildFile ("loop000(4)-120.wav").getFullPathName()
+                        + ": 4.00 s lost (the disk could not keep up)";
+    EXPECT_EQ (p.getStatusText(), report);
+    EXPECT_TRUE (logged (logger, report));
+    EXPECT_FALSE (logged (logger, "loop001(4)-120.wav:"));
 }
 
 TEST (StopRecorder, savesClaimAFreeNameOrReplaceThePlainOneWithOverwrite)
