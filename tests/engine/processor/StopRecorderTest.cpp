@@ -232,9 +232,10 @@ TEST (StopRecorder, aTakeThatLostAudioToAStalledWriterIsSavedAndSaysWhichTakeLos
     rig.play();
 
     // Take 1, on recorder 0, is fed while its writer takes nothing: what the FIFO cannot hold is
-    // lost. Take 2, on recorder 1, has a writer that keeps up.
+    // lost. Take 2, on recorder 1, is fed no faster than its writer writes.
     ASSERT_TRUE (rig.runToBoundary (2));
     gate.release();
+    rig.driver.keepUpWithWriters = true;
     ASSERT_TRUE (rig.runToBoundary (3));
     ASSERT_TRUE (rig.waitForJobs());
     ASSERT_FALSE (gate.wentOnItsOwn()) << "the writer was let go before the take ended";
