@@ -704,7 +704,10 @@ private:
     void discardSlotFile (int slot) override;
     void loopCleared() override;
     juce::AudioFormatManager& audioFormats() noexcept override { return formatManager; }
-    juce::File claimSaveFile (int bars, double bpm) override { return claimOutputFile (getOutputFolder (bpm), bars, overwrite, bpm); }
+    juce::File claimSaveFile (int bars, double bpm, bool overwriteExisting) override
+    {
+        return claimOutputFile (getOutputFolder (bpm), bars, overwriteExisting, bpm);
+    }
     bool overwritesOutput() const noexcept override { return overwrite; }
     int currentTakeRecorder() const noexcept override { return currentRecorder; }
     AudioRecorder& takeRecorder (int recorderIndex) noexcept override { return takeCycle.getRecorder (recorderIndex); }
