@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace tessaroon::test;
 
 namespace tessaroon
@@ -323,90 +325,108 @@ TEST (StopRecorder, aRunStartedRightAfterAStopLeavesTheStoppedTakeToItsSave)
     expectSilence (*audio, static_cast<int> (oneBar / 2), static_cast<int> (oneBar));
 }
 
+/** A take recorded in a child process whose files a full disk cuts, and the checks of what became
+    of it. Built inside the child (runCut), so that its threads are the child's. */
+class FullDiskRun
+{
+public:
+    FullDiskRun() : p (rig.processor) {}
+
+    /** Runs scenario in a child process for every cut of a one-bar take's file. */
+    static void runCut (const std::function<void (FullDiskRun&, const FileCut&)>& scenario)
+    {
+        for (const auto& cut : oneBarTakeCuts())
+        {
+            const auto ended = runInChildProcess ([&]
+            {
+                FullDiskRun run;
+                scenario (run, cut);
+            });
+            EXPECT_EQ (ended, 0) << cut.where;
+        }
+    }
+
+    /** Expects the output folder to hold the first take alone, a bar long: the input from the
+        run's first sample for `recorded` samples, then silence. */
+    void expectSaved (juce::int64 recorded) const
+    {
+        ASSERT_EQ (filesBelow (rig.outputFolder), "loop000(1)-120.wav");
+        const auto audio = rig.readSaved ("loop000(1)-120.wav");
+        ASSERT_TRUE (audio.has_value());
+        ASSERT_EQ (audio->getNumSamples(), oneBar);
+        expectInput (*audio, 0, static_cast<int> (recorded), 0);
+        expectSilence (*audio, static_cast<int> (recorded), static_cast<int> (oneBar));
+    }
+
+    /** Expects nothing in the output folder, and the name shown still the next save's, unused. */
+    void expectNothingSaved() const
+    {
+        EXPECT_EQ (filesBelow (rig.outputFolder), "") << "no damaged copy, no claimed name";
+        EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"));
+        EXPECT_FALSE (p.getPendingOutputFile().exists());
+    }
+
+    /** Expects the status text to say `why` and the OS's reason, and the log to hold `logLine`. */
+    void expectReported (const juce::String& why, const juce::String& logLine) const
+    {
+        EXPECT_TRUE (p.getStatusText().startsWith (why)) << p.getStatusText();
+        EXPECT_TRUE (p.getStatusText().endsWith ("File too large")) << p.getStatusText();
+        EXPECT_TRUE (logged (logger, logLine)) << logLine;
+    }
+
+    CapturingLogger logger;
+    TakeRig rig;
+    MyPluginProcessor& p;
+};
+
 TEST (StopRecorder, aCopyCutShortByAFullDiskIsNotCalledSavedAndSaysWhy)
 {
-    for (const auto& cut : oneBarTakeCuts())
+    FullDiskRun::runCut ([] (FullDiskRun& run, const FileCut& cut)
     {
-        const auto ended = runInChildProcess ([&]
-        {
-            CapturingLogger logger;
-            TakeRig rig;
-            auto& p = rig.processor;
-            p.autoSaveOnStop = true;
-            rig.driver.keepUpWithJobs = false;
-            rig.play();
-            rig.runUntilSample (oneBar / 2);
+        auto& rig = run.rig;
+        run.p.autoSaveOnStop = true;
+        rig.driver.keepUpWithJobs = false;
+        rig.play();
+        rig.runUntilSample (oneBar / 2);
 
-            // The take is completed on disk; then the output disk fills up, before its copy.
-            PoolHold hold (p.takeLane);
-            rig.stopHost();
-            ASSERT_TRUE (rig.waitForRecorder (0));
-            limitFileSize (cut.limit);
-            hold.release();
-            ASSERT_TRUE (rig.waitForJobs());
+        // The take is completed on disk; then the output disk fills up, before its copy.
+        PoolHold hold (run.p.takeLane);
+        rig.stopHost();
+        ASSERT_TRUE (rig.waitForRecorder (0));
+        limitFileSize (cut.limit);
+        hold.release();
+        ASSERT_TRUE (rig.waitForJobs());
 
-            if (cut.fits)
-            {
-                ASSERT_EQ (filesBelow (rig.outputFolder), "loop000(1)-120.wav");
-                const auto audio = rig.readSaved ("loop000(1)-120.wav");
-                ASSERT_TRUE (audio.has_value());
-                ASSERT_EQ (audio->getNumSamples(), oneBar);
-                expectInput (*audio, 0, static_cast<int> (oneBar / 2), 0);
-                return;
-            }
+        if (cut.fits)
+            return run.expectSaved (oneBar / 2);
 
-            EXPECT_EQ (filesBelow (rig.outputFolder), "") << "no damaged copy, no claimed name";
-            const juce::String why ("take 1 of recorder 0 not saved: it could not be written to ");
-            EXPECT_TRUE (p.getStatusText().startsWith (why)) << p.getStatusText();
-            EXPECT_TRUE (p.getStatusText().endsWith ("File too large")) << p.getStatusText();
-            EXPECT_TRUE (logged (logger, why));
-            // The name shown is still the next save's: nothing was saved under it.
-            EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"));
-            EXPECT_FALSE (p.getPendingOutputFile().exists());
-        });
-        EXPECT_EQ (ended, 0) << cut.where;
-    }
+        run.expectNothingSaved();
+        const juce::String why ("take 1 of recorder 0 not saved: it could not be written to ");
+        run.expectReported (why, why);
+    });
 }
 
 TEST (StopRecorder, aTakeCutShortInTheWorkingFolderIsNotCopiedOutAndSaysWhy)
 {
-    for (const auto& cut : oneBarTakeCuts())
+    FullDiskRun::runCut ([] (FullDiskRun& run, const FileCut& cut)
     {
-        const auto ended = runInChildProcess ([&]
-        {
-            CapturingLogger logger;
-            TakeRig rig;
-            auto& p = rig.processor;
-            p.autoSaveOnEnd = true;
+        auto& rig = run.rig;
+        run.p.autoSaveOnEnd = true;
 
-            // Every file is limited from the first take on: the working file, and its copy.
-            limitFileSize (cut.limit);
-            rig.play();
-            ASSERT_TRUE (rig.runToBoundary (2));
-            ASSERT_TRUE (rig.waitForJobs());
+        // Every file is limited from the first take on: the working file, and its copy.
+        limitFileSize (cut.limit);
+        rig.play();
+        ASSERT_TRUE (rig.runToBoundary (2));
+        ASSERT_TRUE (rig.waitForJobs());
 
-            if (cut.fits)
-            {
-                ASSERT_EQ (filesBelow (rig.outputFolder), "loop000(1)-120.wav");
-                const auto audio = rig.readSaved ("loop000(1)-120.wav");
-                ASSERT_TRUE (audio.has_value());
-                ASSERT_EQ (audio->getNumSamples(), oneBar);
-                expectInput (*audio, 0, static_cast<int> (oneBar), 0);
-                return;
-            }
+        if (cut.fits)
+            return run.expectSaved (oneBar);
 
-            EXPECT_FALSE (p.takeCycle.getRecorder (0).getTakeFile (1).exists()) << "the cut working file is gone";
-            EXPECT_EQ (filesBelow (rig.outputFolder), "") << "nothing copied out";
-            EXPECT_TRUE (p.getStatusText().startsWith ("take 1 of recorder 0 not saved: its file could not be written: "))
-                << p.getStatusText();
-            EXPECT_TRUE (p.getStatusText().contains ("File too large")) << p.getStatusText();
-            EXPECT_TRUE (logged (logger, "Audio Recorder: take 1 not recorded: "));
-            // The name shown is still the next save's: nothing was saved under it.
-            EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"));
-            EXPECT_FALSE (p.getPendingOutputFile().exists());
-        });
-        EXPECT_EQ (ended, 0) << cut.where;
-    }
+        EXPECT_FALSE (run.p.takeCycle.getRecorder (0).getTakeFile (1).exists()) << "the cut working file is gone";
+        run.expectNothingSaved();
+        run.expectReported ("take 1 of recorder 0 not saved: its file could not be written: ",
+                            "Audio Recorder: take 1 not recorded: ");
+    });
 }
 
 } // namespace tessaroon
