@@ -429,4 +429,44 @@ TEST (StopRecorder, aTakeCutShortInTheWorkingFolderIsNotCopiedOutAndSaysWhy)
     });
 }
 
+TEST (StopRecorder, aTakeHandedToThePlayerOnAFullDiskIsNotCopiedAndSaysWhyAndItsSavedCopyStaysWhole)
+{
+    FullDiskRun::runCut ([] (FullDiskRun& run, const FileCut& cut)
+    {
+        auto& rig = run.rig;
+        auto& p = run.p;
+        p.autoSaveOnEnd = true;
+        p.autoLoad = true;
+        rig.driver.keepUpWithJobs = false;
+        rig.play();
+
+        // Take 1 ends and is handed to the player, whose lane is busy; the host stops.
+        PoolHold hold (p.jobPool);
+        ASSERT_TRUE (rig.runToBoundary (2));
+        rig.stopHost();
+
+        // The take is saved; then the disk fills up, before the player's copy.
+        ASSERT_TRUE (pumpUntil ([&] { return p.takeLane.isIdle(); }, 30000));
+        limitFileSize (cut.limit);
+        hold.release();
+        ASSERT_TRUE (rig.waitForJobs());
+        run.expectSaved (oneBar);
+
+        const auto slot = p.playerFile (1).getParentDirectory();
+        const auto played = p.loopPlayback.getPlayer (1);
+
+        if (cut.fits)
+        {
+            EXPECT_EQ (filesBelow (slot), "playing.wav");
+            ASSERT_NE (played, nullptr);
+            EXPECT_EQ (played->getTotalLength(), oneBar);
+            return;
+        }
+
+        EXPECT_EQ (filesBelow (slot), "") << "no damaged copy left in the player's slot";
+        EXPECT_EQ (played, nullptr);
+        run.expectReported ("Take not handed to the player: ", "Player: the take was not handed to the player: ");
+    });
+}
+
 } // namespace tessaroon
