@@ -325,7 +325,8 @@ public:
     void enterLockForSlotChange();
     /** Empties the idle slot before new audio is written to it; returns its "playing.wav". [job, under lock] */
     juce::File emptyIdleSlot (int idle) override;
-    /** Moves the replaced loops waiting in the undo history's queue into their undo files. [job] */
+    /** Moves the replaced loops waiting in the undo history's queue into their undo files; a loop
+        that could not be kept is logged and shown in the status text. [job] */
     void keepReplacedLoops() override;
     /** Asks for the player to be reloaded from playerFileName and playerFileContent: queues
         reloadPlayerFromState once the processor is prepared (prepareToPlay queues it otherwise).
