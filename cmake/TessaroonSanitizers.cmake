@@ -15,7 +15,10 @@ if(tessaroon_sanitize STREQUAL "thread")
 elseif(tessaroon_sanitize MATCHES "^(address|on|yes|true|1)$")
     target_compile_options(tessaroon_warnings INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                         -fno-sanitize-recover=undefined -g1)
-    target_link_options(tessaroon_warnings INTERFACE -fsanitize=address,undefined)
+    # Executables are linked at fixed addresses: instrumented code in a position-independent
+    # executable carries half a million relocations, and resolving them when each test process
+    # starts cost more than most tests themselves.
+    target_link_options(tessaroon_warnings INTERFACE -fsanitize=address,undefined -no-pie)
 elseif(TESSAROON_SANITIZE)
     message(FATAL_ERROR "TESSAROON_SANITIZE is OFF, address or thread, not '${TESSAROON_SANITIZE}'")
 endif()
