@@ -14,8 +14,8 @@ namespace tessaroon
 
 namespace
 {
-    constexpr double rate = 8000.0;
-    constexpr int blockSize = 400;
+    constexpr double loopRate = 8000.0;
+    constexpr int loopBlockSize = 400;
     /** One bar of 4/4 at 120 bpm. */
     constexpr int barLength = 16000;
     /** Past the fade-in a start or a switch brings. */
@@ -42,7 +42,7 @@ namespace
         void askForJob (const JobRequest& request) noexcept override { jobs.push_back (request.kind); }
         bool isRunning() const noexcept override { return running; }
         int currentSlot() const noexcept override { return slot; }
-        TempoGrid loopGrid() const noexcept override { return { 4, 4, 120.0, rate }; }
+        TempoGrid loopGrid() const noexcept override { return { 4, 4, 120.0, loopRate }; }
         double loopBpm() const noexcept override { return 120.0; }
         int currentLoopBars() const noexcept override { return bars; }
         int nextLoopBars() const noexcept override { return bars; }
@@ -89,22 +89,22 @@ namespace
         std::unique_ptr<AudioPlayer> open (const juce::String& name, float (*value) (int))
         {
             const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
-            return AudioPlayer::open (writeAudio (file, makeAudio (1, barLength, value), rate), formats, blockSize, rate, 0.05);
+            return AudioPlayer::open (writeAudio (file, makeAudio (1, barLength, value), loopRate), formats, loopBlockSize, loopRate, 0.05);
         }
 
         /** One block as the block processing plays it: the loop boundary, when reached, then the
             render. Returns channel 0. */
         std::vector<float> playBlock()
         {
-            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::AudioBuffer<float> buffer (2, loopBlockSize);
             buffer.clear();
             const auto piece = playback.beginPiece();
 
             if (playback.reachedLoopEnd())
                 playback.startLoopCycle (false);
 
-            playback.render (buffer, 0, blockSize);
-            return { buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize };
+            playback.render (buffer, 0, loopBlockSize);
+            return { buffer.getReadPointer (0), buffer.getReadPointer (0) + loopBlockSize };
         }
 
         /** Plays numSamples (whole blocks) and returns what was played. */
@@ -112,7 +112,7 @@ namespace
         {
             std::vector<float> played;
 
-            for (int done = 0; done < numSamples; done += blockSize)
+            for (int done = 0; done < numSamples; done += loopBlockSize)
             {
                 const auto block = playBlock();
                 played.insert (played.end(), block.begin(), block.end());
@@ -190,7 +190,7 @@ TEST (LoopPlaybackAlone, aSwitchThatFindsTheSlotLockBusyFollowsAtTheFirstFreeBlo
     const int busyBlocks = 3;
 
     BusyJob job (loop.host.lock);
-    const auto busy = loop.play (barLength / 2 + busyBlocks * blockSize);
+    const auto busy = loop.play (barLength / 2 + busyBlocks * loopBlockSize);
 
     // A busy lock never holds up the audio: the old loop restarts on time and plays on.
     EXPECT_TRUE (loop.host.switches.empty());
@@ -201,7 +201,7 @@ TEST (LoopPlaybackAlone, aSwitchThatFindsTheSlotLockBusyFollowsAtTheFirstFreeBlo
     ASSERT_EQ (loop.host.switches, std::vector<int> { 1 });
 
     // The new loop joins as if it had started on the boundary.
-    const int joinedAt = busyBlocks * blockSize;
+    const int joinedAt = busyBlocks * loopBlockSize;
 
     for (int i = afterFade; i < barLength / 2; i += 499)
         ASSERT_FLOAT_EQ (played[static_cast<size_t> (i)], ramp (joinedAt + i)) << "sample " << i << " after the lock came free";
@@ -210,16 +210,16 @@ TEST (LoopPlaybackAlone, aSwitchThatFindsTheSlotLockBusyFollowsAtTheFirstFreeBlo
 TEST (LoopPlaybackAlone, aShiftMovesTheLoopByWholeBeatsWithinItsLength)
 {
     TwoSlots loop (ramp);
-    loop.play (blockSize);
+    loop.play (loopBlockSize);
 
     loop.host.requested = 5; // one bar and one beat: on a one-bar loop, one beat
-    const auto played = loop.play (blockSize);
+    const auto played = loop.play (loopBlockSize);
     EXPECT_EQ (loop.host.applied, 5);
 
     const int beat = barLength / 4;
 
-    for (int i = afterFade; i < blockSize; i += 37)
-        ASSERT_FLOAT_EQ (played[static_cast<size_t> (i)], ramp (blockSize + beat + i)) << "sample " << i;
+    for (int i = afterFade; i < loopBlockSize; i += 37)
+        ASSERT_FLOAT_EQ (played[static_cast<size_t> (i)], ramp (loopBlockSize + beat + i)) << "sample " << i;
 }
 
 } // namespace tessaroon
