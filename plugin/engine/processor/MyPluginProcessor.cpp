@@ -682,7 +682,7 @@ juce::File MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwrit
                                        tessaroon::Numbering::alwaysFrom000, overwriteExisting);
 }
 
-void MyPluginProcessor::takeNotSaved (const juce::String& message)
+void MyPluginProcessor::reportFromTakeJob (const juce::String& message)
 {
     juce::Logger::writeToLog ("StopRecorder: " + message);
     setStatusText (message);

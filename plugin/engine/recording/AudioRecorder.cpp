@@ -185,7 +185,11 @@ void AudioRecorder::removeUnheldFiles()
         const bool needed = isHeld (g);
 
         if (! needed)
+        {
             getTakeFile (g).deleteFile();
+            const std::lock_guard<std::mutex> notes (failureLock);
+            lostAudio.erase (g);
+        }
 
         contiguous = contiguous && ! needed;
 
@@ -232,6 +236,7 @@ AudioRecorder::Generation AudioRecorder::startTake (const TakeSettings& settings
     take.sampleRate = sampleRate;
     copyPreRoll (take, ring, ringPosition);
     take.framesQueued.store (0, std::memory_order_relaxed);
+    take.framesLost.store (0, std::memory_order_relaxed);
     take.fifo = fifo.get();
 
     fifo->forgetOwed();
@@ -319,6 +324,8 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
     if (waiting == Waiting::allowed)
         waitForRoom (numFrames);
 
+    const auto droppedBefore = take.fifo->getFramesDropped();
+
     // The frames are rendered in place: the FIFO's storage is the only copy the audio thread makes.
     const int entered = take.fifo->push (numFrames, [&] (juce::AudioBuffer<float>& dest, int offset, int count) {
         renderTakeFrames (take, dest, &input, start + offset, position + offset, count);
@@ -326,6 +333,10 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
         if (loop != nullptr)
             addLoop (dest, take.numChannels, *loop, start + offset, count);
     });
+    // Counted before the frames are published: the writer reads it once the take has ended.
+    if (const auto dropped = take.fifo->getFramesDropped() - droppedBefore; dropped > 0)
+        take.framesLost.store (take.framesLost.load (std::memory_order_relaxed) + dropped, std::memory_order_relaxed);
+
     take.framesQueued.store (take.framesQueued.load (std::memory_order_relaxed) + entered, std::memory_order_release);
     samplesWritten.store (position + numFrames, std::memory_order_relaxed);
 }
@@ -607,6 +618,25 @@ void AudioRecorder::failOnWriter (const juce::String& why)
     failureNotes[static_cast<size_t> (writerGeneration) % failureNotes.size()] = { writerGeneration, why };
 }
 
+void AudioRecorder::noteLostAudioOnWriter()
+{
+    // The take has ended: the audio thread counts nothing more for it.
+    const auto frames = writerTake->framesLost.load (std::memory_order_relaxed);
+
+    if (frames <= 0 || writeFailed)
+        return;
+
+    const std::lock_guard<std::mutex> guard (failureLock);
+    lostAudio[writerGeneration] = { frames, static_cast<double> (frames) / writerTake->sampleRate };
+}
+
+AudioRecorder::LostAudio AudioRecorder::getLostAudio (Generation generation) const
+{
+    const std::lock_guard<std::mutex> guard (failureLock);
+    const auto found = lostAudio.find (generation);
+    return found != lostAudio.end() ? found->second : LostAudio {};
+}
+
 juce::Result AudioRecorder::getWriteResult (Generation generation) const
 {
     const std::lock_guard<std::mutex> guard (failureLock);
@@ -683,6 +713,8 @@ void AudioRecorder::closeTakeOnWriter()
     // A take that could not be written leaves no file: nothing half-written is ever taken for it.
     if (writeFailed)
         getTakeFile (writerGeneration).deleteFile();
+
+    noteLostAudioOnWriter();
 
     auto word = stateWord.load();
 
