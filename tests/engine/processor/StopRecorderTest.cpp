@@ -155,6 +155,42 @@ TEST (StopRecorder, saysWhyATakeWasNotSavedAndSavesNothing)
     }
 }
 
+TEST (StopRecorder, saysWhichTakeLostHowMuchWhetherItIsSavedOrNot)
+{
+    struct Case
+    {
+        const char* name;
+        bool save;
+        juce::int64 length; ///< fed at once into a FIFO of 4800 frames whose writer is held
+        const char* report;  ///< after the take's name
+    };
+
+    for (const auto& c : { Case { "unsaved, a few samples lost", false, 4900, ": 100 samples lost (the disk could not keep up)" },
+                           Case { "saved, 50 ms lost", true, 7200, ": 0.05 s lost (the disk could not keep up)" },
+                           Case { "nothing lost", false, 4800, nullptr } })
+    {
+        WriterGate gate;
+        AudioRecorder recorder;
+        RecorderRig rig (recorder, 2, 512, 0.1);
+        RecordingJobHost host (recorder);
+        recorder.setObserver (&gate);
+
+        const auto generation = rig.start (c.length);
+        recorder.hold (generation);
+        rig.feed (c.length, 500);
+        gate.release();
+
+        StopRecorder job (host, { 0, generation, c.save, false, 1, 120.0 });
+        job.runJob();
+        recorder.setObserver (nullptr);
+
+        EXPECT_TRUE (host.notSaved.isEmpty()) << c.name;
+        EXPECT_EQ (host.saved.size(), c.save ? 1 : 0) << c.name;
+        const auto take = c.save ? host.folder.getChildFile ("take000(1).wav").getFullPathName() : juce::String ("take 1 of recorder 0");
+        EXPECT_EQ (host.notWhole, c.report != nullptr ? juce::StringArray (take + c.report) : juce::StringArray()) << c.name;
+    }
+}
+
 TEST (StopRecorder, everyTakeIsSavedExactlyHoweverLateItsJobRuns)
 {
     TakeRig rig;
