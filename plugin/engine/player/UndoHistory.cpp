@@ -88,10 +88,12 @@ void UndoHistory::rotateFiles (const juce::File& undoFolder)
     }
 }
 
-void UndoHistory::performQueued (const std::array<juce::File, 2>& playerFiles, const juce::File& undoFolder)
+juce::Result UndoHistory::performQueued (const std::array<juce::File, 2>& playerFiles, const juce::File& undoFolder)
 {
+    auto result = juce::Result::ok();
+
     if (queued == 0)
-        return;
+        return result;
 
     fileJobBusy = true;
 
@@ -110,8 +112,8 @@ void UndoHistory::performQueued (const std::array<juce::File, 2>& playerFiles, c
             const auto target = undoFile (undoFolder, entry.undoSlot);
 
             if (! file.moveFileTo (target))
-                if (const auto copied = copyFileReplacing (file, target); copied.failed())
-                    juce::Logger::writeToLog ("Undo: a replaced loop was not kept: " + copied.getErrorMessage());
+                if (const auto copied = copyFileReplacing (file, target); copied.failed() && result.wasOk())
+                    result = copied;
         }
 
         file.deleteFile();
@@ -119,6 +121,7 @@ void UndoHistory::performQueued (const std::array<juce::File, 2>& playerFiles, c
 
     queued = 0;
     fileJobBusy = false;
+    return result;
 }
 
 void UndoHistory::wipe (const juce::File& undoFolder)

@@ -54,8 +54,10 @@ public:
     void applyPendingUndoIndex() noexcept;
 
     /** Moves or deletes the queued files in order; playerFiles are the two slots' "playing.wav".
-        Sets fileJobBusy meanwhile. [job, under lock] */
-    void performQueued (const std::array<juce::File, 2>& playerFiles, const juce::File& undoFolder);
+        Sets fileJobBusy meanwhile. A loop that could not be kept is dropped, and the first such
+        failure is returned with the OS reason; the rest of the queue is still performed.
+        [job, under lock] */
+    juce::Result performQueued (const std::array<juce::File, 2>& playerFiles, const juce::File& undoFolder);
     /** Forgets every kept loop: the folder emptied and created again, undoIndex -1. Queued work
         must have been performed. [job, under lock] */
     void wipe (const juce::File& undoFolder);

@@ -325,7 +325,8 @@ public:
     void enterLockForSlotChange();
     /** Empties the idle slot before new audio is written to it; returns its "playing.wav". [job, under lock] */
     juce::File emptyIdleSlot (int idle) override;
-    /** Moves the replaced loops waiting in the undo history's queue into their undo files. [job] */
+    /** Moves the replaced loops waiting in the undo history's queue into their undo files; a loop
+        that could not be kept is logged and shown in the status text. [job] */
     void keepReplacedLoops() override;
     /** Asks for the player to be reloaded from playerFileName and playerFileContent: queues
         reloadPlayerFromState once the processor is prepared (prepareToPlay queues it otherwise).
@@ -626,6 +627,8 @@ private:
     static BusesProperties busLayout();
     void migrateOldSettingsFolder();
     void setUpViews();
+    /** Asks the views' background threads to end, once no job can use the views. [teardown] */
+    void endViewThreads();
 
     //==============================================================================
     // Block processing (MyPluginProcessorAudio.cpp).
@@ -663,7 +666,10 @@ private:
     juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
     /** A take was saved: the name shown moves on to the next one. [job] */
     void takeSaved (const juce::File&) override { updateOutputFile(); }
-    void takeNotSaved (const juce::String& message) override;
+    void takeNotSaved (const juce::String& message) override { reportFromTakeJob (message); }
+    void takeNotWhole (const juce::String& message) override { reportFromTakeJob (message); }
+    /** Logs what a take's job found and shows it in the status text. [job] */
+    void reportFromTakeJob (const juce::String& message);
     void takeDropped() noexcept override;
     /** Logs and shows how many takes were dropped since the last report, and why. [courier] */
     void reportDroppedTakes();
@@ -704,7 +710,10 @@ private:
     void discardSlotFile (int slot) override;
     void loopCleared() override;
     juce::AudioFormatManager& audioFormats() noexcept override { return formatManager; }
-    juce::File claimSaveFile (int bars, double bpm) override { return claimOutputFile (getOutputFolder (bpm), bars, overwrite, bpm); }
+    juce::File claimSaveFile (int bars, double bpm, bool overwriteExisting) override
+    {
+        return claimOutputFile (getOutputFolder (bpm), bars, overwriteExisting, bpm);
+    }
     bool overwritesOutput() const noexcept override { return overwrite; }
     int currentTakeRecorder() const noexcept override { return currentRecorder; }
     AudioRecorder& takeRecorder (int recorderIndex) noexcept override { return takeCycle.getRecorder (recorderIndex); }

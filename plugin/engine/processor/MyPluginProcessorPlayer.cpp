@@ -204,7 +204,12 @@ void MyPluginProcessor::keepReplacedLoops()
 {
     jassert (! AudioThreadScope::isActive());
     const juce::ScopedLock sl (lock);
-    undoHistory.performQueued ({ playerFile (0), playerFile (1) }, undoFolder());
+
+    if (const auto kept = undoHistory.performQueued ({ playerFile (0), playerFile (1) }, undoFolder()); kept.failed())
+    {
+        juce::Logger::writeToLog ("Undo: a replaced loop was not kept: " + kept.getErrorMessage());
+        setStatusText ("Replaced loop not kept for undo: " + kept.getErrorMessage());
+    }
 }
 
 //==============================================================================

@@ -113,8 +113,9 @@ public:
     // Saving. [job]
 
     virtual juce::AudioFormatManager& audioFormats() noexcept = 0;
-    /** Claims the output name for audio of `bars` bars at `bpm`. */
-    virtual juce::File claimSaveFile (int bars, double bpm) = 0;
+    /** Claims the output name for audio of `bars` bars at `bpm`; with overwrite, the plain name
+        is returned as it is. */
+    virtual juce::File claimSaveFile (int bars, double bpm, bool overwrite) = 0;
     /** Whether saves replace an existing name instead of numbering a free one. */
     virtual bool overwritesOutput() const noexcept = 0;
     /** Recorder 0 or 1. [job] */

@@ -25,7 +25,10 @@ namespace
         write failed (then the host hears where and why); a name claimed for nothing is given back. */
     juce::File saveAudio (PlayerJobHost& host, const juce::File& source, int bars, double bpm, juce::int64 length)
     {
-        const auto target = host.claimSaveFile (bars, bpm);
+        // Read once: automation may turn overwriting on or off while the save runs, and only a
+        // name this save created may be given back.
+        const bool overwrite = host.overwritesOutput();
+        const auto target = host.claimSaveFile (bars, bpm, overwrite);
 
         if (target == juce::File())
             return {};
@@ -40,7 +43,7 @@ namespace
         if (count > 0 && written.failed())
             host.saveFailed ("not saved to " + target.getFullPathName() + ": " + written.getErrorMessage());
 
-        if (written.failed() && ! host.overwritesOutput() && target.existsAsFile() && target.getSize() == 0)
+        if (written.failed() && ! overwrite && target.existsAsFile() && target.getSize() == 0)
             target.deleteFile();
 
         return written.wasOk() ? target : juce::File();

@@ -28,16 +28,22 @@ juce::ThreadPoolJob::JobStatus StopRecorder::runJob()
     // the job only waits for the writer to close it.
     auto& recorder = host.recorderFor (pending.recorderIndex);
     const auto outcome = waitForClose (recorder, pending.generation);
+    const bool closed = outcome == AudioRecorder::Outcome::complete;
+    juce::File saved;
 
     if (pending.save)
     {
-        if (outcome == AudioRecorder::Outcome::complete)
-            save (recorder);
+        if (closed)
+            saved = save (recorder);
         else if (outcome == AudioRecorder::Outcome::pending)
             reportNotSaved ("it was not closed in time");
         else
             reportNotSaved ("its file could not be written" + reasonFor (recorder.getWriteResult (pending.generation)));
     }
+
+    // A take that was to be saved and was not has been reported already.
+    if (closed && (saved != juce::File() || ! pending.save))
+        reportLostAudio (recorder.getLostAudio (pending.generation), saved);
 
     recorder.release (pending.generation);
     host.takeSettled (pending.recorderIndex, pending.generation);
@@ -57,31 +63,53 @@ AudioRecorder::Outcome StopRecorder::waitForClose (AudioRecorder& recorder, Audi
     return AudioRecorder::Outcome::pending;
 }
 
-void StopRecorder::save (AudioRecorder& recorder)
+juce::File StopRecorder::save (AudioRecorder& recorder)
 {
     const auto source = recorder.getTakeFile (pending.generation);
     juce::FileInputStream input (source);
 
     if (input.failedToOpen())
-        return reportNotSaved ("its file " + source.getFullPathName() + " cannot be read");
+    {
+        reportNotSaved ("its file " + source.getFullPathName() + " cannot be read");
+        return {};
+    }
 
     const auto target = host.claimTakeFile (pending.bars, pending.bpm, pending.overwrite);
     const auto copied = copyStreamReplacing (input, target);
 
     if (copied.wasOk())
-        return host.takeSaved (target);
+    {
+        host.takeSaved (target);
+        return target;
+    }
 
     // The claimed name goes back; an overwritten one still holds what it held.
     if (! pending.overwrite)
         target.deleteFile();
 
     reportNotSaved ("it could not be written to " + target.getFullPathName() + ": " + copied.getErrorMessage());
+    return {};
 }
 
 void StopRecorder::reportNotSaved (const juce::String& why) const
 {
-    host.takeNotSaved ("take " + juce::String (pending.generation) + " of recorder " + juce::String (pending.recorderIndex)
-                       + " not saved: " + why);
+    host.takeNotSaved (describeTake() + " not saved: " + why);
+}
+
+void StopRecorder::reportLostAudio (const AudioRecorder::LostAudio& lost, const juce::File& saved) const
+{
+    if (lost.frames <= 0)
+        return;
+
+    // A loss too short to show in hundredths of a second is counted in samples.
+    const auto amount = lost.seconds >= 0.01 ? juce::String (lost.seconds, 2) + " s" : juce::String (lost.frames) + " samples";
+    const auto take = saved != juce::File() ? saved.getFullPathName() : describeTake();
+    host.takeNotWhole (take + ": " + amount + " lost (the disk could not keep up)");
+}
+
+juce::String StopRecorder::describeTake() const
+{
+    return "take " + juce::String (pending.generation) + " of recorder " + juce::String (pending.recorderIndex);
 }
 
 } // namespace tessaroon

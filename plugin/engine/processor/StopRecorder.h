@@ -15,7 +15,8 @@ namespace tessaroon
     Each take has a file of its own, which its recorder keeps for the job however late it runs;
     the job lets go of it when it is done. A take whose file could not be written, or that cannot
     be copied, is not saved: the log and the host's status say why, and the pending output name
-    stays as it was.
+    stays as it was. A take that lost audio to a recorder that could not keep up is kept as it is,
+    with silence in the gaps, and the host hears which take lost how much.
 
     Threads: built by the mailbox's courier; runJob on the pool.
 */
@@ -47,8 +48,13 @@ public:
     static AudioRecorder::Outcome waitForClose (AudioRecorder& recorder, AudioRecorder::Generation generation);
 
 private:
-    void save (AudioRecorder& recorder);
+    /** Copies the take into the output folder; the file it was saved as, or none. */
+    juce::File save (AudioRecorder& recorder);
     void reportNotSaved (const juce::String& why) const;
+    /** Tells the host when the take lost audio; `saved` is its copy, if it was saved. */
+    void reportLostAudio (const AudioRecorder::LostAudio& lost, const juce::File& saved) const;
+    /** "take <generation> of recorder <index>" */
+    juce::String describeTake() const;
 
     TakeJobHost& host;
     Request pending;

@@ -305,6 +305,11 @@ void TakeCycle::takeNotSaved (const juce::String& message)
     host.takeNotSaved (message);
 }
 
+void TakeCycle::takeNotWhole (const juce::String& message)
+{
+    host.takeNotWhole (message);
+}
+
 //==============================================================================
 void TakeCycle::shutdown()
 {

@@ -167,6 +167,7 @@ private:
     juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
     void takeSaved (const juce::File& file) override;
     void takeNotSaved (const juce::String& message) override;
+    void takeNotWhole (const juce::String& message) override;
     void takeSettled (int index, AudioRecorder::Generation generation) override;
 
     TakeCycleHost& host;

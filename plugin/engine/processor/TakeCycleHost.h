@@ -32,6 +32,9 @@ public:
 
     /** A take that was to be saved was not; `message` says which and why. [job] */
     virtual void takeNotSaved (const juce::String& message) = 0;
+
+    /** A take kept its length but not all its audio; `message` says which and how much. [job] */
+    virtual void takeNotWhole (const juce::String& message) = 0;
 };
 
 } // namespace tessaroon

@@ -26,31 +26,9 @@ namespace
 }
 
 //==============================================================================
-class AudioRecorder::WriterThread : public juce::Thread
+AudioRecorder::AudioRecorder()
 {
-public:
-    explicit WriterThread (AudioRecorder& recorderToServe)
-        : juce::Thread ("Audio Recorder Thread"), recorder (recorderToServe)
-    {
-    }
-
-    void run() override
-    {
-        while (! threadShouldExit())
-            if (! recorder.serviceWriter())
-                wait (writerPollMilliseconds);
-
-        recorder.abandonTakeOnWriter();
-    }
-
-private:
-    AudioRecorder& recorder;
-};
-
-//==============================================================================
-AudioRecorder::AudioRecorder() : thread (std::make_unique<WriterThread> (*this))
-{
-    thread->startThread (juce::Thread::Priority::low);
+    writer.start();
 }
 
 AudioRecorder::~AudioRecorder()
@@ -59,7 +37,16 @@ AudioRecorder::~AudioRecorder()
     const auto generation = getGeneration();
     stop (generation, isHeld (generation) ? Ending::complete : Ending::cut);
     waitUntilClosed (generation, closeTimeoutMilliseconds);
-    thread->stopThread (5000);
+    writer.stop();
+}
+
+void AudioRecorder::runWriter()
+{
+    while (! writer.shouldExit())
+        if (! serviceWriter())
+            writer.wait (writerPollMilliseconds);
+
+    abandonTakeOnWriter();
 }
 
 juce::int64 AudioRecorder::longestPadding (double rate) noexcept
@@ -78,7 +65,7 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
     // A take in progress is completed by the writer in the background, from its own pre-roll and
     // the FIFO its frames are in, which stay as they are.
     stop (getGeneration());
-    thread->notify();
+    writer.notify();
     freeRetiredFifos();
 
     const bool firstTime = sampleRate <= 0.0;
@@ -198,7 +185,11 @@ void AudioRecorder::removeUnheldFiles()
         const bool needed = isHeld (g);
 
         if (! needed)
+        {
             getTakeFile (g).deleteFile();
+            const std::lock_guard<std::mutex> notes (failureLock);
+            lostAudio.erase (g);
+        }
 
         contiguous = contiguous && ! needed;
 
@@ -245,6 +236,7 @@ AudioRecorder::Generation AudioRecorder::startTake (const TakeSettings& settings
     take.sampleRate = sampleRate;
     copyPreRoll (take, ring, ringPosition);
     take.framesQueued.store (0, std::memory_order_relaxed);
+    take.framesLost.store (0, std::memory_order_relaxed);
     take.fifo = fifo.get();
 
     fifo->forgetOwed();
@@ -332,6 +324,8 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
     if (waiting == Waiting::allowed)
         waitForRoom (numFrames);
 
+    const auto droppedBefore = take.fifo->getFramesDropped();
+
     // The frames are rendered in place: the FIFO's storage is the only copy the audio thread makes.
     const int entered = take.fifo->push (numFrames, [&] (juce::AudioBuffer<float>& dest, int offset, int count) {
         renderTakeFrames (take, dest, &input, start + offset, position + offset, count);
@@ -339,6 +333,10 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
         if (loop != nullptr)
             addLoop (dest, take.numChannels, *loop, start + offset, count);
     });
+    // Counted before the frames are published: the writer reads it once the take has ended.
+    if (const auto dropped = take.fifo->getFramesDropped() - droppedBefore; dropped > 0)
+        take.framesLost.store (take.framesLost.load (std::memory_order_relaxed) + dropped, std::memory_order_relaxed);
+
     take.framesQueued.store (take.framesQueued.load (std::memory_order_relaxed) + entered, std::memory_order_release);
     samplesWritten.store (position + numFrames, std::memory_order_relaxed);
 }
@@ -449,7 +447,7 @@ bool AudioRecorder::waitForRoom (int numFrames) noexcept
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;
 
-        thread->notify();
+        writer.notify();
         writerProgress.wait (1);
     }
 
@@ -464,7 +462,7 @@ bool AudioRecorder::waitForWriterBefore (Generation generation) noexcept
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;
 
-        thread->notify();
+        writer.notify();
         writerProgress.wait (1);
     }
 
@@ -476,7 +474,7 @@ AudioRecorder::Outcome AudioRecorder::waitUntilClosed (Generation generation, in
     if (generation <= 0 || generation > getGeneration())
         return Outcome::failed;
 
-    thread->notify();
+    writer.notify();
 
     {
         std::unique_lock<std::mutex> lock (closedMutex);
@@ -620,6 +618,25 @@ void AudioRecorder::failOnWriter (const juce::String& why)
     failureNotes[static_cast<size_t> (writerGeneration) % failureNotes.size()] = { writerGeneration, why };
 }
 
+void AudioRecorder::noteLostAudioOnWriter()
+{
+    // The take has ended: the audio thread counts nothing more for it.
+    const auto frames = writerTake->framesLost.load (std::memory_order_relaxed);
+
+    if (frames <= 0 || writeFailed)
+        return;
+
+    const std::lock_guard<std::mutex> guard (failureLock);
+    lostAudio[writerGeneration] = { frames, static_cast<double> (frames) / writerTake->sampleRate };
+}
+
+AudioRecorder::LostAudio AudioRecorder::getLostAudio (Generation generation) const
+{
+    const std::lock_guard<std::mutex> guard (failureLock);
+    const auto found = lostAudio.find (generation);
+    return found != lostAudio.end() ? found->second : LostAudio {};
+}
+
 juce::Result AudioRecorder::getWriteResult (Generation generation) const
 {
     const std::lock_guard<std::mutex> guard (failureLock);
@@ -696,6 +713,8 @@ void AudioRecorder::closeTakeOnWriter()
     // A take that could not be written leaves no file: nothing half-written is ever taken for it.
     if (writeFailed)
         getTakeFile (writerGeneration).deleteFile();
+
+    noteLostAudioOnWriter();
 
     auto word = stateWord.load();
 

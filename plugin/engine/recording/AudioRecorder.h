@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/processor/WorkerThread.h"
 #include "engine/recording/FrameFifo.h"
 #include "engine/recording/SignalDetector.h"
 
@@ -9,6 +10,7 @@
 #include <atomic>
 #include <vector>
 #include <condition_variable>
+#include <map>
 #include <memory>
 #include <mutex>
 
@@ -31,7 +33,8 @@ class CheckedWavWriter;
       a take's file for later work (hold, release).
 
     Frames travel through a FIFO sized in seconds. When it is full the frames that do not fit are
-    counted as an overrun and written as silence in their place: a take always has its full length.
+    counted as an overrun and written as silence in their place: a take always has its full length,
+    and what it lost is kept for the take's job to report (getLostAudio).
     A new rate or channel count brings a new FIFO for the takes that begin after it, while the
     writer finishes an earlier take from the FIFO that take's frames are in: nobody waits for the
     disk to change the settings.
@@ -121,7 +124,7 @@ public:
                                     const juce::AudioBuffer<float>& frames, int numFrames) = 0;
     };
 
-    /** Starts the writer thread "Audio Recorder Thread" at low priority. [message] */
+    /** Starts the writer thread "Audio Recorder Thread", a plain (not real-time) one. [message] */
     AudioRecorder();
 
     /** Closes a take in progress (completed when a holder waits for it, else cut), waits for
@@ -205,6 +208,17 @@ public:
         the audio thread. The outcome of an earlier take is known while its file is held. [message, job] */
     Outcome waitUntilClosed (Generation generation, int timeoutMs);
 
+    /** Audio of a take that found the FIFO full: silence stands in its place in the take's file. */
+    struct LostAudio
+    {
+        juce::int64 frames = 0;
+        double seconds = 0.0;
+    };
+
+    /** What take `generation` lost to a full FIFO; nothing for a take that lost nothing or failed.
+        Known once the take is closed, for as long as its file is kept. [message, job] */
+    LostAudio getLostAudio (Generation generation) const;
+
     /** Why take `generation` could not be written, with the OS's words where it has some. The
         recorder keeps the reasons of its last few failed takes: ok for a take that did not fail
         or whose reason was forgotten. [message, job] */
@@ -250,8 +264,6 @@ public:
     }
 
 private:
-    class WriterThread;
-
     /** One take's data shared by the audio thread and the writer. Two of them alternate, so a take
         can begin while the previous one is still being closed. */
     struct Take
@@ -272,6 +284,9 @@ private:
         std::atomic<Generation> endedGeneration { 0 };
         // Raised by a stop that cuts the take; read by the writer when it closes the take.
         std::atomic<bool> cut { false };
+        // Frames of the take that found the FIFO full: written by the audio thread as it feeds the
+        // take, read by the writer once the take has ended (the end mark orders the two).
+        std::atomic<juce::int64> framesLost { 0 };
         double barLength = 0.0; // as `length`
     };
 
@@ -300,16 +315,19 @@ private:
     void freeRetiredFifos();
 
     // Writer thread.
+    /** The writer thread's loop: serves the takes until the thread is stopped. [writer] */
+    void runWriter();
     bool serviceWriter();
     void openTakeOnWriter (Take& take, Generation generation);
     void writeOnWriter (int numFrames);
     void padOnWriter();
     juce::int64 paddedEnd() const;
     void failOnWriter (const juce::String& why);
+    void noteLostAudioOnWriter();
     void closeTakeOnWriter();
     void abandonTakeOnWriter();
 
-    std::unique_ptr<WriterThread> thread;
+    WorkerThread writer { "Audio Recorder Thread", [this] { runWriter(); } };
 
     mutable std::mutex fileLock; // guards `file` between the message thread, the jobs and the writer
     juce::File file;
@@ -384,7 +402,8 @@ private:
     bool writeFailed = false;
     juce::AudioBuffer<float> writerBuffer;
 
-    // Why takes failed, written by the writer before it closes them and read by the jobs.
+    // Why takes failed, and what closed takes lost to a full FIFO, written by the writer before it
+    // closes them and read by the jobs. A loss is forgotten when the take's file is removed.
     struct FailureNote
     {
         Generation generation = 0;
@@ -392,6 +411,7 @@ private:
     };
     mutable std::mutex failureLock;
     std::array<FailureNote, 8> failureNotes;
+    std::map<Generation, LostAudio> lostAudio;
 
     // Written by the writer when a take is closed; waited for by waitUntilClosed.
     std::atomic<Generation> closedGeneration { 0 };

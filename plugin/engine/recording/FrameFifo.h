@@ -55,6 +55,7 @@ public:
         if (entered < numFrames)
         {
             producer.owed += numFrames - entered;
+            producer.dropped += numFrames - entered;
             overruns.store (overruns.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
         }
 
@@ -73,6 +74,9 @@ public:
 
     /** Moves up to numFrames frames into dest from its sample 0; returns how many. [writer] */
     int pop (juce::AudioBuffer<float>& dest, int numFrames) noexcept;
+
+    /** Frames pushed since prepare that did not fit and became silence owed. [audio] */
+    juce::int64 getFramesDropped() const noexcept { return producer.dropped; }
 
     /** Pushes that could not enter all their frames, since construction. [any] */
     juce::int64 getOverrunCount() const noexcept { return overruns.load (std::memory_order_relaxed); }
@@ -126,6 +130,7 @@ private:
         juce::int64 written = 0;  // frames entered since prepare
         juce::int64 readSeen = 0; // the writer's count as last read
         juce::int64 owed = 0;     // silent frames still to enter
+        juce::int64 dropped = 0;  // frames that did not fit, since prepare
         std::vector<float*> regionChannels;
     };
 

@@ -2,6 +2,7 @@
 // writer is held back, and the take it was writing is still saved whole.
 
 #include "TakeRig.h"
+#include "WriterGate.h"
 
 #include <TestSupport.h>
 
@@ -11,33 +12,6 @@ using namespace tessaroon::test;
 
 namespace tessaroon
 {
-
-namespace
-{
-    /** Holds a recorder's writer back, as a stalling disk does: the writer waits in the call that
-        shows it its frames until released, or on its own after holdMs (a watchdog, far longer than
-        a host call may take). */
-    class WriterGate : public AudioRecorder::Observer
-    {
-    public:
-        static constexpr int holdMs = 8000;
-
-        void takeOpened (const AudioRecorder&, const AudioRecorder::OpenedTake&) override {}
-
-        void framesWritten (const AudioRecorder&, AudioRecorder::Generation, juce::int64, const juce::AudioBuffer<float>&, int) override
-        {
-            if (! released.wait (holdMs))
-            {
-                letGoOnItsOwn = true;
-                released.signal();
-            }
-        }
-
-        juce::WaitableEvent released { true };
-        /** Written by the writer, read by the test. */
-        std::atomic<bool> letGoOnItsOwn { false };
-    };
-}
 
 TEST (HostCalls, prepareAndReleaseReturnWhileATakeIsStillBeingWrittenAndTheTakeIsSavedWhole)
 {
@@ -59,9 +33,9 @@ TEST (HostCalls, prepareAndReleaseReturnWhileATakeIsStillBeingWrittenAndTheTakeI
     p.prepareToPlay (96000.0, 512);
     p.releaseResources();
     p.prepareToPlay (TakeRig::rate, 480);
-    EXPECT_FALSE (gate.letGoOnItsOwn) << "a host call waited for the writer";
+    EXPECT_FALSE (gate.wentOnItsOwn()) << "a host call waited for the writer";
 
-    gate.released.signal();
+    gate.release();
     ASSERT_TRUE (rig.waitForJobs());
     expectOneBarTakesSaved (rig.outputFolder, 1);
 }

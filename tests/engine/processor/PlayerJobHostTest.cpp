@@ -95,10 +95,11 @@ namespace
         void setPlayerFileName (const juce::String& name) override { log ("name '" + name + "'"); }
 
         juce::AudioFormatManager& audioFormats() noexcept override { return formats; }
-        juce::File claimSaveFile (int bars, double bpm) override
+        juce::File claimSaveFile (int bars, double bpm, bool overwriteExisting) override
         {
-            log ("claim " + juce::String (bars) + " " + juce::String (bpm));
+            log ("claim " + juce::String (bars) + " " + juce::String (bpm) + (overwriteExisting ? " overwrite" : ""));
             claimed.create(); // claiming makes the name exist, as the engine's naming does
+            overwrite = overwrite != toggleOverwriteAtClaim; // automation moving the toggle meanwhile
             return claimed;
         }
         bool overwritesOutput() const noexcept override { return overwrite; }
@@ -125,6 +126,7 @@ namespace
         std::array<bool, 2> hasPlayer { true, true };
         juce::File claimed = file ("out/saved.wav");
         bool overwrite = false;
+        bool toggleOverwriteAtClaim = false;
         std::array<AudioRecorder, 2> recorders;
         std::array<TakeDescription, 2> takes { TakeDescription { file ("rec0.wav"), 3, 90.0, 6 },
                                                TakeDescription { file ("rec1.wav"), 5, 100.0, 7 } };
@@ -211,21 +213,26 @@ TEST (PlayerJobHost, aSaveWithNothingToWriteGivesItsNameBackAndOneThatFailsSaysW
         bool sourceExists;
         bool folderIsAFile;
         bool overwrite;
+        bool toggledAtClaim;
         bool claimedLeft;
         const char* report;
     };
 
     const Case cases[] {
-        // A numbered name claimed for nothing is given back; an overwritten one belongs to the user.
-        { "no source, numbered", false, false, false, false, nullptr },
-        { "no source, overwrite", false, false, true, true, nullptr },
-        { "folder cannot be made", true, true, false, false, "cannot be made: File exists" },
+        // A numbered name claimed for nothing is given back; an overwritten one belongs to the user,
+        // whatever the overwrite toggle says by the time the save gives up.
+        { "no source, numbered", false, false, false, false, false, nullptr },
+        { "no source, overwrite", false, false, true, false, true, nullptr },
+        { "no source, numbered, overwrite turned on meanwhile", false, false, false, true, false, nullptr },
+        { "no source, overwrite turned off meanwhile", false, false, true, true, true, nullptr },
+        { "folder cannot be made", true, true, false, false, false, "cannot be made: File exists" },
     };
 
     for (const auto& c : cases)
     {
         FakeHost host;
         host.overwrite = c.overwrite;
+        host.toggleOverwriteAtClaim = c.toggledAtClaim;
 
         if (c.folderIsAFile)
             ASSERT_TRUE (host.file ("out").replaceWithText ("not a folder")) << c.name;
@@ -239,7 +246,7 @@ TEST (PlayerJobHost, aSaveWithNothingToWriteGivesItsNameBackAndOneThatFailsSaysW
         run (job);
 
         EXPECT_EQ (host.claimed.existsAsFile(), c.claimedLeft) << c.name;
-        Calls expected { "latch naming", "claim 2 120" };
+        Calls expected { "latch naming", c.overwrite ? "claim 2 120 overwrite" : "claim 2 120" };
 
         if (c.report != nullptr)
             expected.push_back (("failed: not saved to " + host.claimed.getFullPathName() + ": its folder "

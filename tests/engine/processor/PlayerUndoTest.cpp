@@ -1,5 +1,7 @@
 #include "LoopFixtures.h"
 
+#include <TestSupport.h>
+
 #include <gtest/gtest.h>
 
 using namespace tessaroon::test;
@@ -163,7 +165,7 @@ TEST (UndoHistory, keepsBookkeepingApartFromTheFileWork)
     slots[0].replaceWithText ("zero");
     slots[1].replaceWithText ("one");
 
-    history.performQueued (slots, folder);
+    EXPECT_TRUE (history.performQueued (slots, folder).wasOk());
     EXPECT_EQ (UndoHistory::undoFile (folder, 0).loadFileAsString(), "zero");
     EXPECT_EQ (UndoHistory::undoFile (folder, 1).loadFileAsString(), "one");
     EXPECT_FALSE (slots[0].exists());
@@ -175,6 +177,29 @@ TEST (UndoHistory, keepsBookkeepingApartFromTheFileWork)
 
     EXPECT_FALSE (history.keep (0, 1, 120.0, true));
     EXPECT_EQ (history.undoIndex, 1);
+}
+
+TEST (PlayerUndo, aReplacedLoopThatCannotBeKeptIsLoggedAndShownWithTheReason)
+{
+    CapturingLogger logger;
+    History h;
+    h.load (A, 1);
+
+    // A plain file where the undo folder should be: the replaced loop can neither be moved nor
+    // copied into it.
+    const auto undos = h.processor.undoFolder();
+    ASSERT_TRUE (undos.deleteRecursively());
+    ASSERT_TRUE (undos.replaceWithText ("not a folder"));
+    h.load (B, 1);
+
+    EXPECT_EQ (h.current(), B) << "the new loop plays all the same";
+    // The load's busy message ends with the load; the notice stays for the status line.
+    const auto status = h.processor.getLatestNotice().text;
+    EXPECT_TRUE (status.startsWith ("Replaced loop not kept for undo: ")) << status;
+    EXPECT_TRUE (status.contains (undos.getFullPathName())) << status;
+    const auto log = logger.messages.joinIntoString ("\n");
+    EXPECT_TRUE (log.contains ("Undo: a replaced loop was not kept: " + status.fromFirstOccurrenceOf (": ", false, false)))
+        << log;
 }
 
 TEST (PlayerUndo, aKeptLoopKeepsTheTempoItPlayedAt)

@@ -1,11 +1,14 @@
 #include "FileSizeLimit.h"
 #include "TakeRig.h"
+#include "WriterGate.h"
 
 #include <engine/processor/StopRecorder.h>
 #include <engine/files/OutputNaming.h>
 #include <TestSupport.h>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 using namespace tessaroon::test;
 
@@ -68,11 +71,12 @@ public:
 
     void takeSaved (const juce::File& file) override { saved.add (file.getFileName()); }
     void takeNotSaved (const juce::String& message) override { notSaved.add (message); }
+    void takeNotWhole (const juce::String& message) override { notWhole.add (message); }
     void takeSettled (int, AudioRecorder::Generation generation) override { settled = generation; }
 
     AudioRecorder& recorder;
     juce::File folder;
-    juce::StringArray saved, notSaved;
+    juce::StringArray saved, notSaved, notWhole;
     AudioRecorder::Generation settled = 0;
 };
 
@@ -149,6 +153,42 @@ TEST (StopRecorder, saysWhyATakeWasNotSavedAndSavesNothing)
     }
 }
 
+TEST (StopRecorder, saysWhichTakeLostHowMuchWhetherItIsSavedOrNot)
+{
+    struct Case
+    {
+        const char* name;
+        bool save;
+        juce::int64 length; ///< fed at once into a FIFO of 4800 frames whose writer is held
+        const char* report;  ///< after the take's name
+    };
+
+    for (const auto& c : { Case { "unsaved, a few samples lost", false, 4900, ": 100 samples lost (the disk could not keep up)" },
+                           Case { "saved, 50 ms lost", true, 7200, ": 0.05 s lost (the disk could not keep up)" },
+                           Case { "nothing lost", false, 4800, nullptr } })
+    {
+        WriterGate gate;
+        AudioRecorder recorder;
+        RecorderRig rig (recorder, 2, 512, 0.1);
+        RecordingJobHost host (recorder);
+        recorder.setObserver (&gate);
+
+        const auto generation = rig.start (c.length);
+        recorder.hold (generation);
+        rig.feed (c.length, 500);
+        gate.release();
+
+        StopRecorder job (host, { 0, generation, c.save, false, 1, 120.0 });
+        job.runJob();
+        recorder.setObserver (nullptr);
+
+        EXPECT_TRUE (host.notSaved.isEmpty()) << c.name;
+        EXPECT_EQ (host.saved.size(), c.save ? 1 : 0) << c.name;
+        const auto take = c.save ? host.folder.getChildFile ("take000(1).wav").getFullPathName() : juce::String ("take 1 of recorder 0");
+        EXPECT_EQ (host.notWhole, c.report != nullptr ? juce::StringArray (take + c.report) : juce::StringArray()) << c.name;
+    }
+}
+
 TEST (StopRecorder, everyTakeIsSavedExactlyHoweverLateItsJobRuns)
 {
     TakeRig rig;
@@ -209,6 +249,50 @@ TEST (StopRecorder, anUnwritableOutputFolderIsReportedAndTheNextTakeAfterItIsFix
     expectInput (*audio, 0, static_cast<int> (oneBar), oneBar);
     EXPECT_EQ (names[0], "loop000(1)-120.wav");
     EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop001(1)-120.wav")) << "the next one";
+}
+
+TEST (StopRecorder, aTakeThatLostAudioToAStalledWriterIsSavedAndSaysWhichTakeLostHowMuch)
+{
+    CapturingLogger logger;
+    WriterGate gate;
+    TakeRig rig;
+    auto& p = rig.processor;
+    p.autoSaveOnEnd = true;
+    rig.driver.keepUpWithWriters = false;
+    rig.driver.keepUpWithJobs = false;
+    // Takes of 8 s, twice what a recorder's FIFO holds.
+    rig.setTakeBars (4);
+    constexpr auto takeLength = 4 * oneBar;
+    constexpr auto fifoLength = 2 * oneBar;
+    p.takeCycle.getRecorder (0).setObserver (&gate);
+    rig.play();
+
+    // Take 1, on recorder 0, is fed while its writer takes nothing: what the FIFO cannot hold is
+    // lost. Take 2, on recorder 1, is fed no faster than its writer writes.
+    ASSERT_TRUE (rig.runToBoundary (2));
+    gate.release();
+    rig.driver.keepUpWithWriters = true;
+    ASSERT_TRUE (rig.runToBoundary (3));
+    ASSERT_TRUE (rig.waitForJobs());
+    ASSERT_FALSE (gate.wentOnItsOwn()) << "the writer was let go before the take ended";
+
+    // Both are saved, each at its full length: the first with silence where its audio was lost.
+    ASSERT_EQ (rig.savedNames(), juce::StringArray ("loop000(4)-120.wav", "loop001(4)-120.wav"));
+    const auto first = rig.readSaved ("loop000(4)-120.wav");
+    const auto second = rig.readSaved ("loop001(4)-120.wav");
+    ASSERT_TRUE (first.has_value() && second.has_value());
+    ASSERT_EQ (first->getNumSamples(), takeLength);
+    ASSERT_EQ (second->getNumSamples(), takeLength);
+    expectInput (*first, 0, static_cast<int> (fifoLength), 0);
+    expectSilence (*first, static_cast<int> (fifoLength), static_cast<int> (takeLength));
+    expectInput (*second, 0, static_cast<int> (takeLength), takeLength);
+
+    // The first take is named with what it lost; nothing is said of the second.
+    const auto report = rig.outputFolder.getChildFile ("loop000(4)-120.wav").getFullPathName()
+                        + ": 4.00 s lost (the disk could not keep up)";
+    EXPECT_EQ (p.getStatusText(), report);
+    EXPECT_TRUE (logged (logger, report));
+    EXPECT_FALSE (logged (logger, "loop001(4)-120.wav:"));
 }
 
 TEST (StopRecorder, savesClaimAFreeNameOrReplaceThePlainOneWithOverwrite)
@@ -275,90 +359,148 @@ TEST (StopRecorder, aRunStartedRightAfterAStopLeavesTheStoppedTakeToItsSave)
     expectSilence (*audio, static_cast<int> (oneBar / 2), static_cast<int> (oneBar));
 }
 
+/** A take recorded in a child process whose files a full disk cuts, and the checks of what became
+    of it. Built inside the child (runCut), so that its threads are the child's. */
+class FullDiskRun
+{
+public:
+    FullDiskRun() : p (rig.processor) {}
+
+    /** Runs scenario in a child process for every cut of a one-bar take's file. */
+    static void runCut (const std::function<void (FullDiskRun&, const FileCut&)>& scenario)
+    {
+        for (const auto& cut : oneBarTakeCuts())
+        {
+            const auto ended = runInChildProcess ([&]
+            {
+                FullDiskRun run;
+                scenario (run, cut);
+            });
+            EXPECT_EQ (ended, 0) << cut.where;
+        }
+    }
+
+    /** Expects the output folder to hold the first take alone, a bar long: the input from the
+        run's first sample for `recorded` samples, then silence. */
+    void expectSaved (juce::int64 recorded) const
+    {
+        ASSERT_EQ (filesBelow (rig.outputFolder), "loop000(1)-120.wav");
+        const auto audio = rig.readSaved ("loop000(1)-120.wav");
+        ASSERT_TRUE (audio.has_value());
+        ASSERT_EQ (audio->getNumSamples(), oneBar);
+        expectInput (*audio, 0, static_cast<int> (recorded), 0);
+        expectSilence (*audio, static_cast<int> (recorded), static_cast<int> (oneBar));
+    }
+
+    /** Expects nothing in the output folder, and the name shown still the next save's, unused. */
+    void expectNothingSaved() const
+    {
+        EXPECT_EQ (filesBelow (rig.outputFolder), "") << "no damaged copy, no claimed name";
+        EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"));
+        EXPECT_FALSE (p.getPendingOutputFile().exists());
+    }
+
+    /** Expects the status text to say `why` and the OS's reason, and the log to hold `logLine`. */
+    void expectReported (const juce::String& why, const juce::String& logLine) const
+    {
+        EXPECT_TRUE (p.getStatusText().startsWith (why)) << p.getStatusText();
+        EXPECT_TRUE (p.getStatusText().endsWith ("File too large")) << p.getStatusText();
+        EXPECT_TRUE (logged (logger, logLine)) << logLine;
+    }
+
+    CapturingLogger logger;
+    TakeRig rig;
+    MyPluginProcessor& p;
+};
+
 TEST (StopRecorder, aCopyCutShortByAFullDiskIsNotCalledSavedAndSaysWhy)
 {
-    for (const auto& cut : oneBarTakeCuts())
+    FullDiskRun::runCut ([] (FullDiskRun& run, const FileCut& cut)
     {
-        const auto ended = runInChildProcess ([&]
-        {
-            CapturingLogger logger;
-            TakeRig rig;
-            auto& p = rig.processor;
-            p.autoSaveOnStop = true;
-            rig.driver.keepUpWithJobs = false;
-            rig.play();
-            rig.runUntilSample (oneBar / 2);
+        auto& rig = run.rig;
+        run.p.autoSaveOnStop = true;
+        rig.driver.keepUpWithJobs = false;
+        rig.play();
+        rig.runUntilSample (oneBar / 2);
 
-            // The take is completed on disk; then the output disk fills up, before its copy.
-            PoolHold hold (p.takeLane);
-            rig.stopHost();
-            ASSERT_TRUE (rig.waitForRecorder (0));
-            limitFileSize (cut.limit);
-            hold.release();
-            ASSERT_TRUE (rig.waitForJobs());
+        // The take is completed on disk; then the output disk fills up, before its copy.
+        PoolHold hold (run.p.takeLane);
+        rig.stopHost();
+        ASSERT_TRUE (rig.waitForRecorder (0));
+        limitFileSize (cut.limit);
+        hold.release();
+        ASSERT_TRUE (rig.waitForJobs());
 
-            if (cut.fits)
-            {
-                ASSERT_EQ (filesBelow (rig.outputFolder), "loop000(1)-120.wav");
-                const auto audio = rig.readSaved ("loop000(1)-120.wav");
-                ASSERT_TRUE (audio.has_value());
-                ASSERT_EQ (audio->getNumSamples(), oneBar);
-                expectInput (*audio, 0, static_cast<int> (oneBar / 2), 0);
-                return;
-            }
+        if (cut.fits)
+            return run.expectSaved (oneBar / 2);
 
-            EXPECT_EQ (filesBelow (rig.outputFolder), "") << "no damaged copy, no claimed name";
-            const juce::String why ("take 1 of recorder 0 not saved: it could not be written to ");
-            EXPECT_TRUE (p.getStatusText().startsWith (why)) << p.getStatusText();
-            EXPECT_TRUE (p.getStatusText().endsWith ("File too large")) << p.getStatusText();
-            EXPECT_TRUE (logged (logger, why));
-            // The name shown is still the next save's: nothing was saved under it.
-            EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"));
-            EXPECT_FALSE (p.getPendingOutputFile().exists());
-        });
-        EXPECT_EQ (ended, 0) << cut.where;
-    }
+        run.expectNothingSaved();
+        const juce::String why ("take 1 of recorder 0 not saved: it could not be written to ");
+        run.expectReported (why, why);
+    });
 }
 
 TEST (StopRecorder, aTakeCutShortInTheWorkingFolderIsNotCopiedOutAndSaysWhy)
 {
-    for (const auto& cut : oneBarTakeCuts())
+    FullDiskRun::runCut ([] (FullDiskRun& run, const FileCut& cut)
     {
-        const auto ended = runInChildProcess ([&]
+        auto& rig = run.rig;
+        run.p.autoSaveOnEnd = true;
+
+        // Every file is limited from the first take on: the working file, and its copy.
+        limitFileSize (cut.limit);
+        rig.play();
+        ASSERT_TRUE (rig.runToBoundary (2));
+        ASSERT_TRUE (rig.waitForJobs());
+
+        if (cut.fits)
+            return run.expectSaved (oneBar);
+
+        EXPECT_FALSE (run.p.takeCycle.getRecorder (0).getTakeFile (1).exists()) << "the cut working file is gone";
+        run.expectNothingSaved();
+        run.expectReported ("take 1 of recorder 0 not saved: its file could not be written: ",
+                            "Audio Recorder: take 1 not recorded: ");
+    });
+}
+
+TEST (StopRecorder, aTakeHandedToThePlayerOnAFullDiskIsNotCopiedAndSaysWhyAndItsSavedCopyStaysWhole)
+{
+    FullDiskRun::runCut ([] (FullDiskRun& run, const FileCut& cut)
+    {
+        auto& rig = run.rig;
+        auto& p = run.p;
+        p.autoSaveOnEnd = true;
+        p.autoLoad = true;
+        rig.driver.keepUpWithJobs = false;
+        rig.play();
+
+        // Take 1 ends and is handed to the player, whose lane is busy; the host stops.
+        PoolHold hold (p.jobPool);
+        ASSERT_TRUE (rig.runToBoundary (2));
+        rig.stopHost();
+
+        // The take is saved; then the disk fills up, before the player's copy.
+        ASSERT_TRUE (pumpUntil ([&] { return p.takeLane.isIdle(); }, 30000));
+        limitFileSize (cut.limit);
+        hold.release();
+        ASSERT_TRUE (rig.waitForJobs());
+        run.expectSaved (oneBar);
+
+        const auto slot = p.playerFile (1).getParentDirectory();
+        const auto played = p.loopPlayback.getPlayer (1);
+
+        if (cut.fits)
         {
-            CapturingLogger logger;
-            TakeRig rig;
-            auto& p = rig.processor;
-            p.autoSaveOnEnd = true;
+            EXPECT_EQ (filesBelow (slot), "playing.wav");
+            ASSERT_NE (played, nullptr);
+            EXPECT_EQ (played->getTotalLength(), oneBar);
+            return;
+        }
 
-            // Every file is limited from the first take on: the working file, and its copy.
-            limitFileSize (cut.limit);
-            rig.play();
-            ASSERT_TRUE (rig.runToBoundary (2));
-            ASSERT_TRUE (rig.waitForJobs());
-
-            if (cut.fits)
-            {
-                ASSERT_EQ (filesBelow (rig.outputFolder), "loop000(1)-120.wav");
-                const auto audio = rig.readSaved ("loop000(1)-120.wav");
-                ASSERT_TRUE (audio.has_value());
-                ASSERT_EQ (audio->getNumSamples(), oneBar);
-                expectInput (*audio, 0, static_cast<int> (oneBar), 0);
-                return;
-            }
-
-            EXPECT_FALSE (p.takeCycle.getRecorder (0).getTakeFile (1).exists()) << "the cut working file is gone";
-            EXPECT_EQ (filesBelow (rig.outputFolder), "") << "nothing copied out";
-            EXPECT_TRUE (p.getStatusText().startsWith ("take 1 of recorder 0 not saved: its file could not be written: "))
-                << p.getStatusText();
-            EXPECT_TRUE (p.getStatusText().contains ("File too large")) << p.getStatusText();
-            EXPECT_TRUE (logged (logger, "Audio Recorder: take 1 not recorded: "));
-            // The name shown is still the next save's: nothing was saved under it.
-            EXPECT_EQ (p.getPendingOutputFile(), rig.outputFolder.getChildFile ("loop000(1)-120.wav"));
-            EXPECT_FALSE (p.getPendingOutputFile().exists());
-        });
-        EXPECT_EQ (ended, 0) << cut.where;
-    }
+        EXPECT_EQ (filesBelow (slot), "") << "no damaged copy left in the player's slot";
+        EXPECT_EQ (played, nullptr);
+        run.expectReported ("Take not handed to the player: ", "Player: the take was not handed to the player: ");
+    });
 }
 
 } // namespace tessaroon

@@ -533,6 +533,7 @@ namespace
 
         void takeSaved (const juce::File& file) override { saved.push_back (file); }
         void takeNotSaved (const juce::String& message) override { notSaved.add (message); }
+        void takeNotWhole (const juce::String& message) override { notSaved.add (message); }
         void takeDropped() noexcept override {}
 
         juce::File folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("saved");

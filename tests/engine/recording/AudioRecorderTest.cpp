@@ -551,6 +551,20 @@ TEST (AudioRecorder, overrunsWriteSilenceAndKeepTheLength)
     }
 
     EXPECT_GT (kept, 0);
+    // What the take reports lost is exactly what is silent in its file.
+    const auto lost = recorder.getLostAudio (generation);
+    EXPECT_EQ (lost.frames, oneBar - kept);
+    EXPECT_DOUBLE_EQ (lost.seconds, static_cast<double> (oneBar - kept) / RecorderRig::sampleRate);
+
+    // The next take, with a FIFO of four seconds, loses nothing; once the first take's file is
+    // removed, what it lost is forgotten with it.
+    recorder.prepare (RecorderRig::sampleRate, 2, 512, 4.0);
+    const auto next = rig.start (4800);
+    rig.feed (4800, 500);
+    EXPECT_EQ (recorder.waitUntilClosed (next, 10000), Outcome::complete);
+    EXPECT_EQ (recorder.getLostAudio (next).frames, 0);
+    EXPECT_FALSE (recorder.getTakeFile (generation).exists());
+    EXPECT_EQ (recorder.getLostAudio (generation).frames, 0);
 }
 
 TEST (AudioRecorder, takeBegunWhileThePreviousClosesStartsAtItsSample)
