@@ -255,7 +255,7 @@ void useTags (ActionRig& rig, const std::vector<juce::String>& tags)
     rig.view->fillTagCombo();
 }
 
-const std::vector<juce::String> defaultTags = tagListOf ({ "beats", "bass", "keys", "guitar", "brass", "instru", "fx" });
+const std::vector<juce::String> defaultTagList = tagListOf ({ "beats", "bass", "keys", "guitar", "brass", "instru", "fx" });
 
 juce::File tempFile (const juce::String& path)
 {
@@ -616,7 +616,7 @@ std::vector<ActionCase> actionCases()
                        },
                        [] (ActionRig& rig)
                        {
-                           EXPECT_EQ (tagList (rig), defaultTags);
+                           EXPECT_EQ (tagList (rig), defaultTagList);
                            EXPECT_EQ (rig.widgets().tag->getNumItems(), 7);
                            EXPECT_FALSE (rig.widgets().tag->isPopupOpen());
                            expectNoChangeOf (rig, P::contentIndex);
@@ -666,7 +666,7 @@ std::vector<ActionCase> actionCases()
                        [] (ActionRig& rig) { rig.click ("deleteTag"); },
                        [] (ActionRig& rig)
                        {
-                           EXPECT_EQ (tagList (rig), defaultTags);
+                           EXPECT_EQ (tagList (rig), defaultTagList);
                            EXPECT_EQ (rig.widgets().tag->getNumItems(), 7);
                            EXPECT_FALSE (rig.widgets().tag->isPopupOpen());
                            expectNoChangeOf (rig, P::contentIndex);
