@@ -1,10 +1,9 @@
 #include "standalone/app/PluginStandaloneApplication.h"
 
 #include "standalone/app/CommandLine.h"
+#include "standalone/app/ConsoleLine.h"
 
 #include <editor/EditorFactory.h>
-
-#include <cstdio>
 
 namespace tessaroon::standalone
 {
@@ -13,12 +12,6 @@ namespace
 {
     /** How long a second launch tries to reach the running program. */
     constexpr int handOverWaitMs = 5000;
-
-    void printLine (const juce::String& line)
-    {
-        std::fprintf (stderr, "%s\n", line.toRawUTF8());
-        std::fflush (stderr);
-    }
 }
 
 PluginStandaloneApplication::PluginStandaloneApplication() = default;
@@ -35,7 +28,7 @@ void PluginStandaloneApplication::initialise (const juce::String&)
     // Without a display JUCE's display list stays empty and no window would ever appear.
     if (juce::Desktop::getInstance().getDisplays().getPrimaryDisplay() == nullptr)
     {
-        printLine (noDisplayMessage());
+        printConsoleLine (noDisplayMessage());
         setApplicationReturnValue (1);
         quit();
         return;
@@ -59,7 +52,7 @@ bool PluginStandaloneApplication::becomeTheRunningProgram (const juce::String& f
 
     if (! folder)
     {
-        printLine ("Tessaroon: " + note + "; running without looking for another Tessaroon.");
+        printConsoleLine ("Tessaroon: " + note + "; running without looking for another Tessaroon.");
         return true;
     }
 
@@ -76,7 +69,7 @@ bool PluginStandaloneApplication::becomeTheRunningProgram (const juce::String& f
                                                                  mainWindow->handleCommandLine (message);
                                                          });
                 listening.failed())
-                printLine ("Tessaroon: " + listening.getErrorMessage() + "; later launches start programs of their own.");
+                printConsoleLine ("Tessaroon: " + listening.getErrorMessage() + "; later launches start programs of their own.");
 
             return true;
 
@@ -84,7 +77,7 @@ bool PluginStandaloneApplication::becomeTheRunningProgram (const juce::String& f
             break;
 
         case SingleInstance::Launch::noAnswer:
-            printLine ("Tessaroon is already running but does not answer; \"" + file + "\" was not handed over.");
+            printConsoleLine ("Tessaroon is already running but does not answer; \"" + file + "\" was not handed over.");
             setApplicationReturnValue (1);
             break;
     }

@@ -1,8 +1,7 @@
 #include "standalone/holder/StandalonePluginHolder.h"
 
+#include "standalone/app/ConsoleLine.h"
 #include "standalone/holder/WindowSettingsFile.h"
-
-#include <cstdio>
 
 using namespace PluginParameters;
 
@@ -49,12 +48,6 @@ namespace
         }
 
         return setup;
-    }
-
-    void printLine (const juce::String& line)
-    {
-        std::fprintf (stderr, "%s\n", line.toRawUTF8());
-        std::fflush (stderr);
     }
 }
 
@@ -123,7 +116,7 @@ void StandalonePluginHolder::openDevices (const juce::XmlElement* savedSetup)
     deviceProblem = deviceManager.getCurrentAudioDevice() == nullptr ? noDeviceMessage (error) : juce::String();
 
     if (deviceProblem.isNotEmpty())
-        printLine (deviceProblem);
+        printConsoleLine (deviceProblem);
 }
 
 void StandalonePluginHolder::enableAllMidiInputs()
@@ -148,7 +141,7 @@ void StandalonePluginHolder::saveWindowSettings()
     host->saveToXml (&root, false, false, XmlMode::state);
 
     if (const auto written = WindowSettingsFile::write (root, WindowSettingsFile::location()); written.failed())
-        printLine ("Tessaroon: the window settings were not saved: " + written.getErrorMessage());
+        printConsoleLine ("Tessaroon: the window settings were not saved: " + written.getErrorMessage());
 }
 
 //==============================================================================

@@ -34,12 +34,12 @@ namespace
     constexpr bool countsMalloc = TESSAROON_COUNT_MALLOC != 0;
 
     /** Stacks printed per thread: the first allocations show where, the rest only count. */
-    constexpr std::int64_t stacksShown = 3;
+    constexpr std::int64_t allocationStacksShown = 3;
 
-    thread_local std::int64_t counted = 0;
-    thread_local bool reporting = false;
+    thread_local std::int64_t allocationsCounted = 0;
+    thread_local bool reportingAllocation = false;
 
-    void printStack() noexcept
+    void printAllocationStack() noexcept
     {
         // backtrace_symbols_fd writes without allocating.
         void* frames[48];
@@ -58,14 +58,14 @@ namespace
 
     void noteAllocation() noexcept
     {
-        if (reporting || ! AudioThreadScope::isActive())
+        if (reportingAllocation || ! AudioThreadScope::isActive())
             return;
 
-        if (++counted <= stacksShown)
+        if (++allocationsCounted <= allocationStacksShown)
         {
-            reporting = true;
-            printStack();
-            reporting = false;
+            reportingAllocation = true;
+            printAllocationStack();
+            reportingAllocation = false;
         }
     }
 
@@ -90,7 +90,7 @@ namespace
 
 std::int64_t audioThreadAllocations() noexcept
 {
-    return counted;
+    return allocationsCounted;
 }
 
 } // namespace tessaroon::test

@@ -15,12 +15,12 @@ namespace tessaroon::test
 
 namespace
 {
-    thread_local std::int64_t counted = 0;
+    thread_local std::int64_t fileCallsCounted = 0;
 
     void noteCall() noexcept
     {
         if (AudioThreadScope::isActive())
-            ++counted;
+            ++fileCallsCounted;
     }
 
     /** The C library's own function of that name, looked up once. */
@@ -53,7 +53,7 @@ namespace
 
 std::int64_t audioThreadFileCalls() noexcept
 {
-    return counted;
+    return fileCallsCounted;
 }
 
 } // namespace tessaroon::test

@@ -16,7 +16,7 @@ namespace tessaroon::test
 
 namespace
 {
-    constexpr std::int64_t stacksShown = 3;
+    constexpr std::int64_t lockStacksShown = 3;
     constexpr size_t maxMutexes = 1024;
 
     /** A fixed set of addresses, so that noting one allocates nothing. */
@@ -40,8 +40,8 @@ namespace
 
     thread_local MutexSet allowed;
     thread_local MutexSet* recording = nullptr;
-    thread_local std::int64_t counted = 0;
-    thread_local bool reporting = false;
+    thread_local std::int64_t locksCounted = 0;
+    thread_local bool reportingLock = false;
 
     using LockFunction = int (*) (pthread_mutex_t*);
 
@@ -61,7 +61,7 @@ namespace
         return function;
     }
 
-    void printStack() noexcept
+    void printLockStack() noexcept
     {
         void* frames[48];
         const int depth = backtrace (frames, 48);
@@ -72,7 +72,7 @@ namespace
 
     void noteLock (const void* mutex) noexcept
     {
-        if (reporting || ! AudioThreadScope::isActive())
+        if (reportingLock || ! AudioThreadScope::isActive())
             return;
 
         if (recording != nullptr)
@@ -85,11 +85,11 @@ namespace
         if (allowed.contains (mutex))
             return;
 
-        if (++counted <= stacksShown)
+        if (++locksCounted <= lockStacksShown)
         {
-            reporting = true;
-            printStack();
-            reporting = false;
+            reportingLock = true;
+            printLockStack();
+            reportingLock = false;
         }
     }
 }
@@ -116,7 +116,7 @@ void allowAudioThreadLocks (const std::vector<const void*>& mutexes)
 
 std::int64_t audioThreadLocks() noexcept
 {
-    return counted;
+    return locksCounted;
 }
 
 } // namespace tessaroon::test

@@ -9,6 +9,9 @@
 namespace tessaroon::test
 {
 
+/** One bar of 4/4 at 120 bpm and 48 kHz, in samples. */
+inline constexpr juce::int64 oneBar = 96000;
+
 /** The test input: a distinct, non-zero value for every sample index, exact in 32-bit float WAV. */
 float inputAt (juce::int64 index, int channel);
 

@@ -22,7 +22,7 @@ class TakeRig
 {
 public:
     static constexpr double rate = 48000.0;
-    static constexpr juce::int64 oneBar = 96000;
+    static constexpr juce::int64 oneBar = test::oneBar;
 
     explicit TakeRig (int blockSize = 480);
 

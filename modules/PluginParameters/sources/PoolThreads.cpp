@@ -1,6 +1,7 @@
 #include "PoolThreads.h"
 
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace PluginParameters
@@ -8,15 +9,22 @@ namespace PluginParameters
 
 namespace
 {
-    /** The pool thread that runs it ends once it returns; it says which thread that was. A
-        thread that has run one can take no other, so one per thread reaches every thread. */
+    /** What an EndThreadJob tells its waiter: which thread ran it, and that it has. Shared because
+        the pool deletes the job and a caller that gave up may be gone. */
+    struct ThreadEnd
+    {
+        /** Written by the pool thread before `ran` is signalled, read by the waiter after. */
+        std::atomic<juce::Thread*> thread { nullptr };
+        juce::WaitableEvent ran;
+    };
+
+    /** The pool thread that runs it ends once it returns. A thread that has run one can take no
+        other, so one per thread reaches every thread. */
     class EndThreadJob final : public juce::ThreadPoolJob
     {
     public:
-        /** ranBy: written by the pool thread, read by the waiting caller; shared because the
-            pool deletes the job and a caller that gave up may be gone. */
-        explicit EndThreadJob (std::shared_ptr<std::atomic<juce::Thread*>> ranByThread)
-            : juce::ThreadPoolJob ("End pool thread"), ranBy (std::move (ranByThread))
+        explicit EndThreadJob (std::shared_ptr<ThreadEnd> threadEnd)
+            : juce::ThreadPoolJob ("End pool thread"), end (std::move (threadEnd))
         {
         }
 
@@ -24,41 +32,49 @@ namespace
         {
             auto* thread = juce::Thread::getCurrentThread();
             thread->signalThreadShouldExit();
-            ranBy->store (thread);
+            end->thread.store (thread);
+            end->ran.signal();
             return jobHasFinished;
         }
 
     private:
-        std::shared_ptr<std::atomic<juce::Thread*>> ranBy;
+        std::shared_ptr<ThreadEnd> end;
     };
 
-    bool hasEnded (const std::atomic<juce::Thread*>& ranBy)
+    int msUntil (juce::uint32 deadline)
     {
-        const auto* thread = ranBy.load();
-        return thread != nullptr && ! thread->isThreadRunning();
+        const auto now = juce::Time::getMillisecondCounter();
+        return now < deadline ? static_cast<int> (deadline - now) : 0;
     }
 }
 
 bool endPoolThreads (juce::ThreadPool& pool, int timeoutMs)
 {
-    std::vector<std::shared_ptr<std::atomic<juce::Thread*>>> threads;
+    std::vector<std::shared_ptr<ThreadEnd>> ends;
 
     for (int i = 0; i < pool.getNumThreads(); ++i)
     {
-        threads.push_back (std::make_shared<std::atomic<juce::Thread*>> (nullptr));
-        pool.addJob (new EndThreadJob (threads.back()), true);
+        ends.push_back (std::make_shared<ThreadEnd>());
+        pool.addJob (new EndThreadJob (ends.back()), true);
     }
 
     const auto deadline = juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (timeoutMs);
 
-    for (const auto& ranBy : threads)
-        while (! hasEnded (*ranBy))
+    for (const auto& end : ends)
+    {
+        // Woken as the job runs: no fixed wait, however soon the queued jobs are done.
+        if (! end->ran.wait (msUntil (deadline)))
+            return false;
+
+        // The thread only leaves its loop now, which takes it a few microseconds.
+        while (end->thread.load()->isThreadRunning())
         {
-            if (juce::Time::getMillisecondCounter() >= deadline)
+            if (msUntil (deadline) == 0)
                 return false;
 
-            juce::Thread::sleep (1);
+            std::this_thread::yield();
         }
+    }
 
     return true;
 }

@@ -13,6 +13,22 @@ namespace
     constexpr int threadEndMs = 10000;
 }
 
+/** Queued behind every job of the lane, it signals `reached` when the pool deletes it: once it
+    has run after them on the lane's one thread (or was dropped), and no longer counts as a job. */
+class JobLane::IdleMark final : public juce::ThreadPoolJob
+{
+public:
+    static constexpr const char* jobName = "Idle mark";
+
+    explicit IdleMark (std::shared_ptr<juce::WaitableEvent> event) : juce::ThreadPoolJob (jobName), reached (std::move (event)) {}
+    ~IdleMark() override { reached->signal(); }
+
+    JobStatus runJob() override { return jobHasFinished; }
+
+private:
+    std::shared_ptr<juce::WaitableEvent> reached;
+};
+
 JobLane::JobLane (const juce::String& laneName, AtClose others)
     : juce::ThreadPool (1, 0, juce::Thread::Priority::low), name (laneName), othersAtClose (others)
 {
@@ -66,21 +82,29 @@ void JobLane::finish()
         return;
 
     close();
-
-    for (auto report = juce::Time::getMillisecondCounter() + reportEveryMs; ! isIdle(); juce::Thread::sleep (5))
-    {
-        if (juce::Time::getMillisecondCounter() < report)
-            continue;
-
-        juce::Logger::writeToLog ("Tessaroon: waiting for the " + name + " jobs to end: "
-                                  + getNamesOfAllJobs (false).joinIntoString (", "));
-        report += reportEveryMs;
-    }
+    waitUntilIdle();
 
     if (! PluginParameters::endPoolThreads (*this, threadEndMs))
         juce::Logger::writeToLog ("Tessaroon: the " + name + " thread did not end in time");
 
     finished = true;
+}
+
+void JobLane::waitUntilIdle()
+{
+    // A job may still add jobs, or ask to run again, behind the mark: then another mark follows.
+    while (! isIdle())
+    {
+        const auto reached = std::make_shared<juce::WaitableEvent>();
+        addJob (new IdleMark (reached), true);
+
+        while (! reached->wait (reportEveryMs))
+        {
+            auto names = getNamesOfAllJobs (false);
+            names.removeString (IdleMark::jobName);
+            juce::Logger::writeToLog ("Tessaroon: waiting for the " + name + " jobs to end: " + names.joinIntoString (", "));
+        }
+    }
 }
 
 bool JobLane::stopRequested() noexcept

@@ -3,6 +3,7 @@
 #include <juce_core/juce_core.h>
 
 #include <atomic>
+#include <memory>
 
 namespace tessaroon
 {
@@ -67,7 +68,12 @@ public:
     static bool stopRequested() noexcept;
 
 private:
+    class IdleMark;
+
     bool stopsAtClose (juce::ThreadPoolJob& job) const noexcept;
+    /** Returns once no job is queued or running, woken by the lane's thread; logs every ten
+        seconds what it still waits for. [owner, teardown] */
+    void waitUntilIdle();
 
     const juce::String name;
     const AtClose othersAtClose;

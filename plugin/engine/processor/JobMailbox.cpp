@@ -11,9 +11,6 @@ namespace
         into the system, so it looks on its own. */
     constexpr int pollIntervalMs = 2;
 
-    /** The longest stop waits for a delivery in progress. */
-    constexpr int stopTimeoutMs = 10000;
-
     constexpr size_t mask = JobMailbox::capacity - 1;
 
     /** The signed distance from b to a of two ring positions. */
@@ -23,7 +20,7 @@ namespace
     }
 }
 
-JobMailbox::JobMailbox (Courier& c) : juce::Thread ("Job Mailbox"), courier (c)
+JobMailbox::JobMailbox (Courier& c) : courier (c)
 {
     for (size_t i = 0; i < capacity; ++i)
         cells[i].sequence.store (i, std::memory_order_relaxed);
@@ -36,12 +33,12 @@ JobMailbox::~JobMailbox()
 
 void JobMailbox::start()
 {
-    startThread (juce::Thread::Priority::low);
+    courierThread.start();
 }
 
 void JobMailbox::stop()
 {
-    stopThread (stopTimeoutMs);
+    courierThread.stop();
 }
 
 bool JobMailbox::post (const JobRequest& request) noexcept
@@ -107,10 +104,10 @@ void JobMailbox::deliverNow()
 
 void JobMailbox::run()
 {
-    while (! threadShouldExit())
+    while (! courierThread.shouldExit())
     {
         deliverNow();
-        wait (pollIntervalMs);
+        courierThread.wait (pollIntervalMs);
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/processor/StopRecorder.h"
+#include "engine/processor/WorkerThread.h"
 
 #include <juce_core/juce_core.h>
 
@@ -62,7 +63,7 @@ struct JobRequest
       a consumer lock that no poster ever takes.
     - start, stop: the owner, on the message thread.
 */
-class JobMailbox : private juce::Thread
+class JobMailbox
 {
 public:
     /** Turns a request into a job on its pool. [courier thread, or a deliverNow caller] */
@@ -78,7 +79,7 @@ public:
 
     /** Delivers to courier, which must outlive the mailbox's thread (stop before it goes). */
     explicit JobMailbox (Courier& courier);
-    ~JobMailbox() override;
+    ~JobMailbox();
 
     /** Starts the courier thread. [message] */
     void start();
@@ -106,7 +107,7 @@ private:
         JobRequest request;
     };
 
-    void run() override;
+    void run();
     bool take (JobRequest& request) noexcept;
 
     Courier& courier;
@@ -120,6 +121,8 @@ private:
     /** Written by posters, read by any. */
     std::atomic<int> overruns { 0 };
     std::mutex consumerLock;
+    /** The courier; last, so that it ends before the members it reads go. */
+    WorkerThread courierThread { "Job Mailbox", [this] { run(); } };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (JobMailbox)
 };

@@ -26,31 +26,9 @@ namespace
 }
 
 //==============================================================================
-class AudioRecorder::WriterThread : public juce::Thread
+AudioRecorder::AudioRecorder()
 {
-public:
-    explicit WriterThread (AudioRecorder& recorderToServe)
-        : juce::Thread ("Audio Recorder Thread"), recorder (recorderToServe)
-    {
-    }
-
-    void run() override
-    {
-        while (! threadShouldExit())
-            if (! recorder.serviceWriter())
-                wait (writerPollMilliseconds);
-
-        recorder.abandonTakeOnWriter();
-    }
-
-private:
-    AudioRecorder& recorder;
-};
-
-//==============================================================================
-AudioRecorder::AudioRecorder() : thread (std::make_unique<WriterThread> (*this))
-{
-    thread->startThread (juce::Thread::Priority::low);
+    writer.start();
 }
 
 AudioRecorder::~AudioRecorder()
@@ -59,7 +37,16 @@ AudioRecorder::~AudioRecorder()
     const auto generation = getGeneration();
     stop (generation, isHeld (generation) ? Ending::complete : Ending::cut);
     waitUntilClosed (generation, closeTimeoutMilliseconds);
-    thread->stopThread (5000);
+    writer.stop();
+}
+
+void AudioRecorder::runWriter()
+{
+    while (! writer.shouldExit())
+        if (! serviceWriter())
+            writer.wait (writerPollMilliseconds);
+
+    abandonTakeOnWriter();
 }
 
 juce::int64 AudioRecorder::longestPadding (double rate) noexcept
@@ -78,7 +65,7 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
     // A take in progress is completed by the writer in the background, from its own pre-roll and
     // the FIFO its frames are in, which stay as they are.
     stop (getGeneration());
-    thread->notify();
+    writer.notify();
     freeRetiredFifos();
 
     const bool firstTime = sampleRate <= 0.0;
@@ -460,7 +447,7 @@ bool AudioRecorder::waitForRoom (int numFrames) noexcept
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;
 
-        thread->notify();
+        writer.notify();
         writerProgress.wait (1);
     }
 
@@ -475,7 +462,7 @@ bool AudioRecorder::waitForWriterBefore (Generation generation) noexcept
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;
 
-        thread->notify();
+        writer.notify();
         writerProgress.wait (1);
     }
 
@@ -487,7 +474,7 @@ AudioRecorder::Outcome AudioRecorder::waitUntilClosed (Generation generation, in
     if (generation <= 0 || generation > getGeneration())
         return Outcome::failed;
 
-    thread->notify();
+    writer.notify();
 
     {
         std::unique_lock<std::mutex> lock (closedMutex);

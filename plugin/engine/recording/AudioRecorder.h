@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/processor/WorkerThread.h"
 #include "engine/recording/FrameFifo.h"
 #include "engine/recording/SignalDetector.h"
 
@@ -123,7 +124,7 @@ public:
                                     const juce::AudioBuffer<float>& frames, int numFrames) = 0;
     };
 
-    /** Starts the writer thread "Audio Recorder Thread" at low priority. [message] */
+    /** Starts the writer thread "Audio Recorder Thread", a plain (not real-time) one. [message] */
     AudioRecorder();
 
     /** Closes a take in progress (completed when a holder waits for it, else cut), waits for
@@ -263,8 +264,6 @@ public:
     }
 
 private:
-    class WriterThread;
-
     /** One take's data shared by the audio thread and the writer. Two of them alternate, so a take
         can begin while the previous one is still being closed. */
     struct Take
@@ -316,6 +315,8 @@ private:
     void freeRetiredFifos();
 
     // Writer thread.
+    /** The writer thread's loop: serves the takes until the thread is stopped. [writer] */
+    void runWriter();
     bool serviceWriter();
     void openTakeOnWriter (Take& take, Generation generation);
     void writeOnWriter (int numFrames);
@@ -326,7 +327,7 @@ private:
     void closeTakeOnWriter();
     void abandonTakeOnWriter();
 
-    std::unique_ptr<WriterThread> thread;
+    WorkerThread writer { "Audio Recorder Thread", [this] { runWriter(); } };
 
     mutable std::mutex fileLock; // guards `file` between the message thread, the jobs and the writer
     juce::File file;

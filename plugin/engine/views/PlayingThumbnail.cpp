@@ -13,6 +13,13 @@ PlayingThumbnail::PlayingThumbnail (juce::AudioFormatManager& formats) : formatM
 
 PlayingThumbnail::~PlayingThumbnail() = default;
 
+void PlayingThumbnail::endReaderThread()
+{
+    auto& reader = cache.getTimeSliceThread();
+    reader.signalThreadShouldExit();
+    reader.notify();
+}
+
 void PlayingThumbnail::setHost (WaveformHost* newHost, int slot) noexcept
 {
     host = newHost;

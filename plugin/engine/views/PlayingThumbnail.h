@@ -27,6 +27,11 @@ public:
     explicit PlayingThumbnail (juce::AudioFormatManager& formats);
     ~PlayingThumbnail() override;
 
+    /** Asks the thread that reads waveforms in the background to end, without waiting for it:
+        the views of a processor that goes end their threads together, not one after the other.
+        No waveform is read after it. [owner, at teardown] */
+    void endReaderThread();
+
     /** Sets the host that provides drag copies and loads dropped files (not owned), and the player
         slot this view shows. [message] */
     void setHost (WaveformHost* newHost, int slot) noexcept;

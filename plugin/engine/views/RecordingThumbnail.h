@@ -29,6 +29,11 @@ public:
     RecordingThumbnail();
     ~RecordingThumbnail() override;
 
+    /** Asks the thread that reads waveforms in the background to end, without waiting for it:
+        the views of a processor that goes end their threads together, not one after the other.
+        No waveform is read after it. [owner, at teardown] */
+    void endReaderThread();
+
     /** Sets the host that provides drag copies (not owned) and which view this is: 0 the running
         take, 1 the previous one. [message] */
     void setHost (WaveformHost* newHost, int index) noexcept;

@@ -17,7 +17,7 @@ namespace
 
 using Rect = juce::Rectangle<int>;
 
-const auto red = juce::Colour (0xffff0000), blue = juce::Colour (0xff0000ff), green = juce::Colour (0xff00ff00);
+const auto pureRed = juce::Colour (0xffff0000), pureBlue = juce::Colour (0xff0000ff), pureGreen = juce::Colour (0xff00ff00);
 
 /** Gives a button one image per listed state, all over (10,10,40,20), as the skin factories do:
     the button takes state 0's place and its parts move inside it. */
@@ -82,7 +82,7 @@ TEST (SVGButton, picksTheImageOfItsStateOrTheNearestFallback)
         std::map<int, juce::Colour> states;
 
         for (auto s : c.states)
-            states[s] = red;
+            states[s] = pureRed;
 
         giveImages (button, states);
         button.setToggleState (c.on, juce::dontSendNotification);
@@ -101,7 +101,7 @@ TEST (SVGButton, stateLabelsShowTheButtonTextOrTheLabelText)
     SVGButton button ("b");
     button.setStateLabel (0, std::make_unique<SVGLabel> ("bLabel", ""));
     button.setStateLabel (4, std::make_unique<SVGLabel> ("bLabelOn", ""));
-    giveImages (button, { { 0, red }, { 4, green } });
+    giveImages (button, { { 0, pureRed }, { 4, pureGreen } });
 
     button.setLabelText ("nothing");
     button.buttonStateChanged();
@@ -124,7 +124,7 @@ TEST (SVGButton, aPressDraggedOffStillClicksUnlikeAStockButton)
     juce::Component parent;
     parent.setBounds (0, 0, 200, 100);
     SVGButton button ("b");
-    giveImages (button, { { 0, red } });
+    giveImages (button, { { 0, pureRed } });
     parent.addAndMakeVisible (button);
     juce::TextButton stock ("stock");
     stock.setBounds (100, 10, 40, 20);
@@ -151,7 +151,7 @@ TEST (SVGButton, aPressDraggedOffStillClicksUnlikeAStockButton)
 TEST (SVGButton, aPopupPressOnAnUnboundButtonShowsOverAndClicks)
 {
     SVGButton button ("b");
-    giveImages (button, { { 0, red }, { 1, blue }, { 2, green } });
+    giveImages (button, { { 0, pureRed }, { 1, pureBlue }, { 2, pureGreen } });
     ClickCounter counter;
     button.addListener (&counter);
     test::UserInput input (button, button.getBounds());
@@ -176,7 +176,7 @@ TEST (SVGButton, aPopupPressOnABoundButtonOpensTheMidiLearnMenuInsteadOfClicking
 
     SVGButton toggle ("autoSave");
     toggle.setClickingTogglesState (true);
-    giveImages (toggle, { { 0, red }, { 1, blue }, { 4, green } });
+    giveImages (toggle, { { 0, pureRed }, { 1, pureBlue }, { 4, pureGreen } });
     toggle.param = processor.getParam (tessaroon::test::FixtureProcessor::autoSaveIndex);
     toggle.group = &processor;
     toggle.dialog = &dialog;
@@ -210,26 +210,26 @@ TEST (SVGButton, aToggleRendersItsStatesAtEveryScale)
         root.setBounds (0, 0, 200, 100);
         SVGButton toggle ("t");
         toggle.setClickingTogglesState (true);
-        giveImages (toggle, { { 0, red }, { 1, blue }, { 4, green } });
+        giveImages (toggle, { { 0, pureRed }, { 1, pureBlue }, { 4, pureGreen } });
         toggle.setTransform (juce::AffineTransform::scale (scale));
         root.addAndMakeVisible (toggle);
         test::UserInput input (root, root.getBounds());
 
         const auto centre = juce::Point<float> (30, 20) * scale;
-        EXPECT_EQ (test::colourAt (root, centre.toInt()), red) << scale;
+        EXPECT_EQ (test::colourAt (root, centre.toInt()), pureRed) << scale;
 
         input.move (root, centre);
-        EXPECT_EQ (test::colourAt (root, centre.toInt()), blue) << scale;
+        EXPECT_EQ (test::colourAt (root, centre.toInt()), pureBlue) << scale;
 
         input.click (root, centre);
         EXPECT_TRUE (toggle.getToggleState());
         input.move (root, { 190, 90 });
-        EXPECT_EQ (test::colourAt (root, centre.toInt()), green) << scale;
+        EXPECT_EQ (test::colourAt (root, centre.toInt()), pureGreen) << scale;
 
         toggle.setEnabled (false);
         const auto dimmed = test::colourAt (root, centre.toInt());
         EXPECT_NEAR (dimmed.getFloatAlpha(), 0.4f, 0.01f) << scale;
-        EXPECT_EQ (dimmed.withAlpha (1.0f), green) << scale;
+        EXPECT_EQ (dimmed.withAlpha (1.0f), pureGreen) << scale;
     }
 }
 
@@ -238,7 +238,7 @@ TEST (SVGButton, aCopyHasTheImagesAndLabelsButNothingElse)
     SVGButton source ("item");
     source.setStateLabel (0, std::make_unique<SVGLabel> ("itemLabel", ""));
     source.getStateLabel (0)->setBounds (12, 12, 30, 10);
-    giveImages (source, { { 0, red }, { 4, green } });
+    giveImages (source, { { 0, pureRed }, { 4, pureGreen } });
     source.setClickingTogglesState (true);
     source.setToggleState (true, juce::dontSendNotification);
     source.setButtonText ("text");

@@ -100,7 +100,7 @@ TEST (SliderRange, textShowsTheConstrainedValueWithTheIntervalsDecimals)
     }
 }
 
-struct TypedCase
+struct TypedRangeCase
 {
     const char* typed;
     std::optional<double> value;
@@ -108,7 +108,7 @@ struct TypedCase
 
 TEST (SliderRange, typedTextReadsTheLeadingNumber)
 {
-    const TypedCase cases[] = {
+    const TypedRangeCase cases[] = {
         { "+ 7.5dB", 7.5 }, { "  -3.25 db", -3.25 }, { "++ +4", 4 },  { "12", 12 },
         { "1.5.7", 1.5 },   { "+-2", -2 },           { "7,5", 7 },    { "\t8x9", 8 },
         { ".5", 0.5 },
@@ -132,7 +132,7 @@ TEST (SliderRange, typedTextReadsTheLeadingNumber)
     EXPECT_EQ (rangeOf (0, 10, 0.5).constrain (*SliderRange::valueFromText ("+ 7.5dB")), 7.5);
 }
 
-struct WheelCase
+struct WheelRangeCase
 {
     double minimum, maximum, interval, value, amount;
     bool dial;
@@ -141,7 +141,7 @@ struct WheelCase
 
 TEST (SliderRange, wheelStepsByAtLeastOneInterval)
 {
-    const WheelCase cases[] = {
+    const WheelRangeCase cases[] = {
         { 0, 10, 1, 5, 0.3, true, 6 },          { 0, 10, 1, 5, -0.3, true, 4 },
         { 0, 10, 0, 5, 0.3, true, 5 },          { 0, 100, 0.1, 50, 1, false, 52 },
         { 0, 100, 0.1, 50, 0.01, false, 50.1 }, { 0, 100, 0.1, 50, -0.01, false, 49.9 },

@@ -22,7 +22,7 @@ namespace
         return bytes;
     }
 
-    juce::File folder()
+    juce::File checkedFolder()
     {
         return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("checked");
     }
@@ -58,8 +58,8 @@ namespace
 
 TEST (CheckedFileOutput, aFileCutAnywhereFailsWithTheOsReasonAndOneThatFitsIsWhole)
 {
-    const auto file = folder().getChildFile ("stream.bin");
-    folder().createDirectory();
+    const auto file = checkedFolder().getChildFile ("stream.bin");
+    checkedFolder().createDirectory();
     juce::int64 header = 0, total = 0;
 
     {
@@ -78,7 +78,7 @@ TEST (CheckedFileOutput, aFileCutAnywhereFailsWithTheOsReasonAndOneThatFitsIsWho
         const auto ended = runInChildProcess ([&]
         {
             limitFileSize (cut.limit);
-            const auto limited = folder().getChildFile ("limited.bin");
+            const auto limited = checkedFolder().getChildFile ("limited.bin");
             CheckedFileOutput::Record record;
             juce::Result closed = juce::Result::ok();
 
@@ -106,8 +106,8 @@ TEST (CheckedFileOutput, aFileCutAnywhereFailsWithTheOsReasonAndOneThatFitsIsWho
 
 TEST (CheckedFileOutput, replacesWhatTheFileHeldAndSaysWhyAFileCannotBeOpened)
 {
-    const auto file = folder().getChildFile ("old.bin");
-    folder().createDirectory();
+    const auto file = checkedFolder().getChildFile ("old.bin");
+    checkedFolder().createDirectory();
     ASSERT_TRUE (file.replaceWithText (juce::String::repeatedString ("old", 1000)));
 
     CheckedFileOutput::Record record;
@@ -121,7 +121,7 @@ TEST (CheckedFileOutput, replacesWhatTheFileHeldAndSaysWhyAFileCannotBeOpened)
     EXPECT_EQ (file.loadFileAsString(), "new");
 
     // A plain file where the folder should be.
-    const auto blocked = folder().getChildFile ("old.bin").getChildFile ("x.bin");
+    const auto blocked = checkedFolder().getChildFile ("old.bin").getChildFile ("x.bin");
     CheckedFileOutput out (blocked, record);
     EXPECT_FALSE (out.write ("x", 1));
     EXPECT_TRUE (out.close().getErrorMessage().startsWith ("cannot open " + blocked.getFullPathName() + ": "))
@@ -132,8 +132,8 @@ TEST (CheckedWavWriter, aTakeCutAnywhereIsDeletedAndOneThatFitsReadsBackWhole)
 {
     constexpr int frames = 48000;
     constexpr int block = 4096;
-    const auto file = folder().getChildFile ("take.wav");
-    folder().createDirectory();
+    const auto file = checkedFolder().getChildFile ("take.wav");
+    checkedFolder().createDirectory();
 
     juce::AudioBuffer<float> audio (2, frames);
 
@@ -185,8 +185,8 @@ TEST (CheckedWavWriter, aTakeCutAnywhereIsDeletedAndOneThatFitsReadsBackWhole)
 
 TEST (CheckedFileOutput, aCopyCutAnywhereLeavesTheTargetAsItWasAndNoPartialFile)
 {
-    const auto source = folder().getChildFile ("source.wav");
-    const auto target = folder().getChildFile ("out").getChildFile ("target.wav");
+    const auto source = checkedFolder().getChildFile ("source.wav");
+    const auto target = checkedFolder().getChildFile ("out").getChildFile ("target.wav");
     ASSERT_TRUE (writeWav (source, 2, 30000, 48000.0));
     ASSERT_TRUE (target.getParentDirectory().createDirectory());
     const auto total = source.getSize();
@@ -214,7 +214,7 @@ TEST (CheckedFileOutput, aCopyCutAnywhereLeavesTheTargetAsItWasAndNoPartialFile)
         EXPECT_EQ (ended, 0) << cut.where;
     }
 
-    const auto missing = copyFileReplacing (folder().getChildFile ("none.wav"), target);
+    const auto missing = copyFileReplacing (checkedFolder().getChildFile ("none.wav"), target);
     EXPECT_TRUE (missing.getErrorMessage().startsWith ("cannot read ")) << missing.getErrorMessage();
 }
 

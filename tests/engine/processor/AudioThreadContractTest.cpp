@@ -25,7 +25,7 @@ using P = MyPluginProcessor;
 namespace
 {
     constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
+    constexpr int driverBlockSize = 512;
 
     /**
         A host automating every parameter it sees, one per block in turn from the last to the
@@ -135,7 +135,7 @@ TEST (AudioThreadContract, aMinuteOfTakesSwitchesStopsTempoChangesAndAutomationA
     // The whole run happens on one thread, as a host's audio thread: automation, then the block.
     std::thread audioThread ([&]
     {
-        BlockDriver driver (processor, sampleRate, blockSize);
+        BlockDriver driver (processor, sampleRate, driverBlockSize);
         HostAutomation automation (processor);
         automatedParameters = automation.size();
         int lastPlayer = processor.currentPlayer;
@@ -216,7 +216,7 @@ TEST (AudioThreadContract, midiLearnedSwitchesAndBindingsNeitherAllocateNorLockO
 
     std::thread audioThread ([&]
     {
-        BlockDriver driver (processor, sampleRate, blockSize);
+        BlockDriver driver (processor, sampleRate, driverBlockSize);
         driver.head.play (0.0);
         driver.midi.ensureSize (4096);
         driver.markAudioThread = true;
@@ -228,7 +228,7 @@ TEST (AudioThreadContract, midiLearnedSwitchesAndBindingsNeitherAllocateNorLockO
         {
             const int number = block % numSwitches;
             driver.midi.addEvent (Msg::noteOn (1, number, 0.8f), 0);
-            driver.midi.addEvent (Msg::noteOff (1, number), blockSize / 2);
+            driver.midi.addEvent (Msg::noteOff (1, number), driverBlockSize / 2);
             driver.midi.addEvent (Msg::controllerEvent (2, number, (block / numSwitches) % 2 == 0 ? 127 : 0), 1);
 
             for (int controller = 1; controller <= 3; ++controller)

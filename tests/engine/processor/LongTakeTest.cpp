@@ -16,8 +16,6 @@ namespace tessaroon
 
 namespace
 {
-    constexpr auto oneBar = TakeRig::oneBar;
-
     bool logged (const CapturingLogger& logger, const juce::String& text)
     {
         for (const auto& message : logger.messages)

@@ -14,17 +14,17 @@ namespace tessaroon
 
 namespace
 {
-    constexpr double rate = 8000.0;
-    constexpr int blockSize = 400;
+    constexpr double loopRate = 8000.0;
+    constexpr int loopBlockSize = 400;
     /** One bar of 4/4 at 120 bpm. */
-    constexpr int barLength = 16000;
+    constexpr int loopBarLength = 16000;
     /** Past the fade-in a start or a switch brings. */
     constexpr int afterFade = 200;
 
     float loopA (int) { return 0.25f; }
 
     /** The engine around the loop player, reduced to the values it reads and the reports it gets. */
-    struct FakeHost : LoopPlaybackHost
+    struct FakeLoopHost : LoopPlaybackHost
     {
         juce::CriticalSection lock;
         UndoHistory history;
@@ -42,7 +42,7 @@ namespace
         void askForJob (const JobRequest& request) noexcept override { jobs.push_back (request.kind); }
         bool isRunning() const noexcept override { return running; }
         int currentSlot() const noexcept override { return slot; }
-        TempoGrid loopGrid() const noexcept override { return { 4, 4, 120.0, rate }; }
+        TempoGrid loopGrid() const noexcept override { return { 4, 4, 120.0, loopRate }; }
         double loopBpm() const noexcept override { return 120.0; }
         int currentLoopBars() const noexcept override { return bars; }
         int nextLoopBars() const noexcept override { return bars; }
@@ -89,22 +89,22 @@ namespace
         std::unique_ptr<AudioPlayer> open (const juce::String& name, float (*value) (int))
         {
             const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
-            return AudioPlayer::open (writeAudio (file, makeAudio (1, barLength, value), rate), formats, blockSize, rate, 0.05);
+            return AudioPlayer::open (writeAudio (file, makeAudio (1, loopBarLength, value), loopRate), formats, loopBlockSize, loopRate, 0.05);
         }
 
         /** One block as the block processing plays it: the loop boundary, when reached, then the
             render. Returns channel 0. */
         std::vector<float> playBlock()
         {
-            juce::AudioBuffer<float> buffer (2, blockSize);
+            juce::AudioBuffer<float> buffer (2, loopBlockSize);
             buffer.clear();
             const auto piece = playback.beginPiece();
 
             if (playback.reachedLoopEnd())
                 playback.startLoopCycle (false);
 
-            playback.render (buffer, 0, blockSize);
-            return { buffer.getReadPointer (0), buffer.getReadPointer (0) + blockSize };
+            playback.render (buffer, 0, loopBlockSize);
+            return { buffer.getReadPointer (0), buffer.getReadPointer (0) + loopBlockSize };
         }
 
         /** Plays numSamples (whole blocks) and returns what was played. */
@@ -112,7 +112,7 @@ namespace
         {
             std::vector<float> played;
 
-            for (int done = 0; done < numSamples; done += blockSize)
+            for (int done = 0; done < numSamples; done += loopBlockSize)
             {
                 const auto block = playBlock();
                 played.insert (played.end(), block.begin(), block.end());
@@ -122,7 +122,7 @@ namespace
         }
 
         juce::AudioFormatManager formats;
-        FakeHost host;
+        FakeLoopHost host;
         LoopPlayback playback { host };
 
     };
@@ -163,18 +163,18 @@ namespace
 TEST (LoopPlaybackAlone, aSwitchWaitsForTheLoopBoundaryThenPlaysTheNewLoopFromItsStart)
 {
     TwoSlots loop;
-    loop.play (barLength / 2);
+    loop.play (loopBarLength / 2);
     loop.host.switchAsked = true;
 
-    const auto restOfA = loop.play (barLength / 2);
+    const auto restOfA = loop.play (loopBarLength / 2);
     EXPECT_TRUE (loop.host.switches.empty());
     EXPECT_FLOAT_EQ (restOfA.back(), 0.25f);
 
-    const auto played = loop.play (barLength);
+    const auto played = loop.play (loopBarLength);
     ASSERT_EQ (loop.host.switches, std::vector<int> { 1 });
     EXPECT_EQ (loop.host.slot, 1);
 
-    for (int i = afterFade; i < barLength; i += 997)
+    for (int i = afterFade; i < loopBarLength; i += 997)
         ASSERT_FLOAT_EQ (played[static_cast<size_t> (i)], ramp (i)) << "sample " << i << " of the new loop";
 
     // The replaced loop goes into the undo history by a job of its own.
@@ -185,41 +185,41 @@ TEST (LoopPlaybackAlone, aSwitchWaitsForTheLoopBoundaryThenPlaysTheNewLoopFromIt
 TEST (LoopPlaybackAlone, aSwitchThatFindsTheSlotLockBusyFollowsAtTheFirstFreeBlockWhereTheLoopStands)
 {
     TwoSlots loop;
-    loop.play (barLength / 2);
+    loop.play (loopBarLength / 2);
     loop.host.switchAsked = true;
     const int busyBlocks = 3;
 
     BusyJob job (loop.host.lock);
-    const auto busy = loop.play (barLength / 2 + busyBlocks * blockSize);
+    const auto busy = loop.play (loopBarLength / 2 + busyBlocks * loopBlockSize);
 
     // A busy lock never holds up the audio: the old loop restarts on time and plays on.
     EXPECT_TRUE (loop.host.switches.empty());
     EXPECT_FLOAT_EQ (busy.back(), 0.25f);
 
     job.release();
-    const auto played = loop.play (barLength / 2);
+    const auto played = loop.play (loopBarLength / 2);
     ASSERT_EQ (loop.host.switches, std::vector<int> { 1 });
 
     // The new loop joins as if it had started on the boundary.
-    const int joinedAt = busyBlocks * blockSize;
+    const int joinedAt = busyBlocks * loopBlockSize;
 
-    for (int i = afterFade; i < barLength / 2; i += 499)
+    for (int i = afterFade; i < loopBarLength / 2; i += 499)
         ASSERT_FLOAT_EQ (played[static_cast<size_t> (i)], ramp (joinedAt + i)) << "sample " << i << " after the lock came free";
 }
 
 TEST (LoopPlaybackAlone, aShiftMovesTheLoopByWholeBeatsWithinItsLength)
 {
     TwoSlots loop (ramp);
-    loop.play (blockSize);
+    loop.play (loopBlockSize);
 
     loop.host.requested = 5; // one bar and one beat: on a one-bar loop, one beat
-    const auto played = loop.play (blockSize);
+    const auto played = loop.play (loopBlockSize);
     EXPECT_EQ (loop.host.applied, 5);
 
-    const int beat = barLength / 4;
+    const int beat = loopBarLength / 4;
 
-    for (int i = afterFade; i < blockSize; i += 37)
-        ASSERT_FLOAT_EQ (played[static_cast<size_t> (i)], ramp (blockSize + beat + i)) << "sample " << i;
+    for (int i = afterFade; i < loopBlockSize; i += 37)
+        ASSERT_FLOAT_EQ (played[static_cast<size_t> (i)], ramp (loopBlockSize + beat + i)) << "sample " << i;
 }
 
 } // namespace tessaroon

@@ -17,7 +17,6 @@ namespace tessaroon
 namespace
 {
     constexpr double rate = TakeRig::rate;
-    constexpr auto oneBar = TakeRig::oneBar;
     constexpr int blockSize = 512;
     constexpr float loopLevel = 0.125f;
 

@@ -16,7 +16,7 @@ namespace tessaroon
 
 namespace
 {
-    constexpr double rate = 8000.0;
+    constexpr double hostRate = 8000.0;
     /** One bar of 4/4 at 120 bpm. */
     constexpr int barLength = 16000;
 
@@ -118,7 +118,7 @@ namespace
         std::atomic<int> pendingLoads { 0 };
         std::vector<std::string> calls;
 
-        TempoGrid grid { 4, 4, 120.0, rate };
+        TempoGrid grid { 4, 4, 120.0, hostRate };
         bool running = false;
         int slot = 0;
         int loopBars = 2;
@@ -137,7 +137,7 @@ namespace
 
     juce::File writeFrames (const juce::File& file, int frames)
     {
-        return writeAudio (file, makeAudio (2, frames, ramp), rate);
+        return writeAudio (file, makeAudio (2, frames, ramp), hostRate);
     }
 
     int framesOf (const juce::File& file)

@@ -52,7 +52,7 @@ namespace
         { 73, "playNext", true },
     };
 
-    juce::File documents()
+    juce::File documentsFolder()
     {
         return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory);
     }
@@ -135,7 +135,7 @@ TEST (Registry, startsWithTheDefaultsInAnEmptySandbox)
     EXPECT_TRUE (processor.sendToRec);
     EXPECT_TRUE (processor.bpmSuffixOn && processor.contentPrefixOn && processor.addBars);
     EXPECT_FALSE (processor.overwrite || processor.bpmFolderOn || processor.contentFolderOn || processor.autoSaveOnEnd);
-    EXPECT_EQ (processor.outputFolder, documents().getChildFile ("Tessaroon/Recordings").getFullPathName());
+    EXPECT_EQ (processor.outputFolder, documentsFolder().getChildFile ("Tessaroon/Recordings").getFullPathName());
     EXPECT_TRUE (processor.dragAndDropFolder.isEmpty() && processor.content.isEmpty());
     EXPECT_EQ (processor.fileName, "loop");
     EXPECT_TRUE (processor.addFileDefaultFolder.isEmpty());
@@ -168,8 +168,8 @@ TEST (Registry, startsWithTheDefaultsInAnEmptySandbox)
 
 TEST (DefaultSettings, fileInTheParentIsCopiedThenAppliedAtTheNextStart)
 {
-    const auto output = documents().getChildFile ("Loaded Output").getFullPathName();
-    writeDefaultSettings (documents().getChildFile ("Tessaroon/DefaultSettings.xml"), output);
+    const auto output = documentsFolder().getChildFile ("Loaded Output").getFullPathName();
+    writeDefaultSettings (documentsFolder().getChildFile ("Tessaroon/DefaultSettings.xml"), output);
     const auto copy = P::settingsFolder().getChildFile ("DefaultSettings.xml");
     ASSERT_FALSE (copy.exists());
 
@@ -210,7 +210,7 @@ TEST (DefaultSettings, hostileTextsStayInsideTheOutputFolder)
 
 TEST (DefaultSettings, migrationMovesTheFileAndRemovesOnlyAnEmptyOldFolder)
 {
-    const auto old = documents().getChildFile ("Tessaroon Presets");
+    const auto old = documentsFolder().getChildFile ("Tessaroon Presets");
 
     for (const bool keepsOtherFiles : { true, false })
     {
@@ -225,7 +225,7 @@ TEST (DefaultSettings, migrationMovesTheFileAndRemovesOnlyAnEmptyOldFolder)
             P processor (true);
         }
 
-        EXPECT_TRUE (documents().getChildFile ("Tessaroon/DefaultSettings.xml").existsAsFile());
+        EXPECT_TRUE (documentsFolder().getChildFile ("Tessaroon/DefaultSettings.xml").existsAsFile());
         EXPECT_FALSE (old.getChildFile ("DefaultSettings.xml").exists());
         EXPECT_EQ (old.isDirectory(), keepsOtherFiles);
         EXPECT_EQ (old.getChildFile ("mine.xml").existsAsFile(), keepsOtherFiles);

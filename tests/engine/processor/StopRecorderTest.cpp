@@ -17,8 +17,6 @@ namespace tessaroon
 
 namespace
 {
-    constexpr auto oneBar = TakeRig::oneBar;
-
     /** Cuts of the file of a one-bar take as TakeRig records it: two channels of 32-bit float. */
     std::vector<FileCut> oneBarTakeCuts()
     {

@@ -17,7 +17,6 @@ using P = MyPluginProcessor;
 
 namespace
 {
-    constexpr auto oneBar = TakeRig::oneBar;
     constexpr int oneBarInt = static_cast<int> (TakeRig::oneBar);
 
     /** A constant level on every channel; only within [from, to) of the run when to > from. */

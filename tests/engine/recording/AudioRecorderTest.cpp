@@ -14,14 +14,13 @@ namespace tessaroon
 {
 
 using tessaroon::test::inputAt;
+using tessaroon::test::oneBar;
 using tessaroon::test::readWav;
 using tessaroon::test::RecorderRig;
 using Outcome = AudioRecorder::Outcome;
 
 namespace
 {
-    constexpr juce::int64 oneBar = 96000; // 1 bar of 4/4 at 120 bpm, 48 kHz
-
     void expectInput (const juce::AudioBuffer<float>& take, int from, int to, juce::int64 firstIndex)
     {
         for (int c = 0; c < take.getNumChannels(); ++c)

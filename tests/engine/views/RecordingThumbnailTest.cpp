@@ -10,14 +10,13 @@ namespace tessaroon
 {
 
 using tessaroon::test::FakeWaveformHost;
+using tessaroon::test::oneBar;
 using tessaroon::test::readWav;
 using tessaroon::test::RecorderRig;
 using tessaroon::test::writeWav;
 
 namespace
 {
-    constexpr juce::int64 oneBar = 96000; // 1 bar of 4/4 at 120 bpm, 48 kHz
-
     /** Offers a recorder's take only once it is closed, as the processor does. */
     class RecorderBackedHost : public FakeWaveformHost
     {

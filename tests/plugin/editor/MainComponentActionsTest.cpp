@@ -199,7 +199,7 @@ struct ActionRig
     std::unique_ptr<zan::test::UserInput> input = std::make_unique<zan::test::UserInput> (*view, juce::Rectangle<int> (0, 0, 840, 594));
 };
 
-enum class Shown
+enum class ShownBack
 {
     notBack,     ///< the widget shows it already: not marked for the tick
     byTheEngine  ///< the engine's reaction changes the value again and marks it
@@ -207,11 +207,11 @@ enum class Shown
 
 /** A change the user made: heard once, from the user interface, and not marked to be shown back
     unless the engine's reaction changes it again. */
-void expectOneUserChange (ActionRig& rig, int paramIndex, Shown shown = Shown::notBack)
+void expectOneUserChange (ActionRig& rig, int paramIndex, ShownBack shown = ShownBack::notBack)
 {
     EXPECT_EQ (rig.processor.sourcesOf (paramIndex), std::vector<int> { userInterface }) << "parameter " << paramIndex;
 
-    if (shown == Shown::notBack)
+    if (shown == ShownBack::notBack)
     {
         EXPECT_FALSE (rig.processor.getParam (paramIndex)->changedForUi.load()) << "parameter " << paramIndex;
     }
@@ -222,7 +222,7 @@ void expectNoChangeOf (const ActionRig& rig, int paramIndex)
     EXPECT_TRUE (rig.processor.sourcesOf (paramIndex).empty()) << "parameter " << paramIndex;
 }
 
-juce::StringArray comboItems (zan::SVGComboBox& box)
+juce::StringArray comboItemsKeepingShown (zan::SVGComboBox& box)
 {
     const auto shown = box.getText();
     juce::StringArray texts;
@@ -255,7 +255,7 @@ void useTags (ActionRig& rig, const std::vector<juce::String>& tags)
     rig.view->fillTagCombo();
 }
 
-const std::vector<juce::String> defaultTags = tagListOf ({ "beats", "bass", "keys", "guitar", "brass", "instru", "fx" });
+const std::vector<juce::String> defaultTagList = tagListOf ({ "beats", "bass", "keys", "guitar", "brass", "instru", "fx" });
 
 juce::File tempFile (const juce::String& path)
 {
@@ -379,7 +379,7 @@ ActionCase toggleCase (const NamedParam& toggle)
                      else
                      {
                          expectOneUserChange (rig, toggle.paramIndex,
-                                              engineResets (toggle.paramIndex) ? Shown::byTheEngine : Shown::notBack);
+                                              engineResets (toggle.paramIndex) ? ShownBack::byTheEngine : ShownBack::notBack);
                      }
 
                      if (toggle.paramIndex == P::bpmSyncIndex)
@@ -593,7 +593,7 @@ std::vector<ActionCase> actionCases()
                            test::pumpMessages (50);
                            auto& box = *rig.widgets().tag;
                            EXPECT_EQ (tagList (rig), tagListOf ({ "beats", "bass", "keys", "guitar", "brass", "instru", "fx", "drums" }));
-                           EXPECT_EQ (comboItems (box),
+                           EXPECT_EQ (comboItemsKeepingShown (box),
                                       juce::StringArray ("beats", "bass", "keys", "guitar", "brass", "instru", "fx", "drums"));
                            EXPECT_EQ (rig.processor.content, "drums");
                            EXPECT_TRUE (box.isPopupOpen()) << "the list shows the new tag in its place";
@@ -616,7 +616,7 @@ std::vector<ActionCase> actionCases()
                        },
                        [] (ActionRig& rig)
                        {
-                           EXPECT_EQ (tagList (rig), defaultTags);
+                           EXPECT_EQ (tagList (rig), defaultTagList);
                            EXPECT_EQ (rig.widgets().tag->getNumItems(), 7);
                            EXPECT_FALSE (rig.widgets().tag->isPopupOpen());
                            expectNoChangeOf (rig, P::contentIndex);
@@ -656,7 +656,7 @@ std::vector<ActionCase> actionCases()
                            test::pumpMessages (50);
                            auto& box = *rig.widgets().tag;
                            EXPECT_EQ (tagList (rig), tagListOf ({ "beats", "keys", "fx" })) << "1000 entries, the others in order";
-                           EXPECT_EQ (comboItems (box), juce::StringArray ("beats", "keys", "fx"));
+                           EXPECT_EQ (comboItemsKeepingShown (box), juce::StringArray ("beats", "keys", "fx"));
                            EXPECT_EQ (box.getText(), juce::String());
                            EXPECT_EQ (rig.processor.content, juce::String());
                            EXPECT_TRUE (box.isPopupOpen());
@@ -666,7 +666,7 @@ std::vector<ActionCase> actionCases()
                        [] (ActionRig& rig) { rig.click ("deleteTag"); },
                        [] (ActionRig& rig)
                        {
-                           EXPECT_EQ (tagList (rig), defaultTags);
+                           EXPECT_EQ (tagList (rig), defaultTagList);
                            EXPECT_EQ (rig.widgets().tag->getNumItems(), 7);
                            EXPECT_FALSE (rig.widgets().tag->isPopupOpen());
                            expectNoChangeOf (rig, P::contentIndex);
@@ -741,7 +741,7 @@ std::vector<ActionCase> actionCases()
                                                                              P::defaultOutputFolder().getFullPathName()))
                                << "starts in the folder in effect";
                            EXPECT_EQ (rig.processor.outputFolder, tempFile ("takes").getFullPathName());
-                           expectOneUserChange (rig, P::outputFolderIndex, Shown::byTheEngine);
+                           expectOneUserChange (rig, P::outputFolderIndex, ShownBack::byTheEngine);
                        } });
     cases.push_back ({ "selectOutputFolderCancelled",
                        [] (ActionRig& rig) { rig.processor.forgetChanges(); },

@@ -10,7 +10,7 @@ namespace tessaroon::test
 namespace
 {
     constexpr int passes = 3;
-    constexpr int deadlineMilliseconds = 20000;
+    constexpr int editorDeadlineMilliseconds = 20000;
 
     /** Runs the message loop until what is queued now has been delivered, a few times over, so
         that what the X events read meanwhile queue is delivered too. */
@@ -20,7 +20,7 @@ namespace
         {
             const auto delivered = std::make_shared<bool> (false);
             juce::MessageManager::callAsync ([delivered] { *delivered = true; });
-            pumpUntil ([&] { return *delivered; }, deadlineMilliseconds);
+            pumpUntil ([&] { return *delivered; }, editorDeadlineMilliseconds);
         }
     }
 } // namespace

@@ -13,7 +13,7 @@ using test::pixelIs;
 
 namespace
 {
-    int textWidth (float fontHeight, const juce::String& text)
+    int uiFontTextWidth (float fontHeight, const juce::String& text)
     {
         return makeUiFont (fontHeight).getStringWidth (text);
     }
@@ -73,7 +73,7 @@ TEST (MinimalFeel, idealMenuItemSizesFollowFontHeightOnly)
         int width = -1, height = -1;
         look.getIdealPopupMenuItemSize (text, c.isSeparator, c.standardHeight, width, height);
 
-        EXPECT_EQ (width, c.isSeparator ? c.width : textWidth (c.fontHeight, text) + 10);
+        EXPECT_EQ (width, c.isSeparator ? c.width : uiFontTextWidth (c.fontHeight, text) + 10);
         EXPECT_EQ (height, c.height);
     }
 }
@@ -89,7 +89,7 @@ TEST (MinimalFeel, buttonWidthComesFromAFontCappedByTheButtonHeight)
     {
         SCOPED_TRACE (c.buttonHeight);
         EXPECT_FLOAT_EQ (look.getTextButtonFont (button, c.buttonHeight).getHeight(), c.fontHeight);
-        EXPECT_EQ (look.getTextButtonWidthToFitText (button, c.buttonHeight), textWidth (c.fontHeight, "Cancel") + c.buttonHeight);
+        EXPECT_EQ (look.getTextButtonWidthToFitText (button, c.buttonHeight), uiFontTextWidth (c.fontHeight, "Cancel") + c.buttonHeight);
     }
 }
 

@@ -1,0 +1,45 @@
+#include "engine/processor/WorkerThread.h"
+
+#include <pthread.h>
+#include <sched.h>
+
+namespace tessaroon
+{
+
+WorkerThread::WorkerThread (const juce::String& threadName, std::function<void()> threadLoop)
+    : name (threadName), loop (std::move (threadLoop))
+{
+}
+
+WorkerThread::~WorkerThread()
+{
+    stop();
+}
+
+void WorkerThread::start()
+{
+    jassert (! thread.joinable());
+    exitRequested.store (false, std::memory_order_release);
+    thread = std::thread ([this] { threadMain(); });
+}
+
+void WorkerThread::stop()
+{
+    if (! thread.joinable())
+        return;
+
+    exitRequested.store (true, std::memory_order_release);
+    wakeUp.signal();
+    thread.join();
+}
+
+void WorkerThread::threadMain()
+{
+    // A thread inherits its creator's scheduling: a host may create plug-ins on a real-time thread.
+    const sched_param normal {};
+    pthread_setschedparam (pthread_self(), SCHED_OTHER, &normal);
+    juce::Thread::setCurrentThreadName (name);
+    loop();
+}
+
+} // namespace tessaroon
