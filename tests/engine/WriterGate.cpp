@@ -16,4 +16,12 @@ void WriterGate::waitForRelease()
     }
 }
 
+void saveTakesWithFirstWriterHeld (TakeRig& rig, WriterGate& gate)
+{
+    rig.processor.autoSaveOnEnd = true;
+    rig.driver.keepUpWithWriters = false;
+    rig.driver.keepUpWithJobs = false;
+    rig.processor.takeCycle.getRecorder (0).setObserver (&gate);
+}
+
 } // namespace tessaroon::test

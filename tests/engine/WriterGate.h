@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TakeRig.h"
+
 #include <engine/recording/AudioRecorder.h>
 
 #include <atomic>
@@ -41,5 +43,9 @@ private:
     /** Written by the writer, read by the test. */
     std::atomic<bool> letGoOnItsOwn { false };
 };
+
+/** Sets rig to save each take as it ends with recorder 0's writer held by gate, its blocks and its
+    jobs waiting for neither writers nor jobs to keep up. Before the first take opens. [test] */
+void saveTakesWithFirstWriterHeld (TakeRig& rig, WriterGate& gate);
 
 } // namespace tessaroon::test

@@ -18,10 +18,7 @@ TEST (HostCalls, prepareAndReleaseReturnWhileATakeIsStillBeingWrittenAndTheTakeI
     WriterGate gate;
     TakeRig rig;
     auto& p = rig.processor;
-    p.autoSaveOnEnd = true;
-    rig.driver.keepUpWithWriters = false;
-    rig.driver.keepUpWithJobs = false;
-    p.takeCycle.getRecorder (0).setObserver (&gate);
+    saveTakesWithFirstWriterHeld (rig, gate);
     rig.play();
 
     // Take 1, on recorder 0, ends with most of its frames still waiting for the held writer.

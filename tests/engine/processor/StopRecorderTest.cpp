@@ -257,14 +257,11 @@ TEST (StopRecorder, aTakeThatLostAudioToAStalledWriterIsSavedAndSaysWhichTakeLos
     WriterGate gate;
     TakeRig rig;
     auto& p = rig.processor;
-    p.autoSaveOnEnd = true;
-    rig.driver.keepUpWithWriters = false;
-    rig.driver.keepUpWithJobs = false;
+    saveTakesWithFirstWriterHeld (rig, gate);
     // Takes of 8 s, twice what a recorder's FIFO holds.
     rig.setTakeBars (4);
     constexpr auto takeLength = 4 * oneBar;
     constexpr auto fifoLength = 2 * oneBar;
-    p.takeCycle.getRecorder (0).setObserver (&gate);
     rig.play();
 
     // Take 1, on recorder 0, is fed while its writer takes nothing: what the FIFO cannot hold is
