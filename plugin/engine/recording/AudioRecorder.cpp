@@ -81,15 +81,24 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
         maxChannels = std::max (maxChannels, newMaxChannels);
         const auto preRollLength = static_cast<int> (std::ceil (preRollSeconds * std::max (preRollRate, sampleRate)));
 
-        // Cleared so that its pages are mapped here, not by the audio thread at a take's start.
+        // Committed here, not paged in by the audio thread at a take's start.
         for (auto& take : takes)
-        {
-            take.preRoll.setSize (maxChannels, preRollLength);
-            take.preRoll.clear();
-        }
+            commitPreRoll (take, maxChannels, preRollLength);
 
         writerBuffer.setSize (maxChannels, writerChunk);
     }
+}
+
+void AudioRecorder::commitPreRoll (Take& take, int numChannels, int length)
+{
+    take.preRollStorage = CommittedSamples (static_cast<size_t> (numChannels) * static_cast<size_t> (length));
+    std::vector<float*> channels;
+    channels.reserve (static_cast<size_t> (numChannels) + 1); // never a null array, even for no channels
+
+    for (int c = 0; c < numChannels; ++c)
+        channels.push_back (take.preRollStorage.get() + static_cast<size_t> (c) * static_cast<size_t> (length));
+
+    take.preRoll.setDataToReferTo (channels.data(), numChannels, length);
 }
 
 void AudioRecorder::replaceFifo (int numChannels, int capacity)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/processor/WorkerThread.h"
+#include "engine/recording/CommittedSamples.h"
 #include "engine/recording/FrameFifo.h"
 #include "engine/recording/SignalDetector.h"
 
@@ -269,7 +270,8 @@ private:
     struct Take
     {
         // Written by the audio thread before `generation` is published; read by the writer after.
-        juce::AudioBuffer<float> preRoll;
+        juce::AudioBuffer<float> preRoll; // refers to preRollStorage
+        CommittedSamples preRollStorage;
         juce::int64 length = 0;
         int crossfade = 0;
         int numChannels = 0;
@@ -298,6 +300,8 @@ private:
     Take& takeFor (Generation generation) noexcept { return takes[(size_t) (generation & 1)]; }
     const Take& takeFor (Generation generation) const noexcept { return takes[(size_t) (generation & 1)]; }
 
+    /** Gives the take a committed pre-roll of numChannels by length frames. [message] */
+    static void commitPreRoll (Take& take, int numChannels, int length);
     void copyPreRoll (Take& take, const juce::AudioBuffer<float>& ring, int ringPosition) noexcept;
     void queueFrames (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop,
                       int start, int numFrames) noexcept;

@@ -9,11 +9,8 @@ void FrameFifo::prepare (int newNumChannels, int newCapacity)
 {
     numChannels = std::max (0, newNumChannels);
     capacity = std::max (0, newCapacity);
-    // Cleared although no frame is popped before a push has written it: the clearing brings the
-    // pages in here, so that the audio thread never waits for the system to map one.
-    const auto size = static_cast<size_t> (numChannels) * static_cast<size_t> (capacity);
-    storage.reset (new float[size]);
-    std::fill (storage.get(), storage.get() + size, 0.0f);
+    // Committed here, so that the audio thread never waits for the system to map a page.
+    storage = CommittedSamples (static_cast<size_t> (numChannels) * static_cast<size_t> (capacity));
     producer = {};
     producer.regionChannels.resize (static_cast<size_t> (numChannels));
     consumer = {};

@@ -1,9 +1,10 @@
 #pragma once
 
+#include "engine/recording/CommittedSamples.h"
+
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
-#include <memory>
 #include <vector>
 
 namespace tessaroon
@@ -122,7 +123,7 @@ private:
     // Set by prepare.
     int numChannels = 0;
     int capacity = 0;
-    std::unique_ptr<float[]> storage; // numChannels runs of capacity frames
+    CommittedSamples storage; // numChannels runs of capacity frames
 
     /** The audio thread's own fields, with the count it publishes. */
     struct alignas (64) Producer

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+
+namespace tessaroon
+{
+
+/**
+    Zeroed float storage whose pages are in memory from the moment it is allocated, for buffers
+    the audio thread writes into: a page it touched first would make it wait for the system.
+
+    Where the system allows, the pages are mapped in one request when the storage is allocated,
+    which costs a fraction of touching each page to bring it in.
+*/
+class CommittedSamples
+{
+public:
+    CommittedSamples() = default;
+    /** numSamples zeroed floats, every page in memory. Throws std::bad_alloc as new does. */
+    explicit CommittedSamples (size_t numSamples);
+    ~CommittedSamples();
+
+    CommittedSamples (CommittedSamples&& other) noexcept;
+    CommittedSamples& operator= (CommittedSamples&& other) noexcept;
+    CommittedSamples (const CommittedSamples&) = delete;
+    CommittedSamples& operator= (const CommittedSamples&) = delete;
+
+    float* get() const noexcept { return samples; }
+    size_t size() const noexcept { return numSamples; }
+
+private:
+    void release() noexcept;
+
+    float* samples = nullptr;
+    size_t numSamples = 0;
+};
+
+} // namespace tessaroon
