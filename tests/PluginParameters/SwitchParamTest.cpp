@@ -3,6 +3,10 @@
 #include "FixtureProcessor.h"
 #include "TestSupport.h"
 
+#include <MidiControl.h>
+
+#include <atomic>
+#include <chrono>
 #include <optional>
 #include <thread>
 
@@ -128,4 +132,56 @@ TEST_F (SwitchFixture, switchesAreNeverSaved)
     juce::XmlElement xml ("Tessaroon");
     processor.saveToXml (&xml, false, false, XmlMode::state);
     EXPECT_FALSE (xml.hasAttribute ("trigger"));
+}
+
+TEST_F (SwitchFixture, theSwitchBackTimerRunsOnlyWhileATriggeredSwitchWaits)
+{
+    EXPECT_FALSE (processor.isWatchingSwitches()) << "an idle processor keeps no timer";
+
+    triggerFromUi();
+    EXPECT_TRUE (processor.isWatchingSwitches());
+
+    ASSERT_TRUE (pumpUntil ([&] { return ! isOn(); }, 2000));
+    EXPECT_TRUE (pumpUntil ([&] { return ! processor.isWatchingSwitches(); }, 500)) << "it stops once nothing waits";
+
+    triggerFromUi();
+    EXPECT_TRUE (processor.isWatchingSwitches()) << "and starts again with the next trigger";
+    ASSERT_TRUE (pumpUntil ([&] { return ! isOn(); }, 2000));
+}
+
+TEST_F (SwitchFixture, triggersOnAnotherThreadWhileTheTimerStopsAllFallBack)
+{
+    // Marks land just before, at and after the moments the timer finds nothing waiting and stops.
+    auto& switchBack = dynamic_cast<SwitchParam&> (trigger).switchBack;
+    std::atomic<bool> done { false };
+    std::thread marker ([&] {
+        for (int i = 0; i < 120; ++i)
+        {
+            switchBack.arm (juce::Time::getMillisecondCounter() + static_cast<juce::uint32> (i % 7));
+            std::this_thread::sleep_for (std::chrono::microseconds (2000 + 1700 * (i % 11)));
+        }
+
+        done = true;
+    });
+
+    EXPECT_TRUE (pumpUntil ([&] { return done.load(); }, 10000));
+    marker.join();
+
+    EXPECT_TRUE (pumpUntil ([&] { return ! switchBack.isArmed() && ! processor.isWatchingSwitches(); }, 1000))
+        << "a mark that met a stopping timer was left waiting";
+}
+
+TEST_F (SwitchFixture, aMidiBoundSwitchKeepsTheTimerRunningSoTheAudioThreadNeverStartsIt)
+{
+    processor.addMidiControl (new MidiControl (processor.getParam (FixtureProcessor::triggerIndex), false, true, true, false, 60, 0));
+    EXPECT_TRUE (processor.isWatchingSwitches());
+
+    juce::MidiBuffer midi;
+    midi.addEvent (juce::MidiMessage::noteOn (1, 60, 1.0f), 0);
+    std::thread ([&] { processor.processMidiControls (midi); }).join(); // as the audio thread
+
+    EXPECT_TRUE (isOn());
+    ASSERT_TRUE (pumpUntil ([&] { return ! isOn(); }, 2000));
+    pumpMessages (50);
+    EXPECT_TRUE (processor.isWatchingSwitches()) << "the next MIDI trigger must find it running";
 }

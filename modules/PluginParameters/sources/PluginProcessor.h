@@ -80,6 +80,10 @@ public:
         Allocates nothing while the buffers stay within their reserved size. [audio] */
     void processMidiControls (juce::MidiBuffer& midi);
 
+    /** Whether the switch-back timer runs: only while a triggered switch waits to fall back, or
+        for good once a MIDI binding drives a switch. [any] */
+    bool isWatchingSwitches() const noexcept { return switchBacks.isRunning(); }
+
     /** A lookup list; a vector, so removals on the audio thread never reallocate. */
     using MidiLookupList = std::vector<MidiControl*>;
 
@@ -102,6 +106,8 @@ private:
     bool isValidHostIndex (int index) const noexcept;
     void notifyHost (const Param& param, float value);
 
+    /** Keeps the switch-back timer running for good when control drives a switch. */
+    void keepSwitchBacksRunningFor (const MidiControl& control);
     /** Applies the bindings of one lookup list; true when the list held any. [audio] */
     bool applyMidiControls (const MidiLookupList& list, const juce::MidiMessage& message);
 

@@ -33,9 +33,18 @@ void PluginProcessor::registerMidiControl (MidiControl* control)
     if (control == nullptr || ! MidiControl::isValidAddress (control->number, control->channel))
         return;
 
+    keepSwitchBacksRunningFor (*control);
+
     // The audio thread reads the lists inside the block callback, which holds this lock.
     const juce::ScopedLock sl (getCallbackLock());
     listFor (midiLookup, *control).push_back (control);
+}
+
+void PluginProcessor::keepSwitchBacksRunningFor (const MidiControl& control)
+{
+    // Its triggers come on the audio thread, which cannot start the timer.
+    if (dynamic_cast<const SwitchParam*> (control.param.get()) != nullptr)
+        switchBacks.keepRunning();
 }
 
 void PluginProcessor::deleteMidiControl (MidiControl* control)
@@ -61,7 +70,10 @@ void PluginProcessor::queueMidiControlsForDeletion (const juce::Array<MidiContro
 void PluginProcessor::setLearningMidiControl (MidiControl* control)
 {
     if (control != nullptr)
+    {
         control->finished = false;
+        keepSwitchBacksRunningFor (*control);
+    }
 
     // The audio thread feeds the learning binding inside the block callback, under this lock.
     const juce::ScopedLock sl (getCallbackLock());

@@ -1,12 +1,17 @@
 #include "SwitchParam.h"
 
+#include "SwitchBacks.h"
+
 namespace PluginParameters
 {
 
-void SwitchParam::SwitchBackToFalse::arm (juce::uint32 dueMs) noexcept
+void SwitchParam::SwitchBackToFalse::arm (juce::uint32 dueMs)
 {
     // 0 stands for none; a due time that wraps onto it falls back a millisecond later.
     due.store (dueMs != 0 ? dueMs : 1);
+
+    if (auto* switchBacks = owner.load())
+        switchBacks->triggered();
 }
 
 bool SwitchParam::SwitchBackToFalse::fallBackIfDue (juce::uint32 nowMs)

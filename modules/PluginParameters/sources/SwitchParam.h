@@ -7,6 +7,8 @@
 namespace PluginParameters
 {
 
+class SwitchBacks;
+
 /**
     A momentary trigger. A trigger (setValueFromVar: a click in the user interface, or a MIDI
     binding on the audio thread) sets it true through the change path and marks it to fall back
@@ -15,8 +17,8 @@ namespace PluginParameters
     by the host stays true until the host sets it false.
     It owns its value and is never written to or read from XML.
 
-    A trigger starts no timer, takes no lock and allocates nothing of its own, so the audio thread
-    may trigger a switch.
+    A trigger on the audio thread starts no timer, takes no lock and allocates nothing of its own:
+    the SwitchBacks keep their timer running while a MIDI binding may trigger a switch.
 */
 class SwitchParam : public TypeParam<bool>
 {
@@ -31,8 +33,11 @@ public:
         SwitchBackToFalse (SwitchParam* owner, bool* variable) : param (owner), target (variable) {}
 
         /** The fall-back is due at dueMs, a juce::Time::getMillisecondCounter() value; replaces
-            one that was due. [any, real-time safe] */
-        void arm (juce::uint32 dueMs) noexcept;
+            one that was due. Tells the SwitchBacks that watch the switch. [any, real-time safe on
+            the audio thread, where only a MIDI binding triggers] */
+        void arm (juce::uint32 dueMs);
+        /** The SwitchBacks told of each trigger, or none. [message] */
+        void setOwner (SwitchBacks* newOwner) noexcept { owner.store (newOwner); }
         /** No fall-back is due. [any, real-time safe] */
         void disarm() noexcept { due.store (0); }
         /** Whether a fall-back is due at some time. [any] */
@@ -48,6 +53,7 @@ public:
         /** When the fall-back is due; 0 while none is. Written by triggers (any thread) and by the
             fall-back (message thread), read by the fall-back. */
         std::atomic<juce::uint32> due { 0 };
+        std::atomic<SwitchBacks*> owner { nullptr };
     };
 
     SwitchParam (const juce::String& paramName, bool isAutomatable);
