@@ -242,7 +242,9 @@ void Click::loadSample()
     const double rate = sampleRate;
     auto audio = rate > 0.0 ? decodeSource() : std::nullopt;
 
-    if (! audio || (audio->sampleRate != rate && dsp::resampleBuffer (audio->buffer, audio->sampleRate, rate) == 0))
+    // A click of 40 ms needs no very-high-quality filter, whose design alone costs over 10 ms.
+    if (! audio || (audio->sampleRate != rate
+                    && dsp::resampleBuffer (audio->buffer, audio->sampleRate, rate, dsp::Quality::high) == 0))
     {
         finishLoad();
         return;

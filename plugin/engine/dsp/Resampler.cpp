@@ -27,11 +27,13 @@ constexpr size_t pieceFrames = 16384;
 
 using Converter = std::unique_ptr<std::remove_pointer_t<soxr_t>, decltype (&soxr_delete)>;
 
-Converter makeConverter (double sourceRate, double targetRate, int numChannels)
+Converter makeConverter (double sourceRate, double targetRate, int numChannels, Quality wanted)
 {
-    // Very high quality, above soxr's defaults, with a linear phase so that every frequency stays
-    // time-aligned. The phase response belongs to the recipe, not to the flags.
-    auto quality = soxr_quality_spec (SOXR_VHQ | SOXR_LINEAR_PHASE, 0);
+    // Very high quality, above soxr's defaults (or its high quality for short sounds), with a
+    // linear phase so that every frequency stays time-aligned. The phase response belongs to the
+    // recipe, not to the flags.
+    const auto recipe = wanted == Quality::veryHigh ? SOXR_VHQ : SOXR_HQ;
+    auto quality = soxr_quality_spec (recipe | SOXR_LINEAR_PHASE, 0);
     quality.passband_end = passbandEnd;
     const auto io = soxr_io_spec (SOXR_FLOAT32_S, SOXR_FLOAT32_S);
     const auto runtime = soxr_runtime_spec (1);
@@ -72,7 +74,7 @@ std::int64_t resampledLength (std::int64_t numSamples, double sourceRate, double
     return exact >= limit ? std::numeric_limits<std::int64_t>::max() : nearest (exact);
 }
 
-int resampleBuffer (juce::AudioBuffer<float>& buffer, double sourceRate, double targetRate)
+int resampleBuffer (juce::AudioBuffer<float>& buffer, double sourceRate, double targetRate, Quality quality)
 {
     if (! areUsableSampleRates (sourceRate, targetRate))
         return 0;
@@ -88,7 +90,7 @@ int resampleBuffer (juce::AudioBuffer<float>& buffer, double sourceRate, double 
 
     if (length > 0 && buffer.getNumSamples() > 0 && buffer.getNumChannels() > 0)
     {
-        StreamResampler resampler (sourceRate, targetRate, buffer.getNumChannels());
+        StreamResampler resampler (sourceRate, targetRate, buffer.getNumChannels(), quality);
         int written = 0;
         const StreamResampler::Sink collect = [&output, &written] (const float* const* channels, int given)
         {
@@ -117,13 +119,13 @@ struct StreamResampler::Converter
     std::unique_ptr<std::remove_pointer_t<soxr_t>, decltype (&soxr_delete)> handle;
 };
 
-StreamResampler::StreamResampler (double source, double target, int channels)
+StreamResampler::StreamResampler (double source, double target, int channels, Quality quality)
     : sourceRate (source), targetRate (target), numChannels (channels)
 {
     if (channels < 1 || ! areUsableSampleRates (source, target))
         return;
 
-    if (auto made = makeConverter (source, target, channels))
+    if (auto made = makeConverter (source, target, channels, quality))
     {
         converter = std::make_unique<Converter> (made.release());
         output.setSize (channels, static_cast<int> (pieceFrames));

@@ -14,6 +14,12 @@
 namespace tessaroon::dsp
 {
 
+/** How closely a conversion keeps the audio. Both are linear phase with the same pass band.
+    - veryHigh: for loops and loaded files; its long filter takes milliseconds to design.
+    - high: for a short sound such as the click, where that design would cost many times the
+      conversion itself; a shallower stop band (still far below what a click could show). */
+enum class Quality { veryHigh, high };
+
 /** True when both rates are finite and above 0, the only rates a conversion accepts. Pure; any thread. */
 bool areUsableSampleRates (double sourceRate, double targetRate) noexcept;
 
@@ -35,7 +41,8 @@ std::int64_t resampledLength (std::int64_t numSamples, double sourceRate, double
 
     [job] Not for the audio thread: allocates the converted buffer and the converter's working
     memory; peak memory is the input and the converted buffer. */
-int resampleBuffer (juce::AudioBuffer<float>& buffer, double sourceRate, double targetRate);
+int resampleBuffer (juce::AudioBuffer<float>& buffer, double sourceRate, double targetRate,
+                   Quality quality = Quality::veryHigh);
 
 /**
     The conversion of resampleBuffer for audio that arrives in pieces: the input goes in as it comes
@@ -52,7 +59,7 @@ public:
 
     /** A converter for numChannels channels; isReady() says whether it could be made (rates that
         are not usable, or a failure of the converter, give none). */
-    StreamResampler (double sourceRate, double targetRate, int numChannels);
+    StreamResampler (double sourceRate, double targetRate, int numChannels, Quality quality = Quality::veryHigh);
     ~StreamResampler();
 
     bool isReady() const noexcept;

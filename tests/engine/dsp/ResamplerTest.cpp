@@ -222,6 +222,30 @@ INSTANTIATE_TEST_SUITE_P (Resampler, ResamplerSineTest, ::testing::Values (
     SineCase { 44100, 48000, 20000 },
     SineCase { 48000, 44100, 21000 })); // 95 % of the lower Nyquist: still in the passband
 
+TEST (Resampler, theClickQualityKeepsLengthsPositionsAndLevels)
+{
+    // The shorter filter changes the stop band only.
+    for (const auto& rates : { RatePair { 44100, 48000 }, RatePair { 44100, 96000 }, RatePair { 48000, 22050 } })
+    {
+        SCOPED_TRACE (::testing::PrintToString (rates.sourceRate) + " -> " + ::testing::PrintToString (rates.targetRate));
+        const auto ratio = rates.targetRate / rates.sourceRate;
+
+        auto impulse = silence (1, 1845);
+        impulse.setSample (0, 700, 1.0f);
+        EXPECT_EQ (resampleBuffer (impulse, rates.sourceRate, rates.targetRate, Quality::high),
+                   resampledLength (1845, rates.sourceRate, rates.targetRate));
+        EXPECT_NEAR (peakIndex (impulse, 0), nearest (700 * ratio), 1);
+
+        constexpr float amplitude = 0.5f;
+        auto tone = sine (static_cast<int> (rates.sourceRate), 1000, rates.sourceRate, amplitude);
+        resampleBuffer (tone, rates.sourceRate, rates.targetRate, Quality::high);
+        const auto fit = fitSine (tone.getReadPointer (0), static_cast<int> (rates.targetRate / 10),
+                                  static_cast<int> (rates.targetRate * 8 / 10), 1000, rates.targetRate);
+        EXPECT_NEAR (fit.amplitude, amplitude, amplitude * 0.002);
+        EXPECT_LT (fit.residualRms, amplitude * 1.0e-4);
+    }
+}
+
 TEST (Resampler, anImpulseComesOutSymmetricWithALinearPhase)
 {
     // At twice the rate the impulse lands exactly on a sample, so a linear-phase filter leaves
