@@ -126,7 +126,6 @@ MyPluginProcessor::~MyPluginProcessor()
     takeCycle.shutdown(); // completes the takes whose saves wait for them
     takeLane.finish();
     jobPool.finish();
-    endViewThreads();
     click.reset();
     loopPlayback.release();
     working.reset();
@@ -141,17 +140,6 @@ MyPluginProcessor::~MyPluginProcessor()
     dialog.setButtonLookAndFeel (nullptr);
     dialog.menuLookAndFeel = nullptr;
     midiControlComponent.setLookAndFeel (nullptr);
-}
-
-void MyPluginProcessor::endViewThreads()
-{
-    // Asked together now, they have ended by the time the views are destroyed, which then
-    // waits for none of them.
-    for (auto& view : recordingThumbnails)
-        view.endReaderThread();
-
-    for (auto& view : playingThumbnails)
-        view->endReaderThread();
 }
 
 void MyPluginProcessor::setUpViews()

@@ -627,8 +627,6 @@ private:
     static BusesProperties busLayout();
     void migrateOldSettingsFolder();
     void setUpViews();
-    /** Asks the views' background threads to end, once no job can use the views. [teardown] */
-    void endViewThreads();
 
     //==============================================================================
     // Block processing (MyPluginProcessorAudio.cpp).

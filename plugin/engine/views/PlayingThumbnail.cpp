@@ -13,13 +13,6 @@ PlayingThumbnail::PlayingThumbnail (juce::AudioFormatManager& formats) : formatM
 
 PlayingThumbnail::~PlayingThumbnail() = default;
 
-void PlayingThumbnail::endReaderThread()
-{
-    auto& reader = cache.getTimeSliceThread();
-    reader.signalThreadShouldExit();
-    reader.notify();
-}
-
 void PlayingThumbnail::setHost (WaveformHost* newHost, int slot) noexcept
 {
     host = newHost;
@@ -40,7 +33,7 @@ void PlayingThumbnail::setFile (const juce::File& file, double lengthSeconds)
     setPlayPosition (0.0);
     shownFile = file;
     // The same path may hold new audio: nothing cached for it may be used.
-    cache.clear();
+    reader->clear();
     thumbnail.setSource (new juce::FileInputSource (file));
 
     const auto length = lengthSeconds == -1.0 ? thumbnail.getTotalLength() : lengthSeconds;

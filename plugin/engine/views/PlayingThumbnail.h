@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/views/DragCopy.h"
+#include "engine/views/WaveformReader.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -26,11 +27,6 @@ public:
     /** The view reads audio through `formats`, which must outlive it. [message] */
     explicit PlayingThumbnail (juce::AudioFormatManager& formats);
     ~PlayingThumbnail() override;
-
-    /** Asks the thread that reads waveforms in the background to end, without waiting for it:
-        the views of a processor that goes end their threads together, not one after the other.
-        No waveform is read after it. [owner, at teardown] */
-    void endReaderThread();
 
     /** Sets the host that provides drag copies and loads dropped files (not owned), and the player
         slot this view shows. [message] */
@@ -89,8 +85,8 @@ private:
     juce::Colour colour { juce::Colours::transparentBlack };
     std::atomic<double> playPosition { 0.0 };
     juce::File shownFile;
-    juce::AudioThumbnailCache cache { 2 };
-    juce::AudioThumbnail thumbnail { 64, formatManager, cache };
+    juce::SharedResourcePointer<WaveformReader> reader;
+    juce::AudioThumbnail thumbnail { 64, formatManager, *reader };
     /** The shown range: written by any thread (the audio thread among them), read by paint. */
     std::atomic<double> displayStart { 0.0 };
     std::atomic<double> displayEnd { 0.0 };

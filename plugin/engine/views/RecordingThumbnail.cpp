@@ -12,13 +12,6 @@ RecordingThumbnail::RecordingThumbnail()
 
 RecordingThumbnail::~RecordingThumbnail() = default;
 
-void RecordingThumbnail::endReaderThread()
-{
-    auto& reader = cache.getTimeSliceThread();
-    reader.signalThreadShouldExit();
-    reader.notify();
-}
-
 void RecordingThumbnail::setHost (WaveformHost* newHost, int index) noexcept
 {
     host = newHost;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/views/DragCopy.h"
+#include "engine/views/WaveformReader.h"
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
@@ -28,11 +29,6 @@ class RecordingThumbnail : public juce::Component
 public:
     RecordingThumbnail();
     ~RecordingThumbnail() override;
-
-    /** Asks the thread that reads waveforms in the background to end, without waiting for it:
-        the views of a processor that goes end their threads together, not one after the other.
-        No waveform is read after it. [owner, at teardown] */
-    void endReaderThread();
 
     /** Sets the host that provides drag copies (not owned) and which view this is: 0 the running
         take, 1 the previous one. [message] */
@@ -84,8 +80,8 @@ private:
     int viewIndex = 0;
 
     juce::AudioFormatManager formatManager;
-    juce::AudioThumbnailCache cache { 2 };
-    juce::AudioThumbnail thumbnail { 64, formatManager, cache };
+    juce::SharedResourcePointer<WaveformReader> reader;
+    juce::AudioThumbnail thumbnail { 64, formatManager, *reader };
     DragCopy dragCopy;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (RecordingThumbnail)

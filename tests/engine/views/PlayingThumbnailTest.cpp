@@ -1,6 +1,7 @@
 #include "FakeWaveformHost.h"
 #include "../RecorderRig.h"
 
+#include <TestSupport.h>
 #include <engine/views/PlayingThumbnail.h>
 #include <engine/views/WaveformLayout.h>
 
@@ -15,6 +16,36 @@ using tessaroon::test::writeWav;
 
 namespace
 {
+    /** One second of a square wave at level, written as a WAV file. */
+    bool writeLevel (const juce::File& file, float level)
+    {
+        juce::AudioBuffer<float> audio (1, 48000);
+        for (int i = 0; i < audio.getNumSamples(); ++i)
+            audio.setSample (0, i, i % 2 == 0 ? level : -level);
+
+        file.getParentDirectory().createDirectory();
+        file.deleteFile();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (
+            wav.createWriterFor (new juce::FileOutputStream (file), 48000.0, 1, 24, {}, 0));
+        return writer != nullptr && writer->writeFromAudioSampleBuffer (audio, 0, audio.getNumSamples());
+    }
+
+    /** The rows of a 100 x 100 view that its waveform reaches. */
+    int waveformRows (PlayingThumbnail& view)
+    {
+        juce::Image image (juce::Image::ARGB, 100, 100, true);
+        {
+            juce::Graphics g (image);
+            view.paint (g);
+        }
+
+        int rows = 0;
+        for (int y = 0; y < image.getHeight(); ++y)
+            rows += image.getPixelAt (50, y).getAlpha() != 0 ? 1 : 0;
+        return rows;
+    }
+
     class PlayingThumbnailTest : public ::testing::Test
     {
     protected:
@@ -128,6 +159,39 @@ TEST (WaveformLayout, waveformAreaLeavesTheTopFifteenPercent)
 TEST (WaveformLayout, cursorOfAnEmptyRangeStaysAtTheStart)
 {
     EXPECT_EQ (WaveformLayout::cursorBounds (1.0, 0.0, 0.0, 200, 60), juce::Rectangle<float> (-0.75f, 9.0f, 1.5f, 50.0f));
+}
+
+TEST (PlayingThumbnail, viewsOfTwoInstancesShowTheirOwnAudioThroughTheOneReaderWhichOutlivesEither)
+{
+    // Two instances' working folders hold files of the same name.
+    const auto root = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto loud = root.getChildFile ("Tessaroon/player0/playing.wav");
+    const auto quiet = root.getChildFile ("Tessaroon2/player0/playing.wav");
+    ASSERT_TRUE (writeLevel (loud, 0.9f));
+    ASSERT_TRUE (writeLevel (quiet, 0.1f));
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    auto first = std::make_unique<PlayingThumbnail> (formats);
+    PlayingThumbnail second { formats };
+
+    for (auto* view : { first.get(), &second })
+    {
+        view->setBounds (0, 0, 100, 100);
+        view->setWaveformColour (juce::Colours::red);
+    }
+
+    first->setFile (loud, -1.0);
+    second.setFile (quiet, -1.0);
+    EXPECT_TRUE (test::pumpUntil ([&] { return waveformRows (*first) > 40; }, 5000)) << waveformRows (*first);
+    EXPECT_TRUE (test::pumpUntil ([&] { return waveformRows (second) > 0; }, 5000));
+    EXPECT_LT (waveformRows (second), 20) << "the quiet file shows its own level";
+
+    // One instance goes; the other reads a new file through the reader that stays.
+    first.reset();
+    ASSERT_TRUE (writeLevel (quiet, 0.9f));
+    second.setFile (quiet, -1.0);
+    EXPECT_TRUE (test::pumpUntil ([&] { return waveformRows (second) > 40; }, 5000)) << waveformRows (second);
 }
 
 } // namespace tessaroon
