@@ -2,6 +2,8 @@
 
 #include <juce_audio_utils/juce_audio_utils.h>
 
+#include <thread>
+
 namespace tessaroon
 {
 
@@ -16,8 +18,23 @@ class WaveformReader : public juce::AudioThumbnailCache
 public:
     WaveformReader() : juce::AudioThumbnailCache (storedSummaries) {}
 
+    /** Ends the thread as soon as its current piece of reading is done: the base would look
+        every 2 ms whether it has gone. */
+    ~WaveformReader() override
+    {
+        auto& thread = getTimeSliceThread();
+        thread.signalThreadShouldExit();
+        thread.notify();
+        const auto deadline = juce::Time::getMillisecondCounter() + endingWaitMs;
+
+        while (thread.isThreadRunning() && juce::Time::getMillisecondCounter() < deadline)
+            std::this_thread::yield();
+    }
+
 private:
     static constexpr int storedSummaries = 8;
+    /** Beyond this the base's own ending takes over. */
+    static constexpr juce::uint32 endingWaitMs = 1000;
 };
 
 } // namespace tessaroon
