@@ -38,7 +38,8 @@ void WorkerThread::threadMain()
     // A thread inherits its creator's scheduling: a host may create plug-ins on a real-time thread.
     const sched_param normal {};
     pthread_setschedparam (pthread_self(), SCHED_OTHER, &normal);
-    juce::Thread::setCurrentThreadName (name);
+    // Linux keeps 15 characters of a thread's name and refuses a longer one whole.
+    juce::Thread::setCurrentThreadName (name.substring (0, 15));
     loop();
 }
 

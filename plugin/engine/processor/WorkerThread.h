@@ -35,6 +35,8 @@ public:
         does not run. [owner] */
     void stop();
 
+    /** Whether the thread was started and not stopped since. [owner] */
+    bool isRunning() const noexcept { return thread.joinable(); }
     /** Wakes a wait now, or makes the next one return at once. [any] */
     void notify() { wakeUp.signal(); }
 

@@ -26,10 +26,7 @@ namespace
 }
 
 //==============================================================================
-AudioRecorder::AudioRecorder()
-{
-    writer.start();
-}
+AudioRecorder::AudioRecorder() = default;
 
 AudioRecorder::~AudioRecorder()
 {
@@ -57,6 +54,11 @@ juce::int64 AudioRecorder::longestPadding (double rate) noexcept
 void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMaxBlockSize, double fifoSeconds)
 {
     const auto capacity = std::max (1, static_cast<int> (std::ceil (fifoSeconds * newSampleRate)));
+
+    // Started with the first prepare, before which no take can begin: a processor that is only
+    // scanned or never played starts no writer.
+    if (! writer.isRunning())
+        writer.start();
 
     if (newSampleRate == sampleRate && newMaxChannels == maxChannels && newMaxBlockSize == maxBlockSize
         && capacity == fifoCapacity)

@@ -125,14 +125,15 @@ public:
                                     const juce::AudioBuffer<float>& frames, int numFrames) = 0;
     };
 
-    /** Starts the writer thread "Audio Recorder Thread", a plain (not real-time) one. [message] */
+    /** A recorder whose writer thread "Audio Recorder Thread", a plain (not real-time) one, starts
+        with the first prepare. [message] */
     AudioRecorder();
 
     /** Closes a take in progress (completed when a holder waits for it, else cut), waits for
         its file to close and stops the writer thread. [message] */
     ~AudioRecorder();
 
-    /** Allocates the FIFO and the buffers: takes of up to maxChannels channels at sampleRate, fed
+    /** Starts the writer the first time; allocates the FIFO and the buffers: takes of up to maxChannels channels at sampleRate, fed
         in blocks of any size (longer blocks are taken in pieces of maxBlockSize). A take in progress
         is stopped first and completed by the writer in the background, from the FIFO it was fed
         through, which is kept until the writer has closed it; this never waits for the writer.

@@ -21,6 +21,11 @@ using Outcome = AudioRecorder::Outcome;
 
 namespace
 {
+    /** The threads of this process: a thread shows here from the moment it is created. */
+    int threadCount()
+    {
+        return static_cast<int> (juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false).size());
+    }
     void expectInput (const juce::AudioBuffer<float>& take, int from, int to, juce::int64 firstIndex)
     {
         for (int c = 0; c < take.getNumChannels(); ++c)
@@ -721,6 +726,21 @@ TEST (AudioRecorder, detachedObserverHearsNothingMore)
     rig.feed (oneBar / 2, 512);
     ASSERT_EQ (recorder.waitUntilClosed (generation, 10000), Outcome::complete);
     EXPECT_EQ (observer.get()[generation].frames, framesSeen);
+}
+
+TEST (AudioRecorder, theWriterThreadStartsWithTheFirstPrepareAndEndsWithTheRecorder)
+{
+    const int before = threadCount();
+    {
+        AudioRecorder recorder;
+        EXPECT_EQ (threadCount(), before) << "a recorder never prepared (a plug-in only scanned) starts none";
+
+        recorder.prepare (48000.0, 2, 512);
+        EXPECT_EQ (threadCount(), before + 1);
+        recorder.prepare (44100.0, 2, 512);
+        EXPECT_EQ (threadCount(), before + 1) << "one writer, whatever the preparing";
+    }
+    EXPECT_EQ (threadCount(), before);
 }
 
 } // namespace tessaroon
