@@ -18,9 +18,6 @@ namespace
     /** How long the audio thread may wait for the writer when it is allowed to wait at all. */
     constexpr int audioWaitMilliseconds = 60000;
     constexpr double preRollSeconds = 0.5;
-    /** The pre-roll is allocated once for this rate (or the first rate, if higher), so that a new
-        rate never reallocates what a take still being completed reads. */
-    constexpr double preRollRate = 192000.0;
     constexpr double longestPaddingSeconds = 600.0;
     constexpr float monoLoopGain = 0.70710677f;
 }
@@ -60,72 +57,71 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
     if (! writer.isRunning())
         writer.start();
 
+    const auto preRollLength = static_cast<int> (std::ceil (preRollSeconds * newSampleRate));
+
     if (newSampleRate == sampleRate && newMaxChannels == maxChannels && newMaxBlockSize == maxBlockSize
         && capacity == fifoCapacity)
         return;
 
-    // A take in progress is completed by the writer in the background, from its own pre-roll and
-    // the FIFO its frames are in, which stay as they are.
+    // A take in progress is completed by the writer in the background, from the pre-roll and the
+    // FIFO it was given, which stay as they are.
     stop (getGeneration());
     writer.notify();
-    freeRetiredFifos();
+    freeRetiredMemory();
 
-    const bool firstTime = sampleRate <= 0.0;
+    const bool moreChannels = newMaxChannels > maxChannels;
     sampleRate = newSampleRate;
     maxBlockSize = std::max (1, newMaxBlockSize);
+    maxChannels = std::max (maxChannels, newMaxChannels);
 
-    if (newMaxChannels != maxChannels || capacity != fifoCapacity)
-        replaceFifo (std::max (maxChannels, newMaxChannels), capacity);
+    if (moreChannels || capacity != fifoCapacity || memory == nullptr || preRollLength != memory->preRolls[0].getNumSamples())
+        replaceMemory (maxChannels, capacity, preRollLength);
 
-    if (firstTime || newMaxChannels > maxChannels)
-    {
-        // Only before the first take, or with more channels than ever, which the engine never asks for.
-        maxChannels = std::max (maxChannels, newMaxChannels);
-        const auto preRollLength = static_cast<int> (std::ceil (preRollSeconds * std::max (preRollRate, sampleRate)));
-
-        // Committed here, not paged in by the audio thread at a take's start.
-        for (auto& take : takes)
-            commitPreRoll (take, maxChannels, preRollLength);
-
+    // Only before the first take, or with more channels than ever, which the engine never asks for.
+    if (moreChannels)
         writerBuffer.setSize (maxChannels, writerChunk);
-    }
 }
 
-void AudioRecorder::commitPreRoll (Take& take, int numChannels, int length)
+AudioRecorder::TakeMemory::TakeMemory (int numChannels, int fifoCapacity, int preRollLength)
 {
-    take.preRollStorage = CommittedSamples (static_cast<size_t> (numChannels) * static_cast<size_t> (length));
+    fifo.prepare (numChannels, fifoCapacity);
     std::vector<float*> channels;
     channels.reserve (static_cast<size_t> (numChannels) + 1); // never a null array, even for no channels
 
-    for (int c = 0; c < numChannels; ++c)
-        channels.push_back (take.preRollStorage.get() + static_cast<size_t> (c) * static_cast<size_t> (length));
+    for (size_t slot = 0; slot < preRolls.size(); ++slot)
+    {
+        preRollStorage[slot] = CommittedSamples (static_cast<size_t> (numChannels) * static_cast<size_t> (preRollLength));
+        channels.clear();
 
-    take.preRoll.setDataToReferTo (channels.data(), numChannels, length);
+        for (int c = 0; c < numChannels; ++c)
+            channels.push_back (preRollStorage[slot].get() + static_cast<size_t> (c) * static_cast<size_t> (preRollLength));
+
+        preRolls[slot].setDataToReferTo (channels.data(), numChannels, preRollLength);
+    }
 }
 
-void AudioRecorder::replaceFifo (int numChannels, int capacity)
+void AudioRecorder::replaceMemory (int numChannels, int capacity, int preRollLength)
 {
-    auto next = std::make_unique<FrameFifo>();
-    next->prepare (numChannels, capacity);
+    auto next = std::make_unique<TakeMemory> (numChannels, capacity, preRollLength);
 
-    if (fifo != nullptr)
+    if (memory != nullptr)
     {
-        retiredOverruns += fifo->getOverrunCount();
-        retiredFifos.push_back ({ std::move (fifo), getGeneration() });
+        retiredOverruns += memory->fifo.getOverrunCount();
+        retiredMemory.push_back ({ std::move (memory), getGeneration() });
     }
 
-    fifo = std::move (next);
+    memory = std::move (next);
     fifoCapacity = capacity;
-    freeRetiredFifos();
+    freeRetiredMemory();
 }
 
-void AudioRecorder::freeRetiredFifos()
+void AudioRecorder::freeRetiredMemory()
 {
-    // The writer lets go of a take's FIFO before it counts the take as closed.
+    // The writer lets go of a take's FIFO and pre-roll before it counts the take as closed.
     const auto closed = closedGeneration.load();
-    retiredFifos.erase (std::remove_if (retiredFifos.begin(), retiredFifos.end(),
-                                        [closed] (const RetiredFifo& retired) { return retired.lastTake <= closed; }),
-                        retiredFifos.end());
+    retiredMemory.erase (std::remove_if (retiredMemory.begin(), retiredMemory.end(),
+                                         [closed] (const RetiredMemory& retired) { return retired.lastTake <= closed; }),
+                         retiredMemory.end());
 }
 
 void AudioRecorder::setFile (const juce::File& baseFile)
@@ -237,20 +233,21 @@ AudioRecorder::Generation AudioRecorder::startTake (const TakeSettings& settings
         return 0;
 
     auto& take = takeFor (next);
+    take.fifo = &memory->fifo;
+    take.preRoll = &memory->preRolls[slotOf (next)];
     take.numChannels = std::min (settings.numChannels, maxChannels);
     take.length = settings.lengthInSamples;
     take.barLength = settings.barLengthInSamples;
     take.cut.store (false, std::memory_order_relaxed);
     take.crossfade = std::clamp (settings.crossfadeSamples, 0,
-                                 std::min (take.preRoll.getNumSamples(), ring.getNumSamples()));
+                                 std::min (take.preRoll->getNumSamples(), ring.getNumSamples()));
     take.bitsPerSample = settings.bitsPerSample;
     take.sampleRate = sampleRate;
     copyPreRoll (take, ring, ringPosition);
     take.framesQueued.store (0, std::memory_order_relaxed);
     take.framesLost.store (0, std::memory_order_relaxed);
-    take.fifo = fifo.get();
 
-    fifo->forgetOwed();
+    memory->fifo.forgetOwed();
     detector.reset();
     samplesWritten.store (0, std::memory_order_relaxed);
     samplesSkipped.store (0, std::memory_order_relaxed);
@@ -284,12 +281,12 @@ void AudioRecorder::copyPreRoll (Take& take, const juce::AudioBuffer<float>& rin
     {
         if (c >= ring.getNumChannels() || ring.hasBeenCleared())
         {
-            take.preRoll.clear (c, 0, length);
+            take.preRoll->clear (c, 0, length);
             continue;
         }
 
-        take.preRoll.copyFrom (c, 0, ring, c, from, firstPart);
-        take.preRoll.copyFrom (c, firstPart, ring, c, 0, length - firstPart);
+        take.preRoll->copyFrom (c, 0, ring, c, from, firstPart);
+        take.preRoll->copyFrom (c, firstPart, ring, c, 0, length - firstPart);
     }
 }
 
@@ -368,7 +365,7 @@ void AudioRecorder::renderTakeFrames (const Take& take, juce::AudioBuffer<float>
             dest.clear (c, 0, numFrames);
 
         auto* out = dest.getWritePointer (c);
-        const auto* preRoll = take.preRoll.getReadPointer (c);
+        const auto* preRoll = take.preRoll->getReadPointer (c);
 
         for (int j = firstFaded; j < numFrames; ++j)
         {
@@ -453,7 +450,7 @@ bool AudioRecorder::waitForRoom (int numFrames) noexcept
     // The writer frees room as it writes; a writer that cannot keep up within the wait still
     // leaves the take its full length (the frames become an overrun).
     for (const auto deadline = juce::Time::getMillisecondCounter() + audioWaitMilliseconds;
-         fifo->getCapacity() - fifo->getNumReady() < numFrames;)
+         memory->fifo.getCapacity() - memory->fifo.getNumReady() < numFrames;)
     {
         if (juce::Time::getMillisecondCounter() > deadline)
             return false;

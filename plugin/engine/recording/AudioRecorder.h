@@ -257,12 +257,12 @@ public:
 
     /** Frames queued for the writer in the FIFO of the newest take and not yet taken by it: how far
         it lags. [any; not while prepare runs] */
-    int getQueuedFrames() const noexcept { return fifo != nullptr ? fifo->getNumReady() : 0; }
+    int getQueuedFrames() const noexcept { return memory != nullptr ? memory->fifo.getNumReady() : 0; }
 
     /** Writes that found the FIFO full, since construction. [any; not while prepare runs] */
     juce::int64 getOverrunCount() const noexcept
     {
-        return retiredOverruns.load() + (fifo != nullptr ? fifo->getOverrunCount() : 0);
+        return retiredOverruns.load() + (memory != nullptr ? memory->fifo.getOverrunCount() : 0);
     }
 
 private:
@@ -271,14 +271,13 @@ private:
     struct Take
     {
         // Written by the audio thread before `generation` is published; read by the writer after.
-        juce::AudioBuffer<float> preRoll; // refers to preRollStorage
-        CommittedSamples preRollStorage;
         juce::int64 length = 0;
         int crossfade = 0;
         int numChannels = 0;
         int bitsPerSample = 24;
         double sampleRate = 0.0;
         FrameFifo* fifo = nullptr; // the FIFO this take's frames travel through
+        juce::AudioBuffer<float>* preRoll = nullptr; // what the take's end fades into
 
         std::atomic<Generation> generation { 0 };          // audio thread publishes, writer reads
         std::atomic<juce::int64> framesQueued { 0 };       // audio thread writes, writer reads
@@ -298,11 +297,11 @@ private:
     static Generation generationOf (juce::uint64 word) noexcept;
     static State stateOf (juce::uint64 word) noexcept;
 
-    Take& takeFor (Generation generation) noexcept { return takes[(size_t) (generation & 1)]; }
-    const Take& takeFor (Generation generation) const noexcept { return takes[(size_t) (generation & 1)]; }
+    /** Takes alternate between two slots. */
+    static size_t slotOf (Generation generation) noexcept { return static_cast<size_t> (generation & 1); }
+    Take& takeFor (Generation generation) noexcept { return takes[slotOf (generation)]; }
+    const Take& takeFor (Generation generation) const noexcept { return takes[slotOf (generation)]; }
 
-    /** Gives the take a committed pre-roll of numChannels by length frames. [message] */
-    static void commitPreRoll (Take& take, int numChannels, int length);
     void copyPreRoll (Take& take, const juce::AudioBuffer<float>& ring, int ringPosition) noexcept;
     void queueFrames (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop,
                       int start, int numFrames) noexcept;
@@ -313,11 +312,11 @@ private:
     bool waitForRoom (int numFrames) noexcept;
     bool waitForWriterBefore (Generation generation) noexcept;
     void removeUnheldFiles();
-    /** A new FIFO for the takes that begin from now on; the one before stays for the writer until
-        the takes that use it are closed. [message] */
-    void replaceFifo (int numChannels, int capacity);
-    /** Frees the replaced FIFOs whose takes the writer has closed. [message] */
-    void freeRetiredFifos();
+    /** A new FIFO and pre-rolls for the takes that begin from now on; the ones before stay for the
+        writer until the takes that use them are closed. [message] */
+    void replaceMemory (int numChannels, int capacity, int preRollLength);
+    /** Frees the replaced memory whose takes the writer has closed. [message] */
+    void freeRetiredMemory();
 
     // Writer thread.
     /** The writer thread's loop: serves the takes until the thread is stopped. [writer] */
@@ -346,17 +345,29 @@ private:
     int maxChannels = 0;
     int maxBlockSize = 0;
     int fifoCapacity = 0;
-    /** The FIFO of the takes that begin from now on: replaced by prepare while no block runs. */
-    std::unique_ptr<FrameFifo> fifo;
 
-    /** A FIFO that prepare replaced, kept while the writer may still read it: until take lastTake
-        (the newest that used it) is closed. [message] */
-    struct RetiredFifo
+    /** What the takes of one rate and channel count use: the FIFO their frames travel through and
+        each slot's pre-roll, committed together (never paged in by the audio thread). */
+    struct TakeMemory
     {
-        std::unique_ptr<FrameFifo> fifo;
+        TakeMemory (int numChannels, int fifoCapacity, int preRollLength);
+
+        FrameFifo fifo;
+        std::array<CommittedSamples, 2> preRollStorage;
+        std::array<juce::AudioBuffer<float>, 2> preRolls; // referring to preRollStorage
+    };
+
+    /** The memory of the takes that begin from now on: replaced by prepare while no block runs. */
+    std::unique_ptr<TakeMemory> memory;
+
+    /** Memory that prepare replaced, kept while the writer may still read it: until take lastTake
+        (the newest that used it) is closed. [message] */
+    struct RetiredMemory
+    {
+        std::unique_ptr<TakeMemory> memory;
         Generation lastTake = 0;
     };
-    std::vector<RetiredFifo> retiredFifos;
+    std::vector<RetiredMemory> retiredMemory;
     /** The overruns of the replaced FIFOs: written by prepare, read by any. */
     std::atomic<juce::int64> retiredOverruns { 0 };
     std::array<Take, 2> takes;

@@ -1,4 +1,5 @@
 #include "RecorderRig.h"
+#include "WriterGate.h"
 
 #include <engine/recording/TakeMaths.h>
 #include <TestSupport.h>
@@ -367,6 +368,27 @@ TEST_F (Crossfade, paddedTakeStillFadesIntoThePreRoll)
     const juce::int64 live = length - 1000; // stops inside the fade
     rig.feed (live, 256);
     const auto take = rig.finish (generation);
+
+    ASSERT_TRUE (take.has_value());
+    ASSERT_EQ (take->getNumSamples(), length);
+    expectFadedEnd (*take, takeStart, live, fadeLength);
+}
+
+TEST_F (Crossfade, aTakeStoppedByANewRateStillFadesIntoItsOwnPreRoll)
+{
+    // The new rate brings new pre-rolls; the writer, held until then, completes the stopped take
+    // from its own.
+    test::WriterGate gate;
+    recorder.setObserver (&gate);
+    const int fadeLength = 2400;
+    const auto takeStart = rig.position;
+    const auto generation = rig.start (length, fadeLength);
+    const juce::int64 live = length - 1000; // stops inside the fade
+    rig.feed (live, 256);
+    recorder.prepare (RecorderRig::sampleRate * 4, 2, 512);
+    gate.release();
+    const auto take = rig.finish (generation);
+    EXPECT_FALSE (gate.wentOnItsOwn());
 
     ASSERT_TRUE (take.has_value());
     ASSERT_EQ (take->getNumSamples(), length);
