@@ -36,9 +36,9 @@ class CheckedWavWriter;
     Frames travel through a FIFO sized in seconds. When it is full the frames that do not fit are
     counted as an overrun and written as silence in their place: a take always has its full length,
     and what it lost is kept for the take's job to report (getLostAudio).
-    A new rate or channel count brings a new FIFO for the takes that begin after it, while the
-    writer finishes an earlier take from the FIFO that take's frames are in: nobody waits for the
-    disk to change the settings.
+    A new rate or channel count brings a new FIFO and pre-rolls for the takes that begin after it,
+    while the writer finishes an earlier take from the FIFO that take's frames are in and its own
+    pre-roll: nobody waits for the disk to change the settings.
 
     Every take has a generation number, counted from 1, and its own file (getTakeFile), so a take
     that begins never touches the audio of an earlier one. The files of a recorder's earlier takes
