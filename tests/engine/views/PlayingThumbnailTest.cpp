@@ -187,10 +187,11 @@ TEST (PlayingThumbnail, viewsOfTwoInstancesShowTheirOwnAudioThroughTheOneReaderW
     EXPECT_TRUE (test::pumpUntil ([&] { return waveformRows (second) > 0; }, 5000));
     EXPECT_LT (waveformRows (second), 20) << "the quiet file shows its own level";
 
-    // One instance goes; the other reads a new file through the reader that stays.
+    // One instance goes; the other reads its next file through the reader that stays.
     first.reset();
-    ASSERT_TRUE (writeLevel (quiet, 0.9f));
-    second.setFile (quiet, -1.0);
+    const auto next = root.getChildFile ("Tessaroon2/player1/playing.wav");
+    ASSERT_TRUE (writeLevel (next, 0.9f));
+    second.setFile (next, -1.0);
     EXPECT_TRUE (test::pumpUntil ([&] { return waveformRows (second) > 40; }, 5000)) << waveformRows (second);
 }
 
