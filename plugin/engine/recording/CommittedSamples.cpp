@@ -21,7 +21,7 @@ CommittedSamples::CommittedSamples (size_t size)
         return;
 
 #if TESSAROON_MAP_COMMITTED
-    // Anonymous pages come zeroed; MAP_POPULATE maps them all now.
+    // MAP_POPULATE maps every page in one request, far cheaper than a fault per page.
     void* mapped = mmap (nullptr, size * sizeof (float), PROT_READ | PROT_WRITE,
                          MAP_PRIVATE | MAP_ANONYMOUS | MAP_POPULATE, -1, 0);
 
@@ -31,9 +31,10 @@ CommittedSamples::CommittedSamples (size_t size)
     samples = static_cast<float*> (mapped);
 #else
     samples = new float[size];
-    // Clearing brings every page in.
-    std::fill (samples, samples + size, 0.0f);
 #endif
+    // Written once here although zero already: on a virtual machine the first write to a page
+    // from this process can still cost a step of the host's, which the audio thread must not pay.
+    std::fill (samples, samples + size, 0.0f);
     numSamples = size;
 }
 

@@ -10,7 +10,7 @@ namespace tessaroon
     the audio thread writes into: a page it touched first would make it wait for the system.
 
     Where the system allows, the pages are mapped in one request when the storage is allocated,
-    which costs a fraction of touching each page to bring it in.
+    then written once, which costs a fraction of faulting each page in by writing it.
 */
 class CommittedSamples
 {
