@@ -83,20 +83,21 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
 }
 
 AudioRecorder::TakeMemory::TakeMemory (int numChannels, int fifoCapacity, int preRollLength)
+    : storage (static_cast<size_t> (numChannels) * (static_cast<size_t> (fifoCapacity) + numSlots * static_cast<size_t> (preRollLength)))
 {
-    fifo.prepare (numChannels, fifoCapacity);
+    fifo.prepare (numChannels, fifoCapacity, storage.get());
+    auto* next = storage.get() + static_cast<size_t> (numChannels) * static_cast<size_t> (fifoCapacity);
     std::vector<float*> channels;
     channels.reserve (static_cast<size_t> (numChannels) + 1); // never a null array, even for no channels
 
-    for (size_t slot = 0; slot < preRolls.size(); ++slot)
+    for (auto& preRoll : preRolls)
     {
-        preRollStorage[slot] = CommittedSamples (static_cast<size_t> (numChannels) * static_cast<size_t> (preRollLength));
         channels.clear();
 
-        for (int c = 0; c < numChannels; ++c)
-            channels.push_back (preRollStorage[slot].get() + static_cast<size_t> (c) * static_cast<size_t> (preRollLength));
+        for (int c = 0; c < numChannels; ++c, next += preRollLength)
+            channels.push_back (next);
 
-        preRolls[slot].setDataToReferTo (channels.data(), numChannels, preRollLength);
+        preRoll.setDataToReferTo (channels.data(), numChannels, preRollLength);
     }
 }
 

@@ -347,14 +347,17 @@ private:
     int fifoCapacity = 0;
 
     /** What the takes of one rate and channel count use: the FIFO their frames travel through and
-        each slot's pre-roll, committed together (never paged in by the audio thread). */
+        each slot's pre-roll, committed together in one storage (never paged in by the audio
+        thread; one allocation fills the system's large pages best). */
     struct TakeMemory
     {
+        static constexpr size_t numSlots = 2;
+
         TakeMemory (int numChannels, int fifoCapacity, int preRollLength);
 
+        CommittedSamples storage; // the FIFO's frames, then each pre-roll's
         FrameFifo fifo;
-        std::array<CommittedSamples, 2> preRollStorage;
-        std::array<juce::AudioBuffer<float>, 2> preRolls; // referring to preRollStorage
+        std::array<juce::AudioBuffer<float>, numSlots> preRolls; // referring to storage
     };
 
     /** The memory of the takes that begin from now on: replaced by prepare while no block runs. */

@@ -10,7 +10,8 @@ namespace tessaroon
     the audio thread writes into: a page it touched first would make it wait for the system.
 
     Where the system allows, the pages are mapped in one request when the storage is allocated,
-    then written once, which costs a fraction of faulting each page in by writing it.
+    then written once, which costs a fraction of faulting each page in by writing it; storage of a
+    megabyte or more takes the system's large pages where it has them free.
 */
 class CommittedSamples
 {
@@ -33,6 +34,8 @@ private:
 
     float* samples = nullptr;
     size_t numSamples = 0;
+    /** What was mapped, from samples on: whole large pages for large storage. */
+    size_t mappedBytes = 0;
 };
 
 } // namespace tessaroon

@@ -5,12 +5,11 @@
 namespace tessaroon
 {
 
-void FrameFifo::prepare (int newNumChannels, int newCapacity)
+void FrameFifo::prepare (int newNumChannels, int newCapacity, float* newStorage)
 {
     numChannels = std::max (0, newNumChannels);
     capacity = std::max (0, newCapacity);
-    // Committed here, so that the audio thread never waits for the system to map a page.
-    storage = CommittedSamples (static_cast<size_t> (numChannels) * static_cast<size_t> (capacity));
+    storage = newStorage;
     producer = {};
     producer.regionChannels.resize (static_cast<size_t> (numChannels));
     consumer = {};

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "engine/recording/CommittedSamples.h"
-
 #include <juce_audio_basics/juce_audio_basics.h>
 
 #include <atomic>
@@ -12,8 +10,8 @@ namespace tessaroon
 
 /**
     A single-producer, single-consumer FIFO of audio frames: the audio thread pushes, a writer
-    thread pops. Storage is allocated and brought into memory by prepare, never while frames
-    flow.
+    thread pops. Its storage is its owner's, given to prepare: committed memory (CommittedSamples),
+    so that no page is brought into memory while frames flow.
 
     A push never waits. When the FIFO lacks room, the frames that do not fit are owed: the next
     pushes enter that many silent frames first, so the stream keeps its length and later frames
@@ -29,9 +27,10 @@ class FrameFifo
 public:
     FrameFifo() = default;
 
-    /** Allocates room for capacity frames of numChannels; the FIFO is empty and owes nothing.
-        [message, with neither side running] */
-    void prepare (int numChannels, int capacity);
+    /** Holds capacity frames of numChannels in storage, numChannels runs of capacity floats
+        that the caller keeps until the next prepare or the FIFO's end; the FIFO is empty and owes
+        nothing. [message, with neither side running] */
+    void prepare (int numChannels, int capacity, float* storage);
 
     /** Enters the silence still owed, then as many of numFrames new frames as fit, which
         render writes in place: render (juce::AudioBuffer<float>& dest, int offset, int count) is
@@ -107,7 +106,7 @@ private:
                 continue;
 
             for (int c = 0; c < numChannels; ++c)
-                channels[(size_t) c] = storage.get() + static_cast<size_t> (c) * static_cast<size_t> (capacity)
+                channels[(size_t) c] = storage + static_cast<size_t> (c) * static_cast<size_t> (capacity)
                                        + static_cast<size_t> (run[0]);
 
             juce::AudioBuffer<float> dest (channels.data(), numChannels, run[2]);
@@ -123,7 +122,7 @@ private:
     // Set by prepare.
     int numChannels = 0;
     int capacity = 0;
-    CommittedSamples storage; // numChannels runs of capacity frames
+    float* storage = nullptr; // numChannels runs of capacity frames, the owner's
 
     /** The audio thread's own fields, with the count it publishes. */
     struct alignas (64) Producer

@@ -13,6 +13,18 @@ namespace tessaroon
 
 namespace
 {
+    /** A FIFO in storage of its own, as the recorder gives one. */
+    struct OwnedFifo
+    {
+        OwnedFifo (int numChannels, int capacity) : storage (static_cast<size_t> (numChannels * capacity))
+        {
+            fifo.prepare (numChannels, capacity, storage.data());
+        }
+
+        std::vector<float> storage;
+        FrameFifo fifo;
+    };
+
     juce::AudioBuffer<float> numbered (int first, int count)
     {
         juce::AudioBuffer<float> buffer (1, count);
@@ -54,8 +66,8 @@ namespace
     // whole length arrived. Both give up at the deadline, so a broken FIFO fails instead of hanging.
     Received runProducerAndConsumer (const StreamCase& c)
     {
-        FrameFifo fifo;
-        fifo.prepare (2, c.capacity);
+        OwnedFifo owned (2, c.capacity);
+        auto& fifo = owned.fifo;
 
         juce::AudioBuffer<float> stream (2, streamLength);
         for (int i = 0; i < streamLength; ++i)
@@ -114,8 +126,8 @@ namespace
 
 TEST (FrameFifo, framesThatDoNotFitReturnAsSilenceInTheirPlace)
 {
-    FrameFifo fifo;
-    fifo.prepare (1, 4);
+    OwnedFifo owned (1, 4);
+    auto& fifo = owned.fifo;
 
     EXPECT_EQ (fifo.push (numbered (1, 6), 0, 6), 4); // 5 and 6 do not fit
     EXPECT_EQ (fifo.getOverrunCount(), 1);
@@ -128,8 +140,8 @@ TEST (FrameFifo, framesThatDoNotFitReturnAsSilenceInTheirPlace)
 
 TEST (FrameFifo, owedSilenceThatStillDoesNotFitKeepsTheOrder)
 {
-    FrameFifo fifo;
-    fifo.prepare (1, 4);
+    OwnedFifo owned (1, 4);
+    auto& fifo = owned.fifo;
 
     fifo.push (numbered (1, 4), 0, 4);
     EXPECT_EQ (fifo.push (numbered (5, 2), 0, 2), 0); // full: 5 and 6 owed
@@ -145,8 +157,8 @@ TEST (FrameFifo, owedSilenceThatStillDoesNotFitKeepsTheOrder)
 
 TEST (FrameFifo, forgottenSilenceIsNotEntered)
 {
-    FrameFifo fifo;
-    fifo.prepare (1, 2);
+    OwnedFifo owned (1, 2);
+    auto& fifo = owned.fifo;
 
     fifo.push (numbered (1, 3), 0, 3);
     popAll (fifo);
@@ -159,8 +171,8 @@ TEST (FrameFifo, forgottenSilenceIsNotEntered)
 // render function is asked for the first part, then the rest, each at its offset in the push.
 TEST (FrameFifo, framesRenderedInPlaceArriveInOrderAcrossTheWrap)
 {
-    FrameFifo fifo;
-    fifo.prepare (2, 5);
+    OwnedFifo owned (2, 5);
+    auto& fifo = owned.fifo;
     fifo.push (numbered (1, 3), 0, 3);
     popAll (fifo);
 
