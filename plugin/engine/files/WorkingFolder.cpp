@@ -1,5 +1,7 @@
 #include "engine/files/WorkingFolder.h"
 
+#include "engine/files/FolderRemover.h"
+
 namespace tessaroon
 {
 
@@ -24,7 +26,7 @@ WorkingFolder::WorkingFolder (const juce::File& temporaryFolder) : folder (choos
 
 WorkingFolder::~WorkingFolder()
 {
-    folder.deleteRecursively();
+    FolderRemover::remove (folder);
 }
 
 juce::File WorkingFolder::choose (const juce::File& temporaryFolder)

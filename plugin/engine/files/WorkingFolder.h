@@ -25,7 +25,8 @@ public:
         all of "player0", "player1", "recorder0" and "recorder1", i.e. belongs to a running
         instance), empties it and creates the layout. */
     explicit WorkingFolder (const juce::File& temporaryFolder);
-    /** Deletes the folder with everything in it. */
+    /** Deletes the folder with everything in it: its path is free at once, its content is
+        removed in the background (FolderRemover). */
     ~WorkingFolder();
 
     /** The candidate the constructor picks, without touching anything. */

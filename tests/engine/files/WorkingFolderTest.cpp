@@ -1,4 +1,5 @@
 #include <engine/processor/MyPluginProcessor.h>
+#include <engine/files/FolderRemover.h>
 #include <engine/files/WorkingFolder.h>
 
 #include <gtest/gtest.h>
@@ -44,6 +45,8 @@ TEST (WorkingFolder, hasTheLayoutAndIsRemovedWithTheProcessor)
 
     EXPECT_FALSE (folder.exists());
     EXPECT_TRUE (output.existsAsFile());
+    FolderRemover::waitUntilIdle();
+    EXPECT_EQ (temporaryFolder().getNumberOfChildFiles (juce::File::findFilesAndDirectories, "Tessaroon*"), 0);
 }
 
 TEST (WorkingFolder, aSecondInstanceGetsItsOwnFolder)

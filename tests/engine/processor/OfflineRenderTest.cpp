@@ -16,7 +16,7 @@ namespace tessaroon
 
 namespace
 {
-    constexpr double rate = TakeRig::rate;
+    constexpr double renderRate = TakeRig::rate;
     constexpr int blockSize = 512;
     constexpr float loopLevel = 0.125f;
 
@@ -26,7 +26,7 @@ namespace
         file.getParentDirectory().createDirectory();
         auto stream = file.createOutputStream();
         std::unique_ptr<juce::AudioFormatWriter> writer (
-            juce::WavAudioFormat().createWriterFor (stream.release(), rate, 2, 32, {}, 0));
+            juce::WavAudioFormat().createWriterFor (stream.release(), renderRate, 2, 32, {}, 0));
         juce::AudioBuffer<float> audio (2, static_cast<int> (oneBar));
 
         for (int c = 0; c < 2; ++c)
@@ -55,13 +55,13 @@ TEST (OfflineRender, aMinuteRenderedInOneGoSavesEveryTakeExactlyAndStartsWithThe
     head.play (0.0);
     p.setPlayHead (&head);
     p.setNonRealtime (true);
-    p.prepareToPlay (rate, blockSize);
+    p.prepareToPlay (renderRate, blockSize);
 
     // Loaded the moment before the render begins, as a host's project load would.
     p.queueJob (new LoadFile (p.playerJobHost(), writeConstantLoop (output.getSiblingFile ("loop.wav")), 0, -1.0));
 
     // One block past the minute, so that the thirtieth take's boundary falls inside the render.
-    const auto total = static_cast<juce::int64> (60 * rate) + blockSize;
+    const auto total = static_cast<juce::int64> (60 * renderRate) + blockSize;
     juce::AudioBuffer<float> buffer (2, blockSize);
     juce::AudioBuffer<float> firstBeat (2, 24000);
     juce::MidiBuffer midi;
@@ -73,7 +73,7 @@ TEST (OfflineRender, aMinuteRenderedInOneGoSavesEveryTakeExactlyAndStartsWithThe
                 buffer.setSample (c, i, BlockDriver::inputAt (done + i, c));
 
         p.processBlock (buffer, midi);
-        head.advance (blockSize, rate);
+        head.advance (blockSize, renderRate);
 
         if (done < firstBeat.getNumSamples())
             for (int c = 0; c < 2; ++c)
@@ -141,21 +141,21 @@ TEST (OfflineRender, aHostRenderingFasterThanRealTimeWithoutSayingSoHasEveryDrop
     head.play (0.0, 960.0);
     p.setPlayHead (&head);
     constexpr int bigBlock = 4096;
-    p.prepareToPlay (rate, bigBlock);
+    p.prepareToPlay (renderRate, bigBlock);
 
     p.jobPool.addJob ([&] { released.wait (30000); });
 
     juce::AudioBuffer<float> buffer (2, bigBlock);
     juce::MidiBuffer midi;
 
-    for (juce::int64 done = 0; done < static_cast<juce::int64> (15 * rate); done += bigBlock)
+    for (juce::int64 done = 0; done < static_cast<juce::int64> (15 * renderRate); done += bigBlock)
     {
         for (int c = 0; c < 2; ++c)
             for (int i = 0; i < bigBlock; ++i)
                 buffer.setSample (c, i, BlockDriver::inputAt (done + i, c));
 
         p.processBlock (buffer, midi);
-        head.advance (bigBlock, rate);
+        head.advance (bigBlock, renderRate);
     }
 
     head.stop (head.ppq);
