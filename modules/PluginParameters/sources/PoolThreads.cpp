@@ -67,13 +67,21 @@ bool endPoolThreads (juce::ThreadPool& pool, int timeoutMs)
             return false;
 
         // The thread only leaves its loop now, which takes it a few microseconds.
-        while (end->thread.load()->isThreadRunning())
-        {
-            if (msUntil (deadline) == 0)
-                return false;
+        if (! waitForThreadEnd (*end->thread.load(), deadline))
+            return false;
+    }
 
-            std::this_thread::yield();
-        }
+    return true;
+}
+
+bool waitForThreadEnd (const juce::Thread& thread, juce::uint32 deadline)
+{
+    while (thread.isThreadRunning())
+    {
+        if (msUntil (deadline) == 0)
+            return false;
+
+        std::this_thread::yield();
     }
 
     return true;

@@ -14,4 +14,11 @@ namespace PluginParameters
 */
 bool endPoolThreads (juce::ThreadPool& pool, int timeoutMs);
 
+/**
+    Waits until a thread that was asked to end has ended, or until deadline (a
+    juce::Time::getMillisecondCounter() value), looking again at once rather than every 2 ms as
+    juce::Thread's own wait does. Returns false when it still runs at the deadline. [any but the thread]
+*/
+bool waitForThreadEnd (const juce::Thread& thread, juce::uint32 deadline);
+
 } // namespace PluginParameters

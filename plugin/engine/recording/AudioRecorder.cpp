@@ -57,8 +57,6 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
     if (! writer.isRunning())
         writer.start();
 
-    const auto preRollLength = static_cast<int> (std::ceil (preRollSeconds * newSampleRate));
-
     if (newSampleRate == sampleRate && newMaxChannels == maxChannels && newMaxBlockSize == maxBlockSize
         && capacity == fifoCapacity)
         return;
@@ -73,6 +71,7 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
     sampleRate = newSampleRate;
     maxBlockSize = std::max (1, newMaxBlockSize);
     maxChannels = std::max (maxChannels, newMaxChannels);
+    const auto preRollLength = static_cast<int> (std::ceil (preRollSeconds * newSampleRate));
 
     if (moreChannels || capacity != fifoCapacity || memory == nullptr || preRollLength != memory->preRolls[0].getNumSamples())
         replaceMemory (maxChannels, capacity, preRollLength);

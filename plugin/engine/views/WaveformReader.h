@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_audio_utils/juce_audio_utils.h>
+#include <PoolThreads.h>
 
-#include <thread>
+#include <juce_audio_utils/juce_audio_utils.h>
 
 namespace tessaroon
 {
@@ -25,10 +25,7 @@ public:
         auto& thread = getTimeSliceThread();
         thread.signalThreadShouldExit();
         thread.notify();
-        const auto deadline = juce::Time::getMillisecondCounter() + endingWaitMs;
-
-        while (thread.isThreadRunning() && juce::Time::getMillisecondCounter() < deadline)
-            std::this_thread::yield();
+        PluginParameters::waitForThreadEnd (thread, juce::Time::getMillisecondCounter() + endingWaitMs);
     }
 
 private:
