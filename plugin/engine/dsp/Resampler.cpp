@@ -1,7 +1,7 @@
 #include "engine/dsp/Resampler.h"
 
 #include "engine/dsp/Rounding.h"
-#include "engine/processor/JobLane.h"
+#include "engine/threads/JobLane.h"
 
 #include <soxr.h>
 

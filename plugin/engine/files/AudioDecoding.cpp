@@ -3,7 +3,7 @@
 #include "engine/files/DecodedFrames.h"
 #include "engine/files/FlacDecoding.h"
 #include "engine/files/VorbisDecoding.h"
-#include "engine/processor/JobLane.h"
+#include "engine/threads/JobLane.h"
 
 #include <limits>
 #include <vector>

@@ -1,6 +1,6 @@
 #include "engine/files/DecodedFrames.h"
 
-#include "engine/processor/JobLane.h"
+#include "engine/threads/JobLane.h"
 
 namespace tessaroon
 {

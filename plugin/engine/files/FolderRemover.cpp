@@ -1,6 +1,6 @@
 #include "engine/files/FolderRemover.h"
 
-#include "engine/processor/WorkerThread.h"
+#include "engine/threads/WorkerThread.h"
 
 #include <condition_variable>
 #include <deque>

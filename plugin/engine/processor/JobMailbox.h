@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/processor/StopRecorder.h"
-#include "engine/processor/WorkerThread.h"
+#include "engine/threads/WorkerThread.h"
 
 #include <juce_core/juce_core.h>
 

@@ -5,7 +5,7 @@
 #include "engine/timing/HostTransport.h"
 #include "engine/timing/TempoGrid.h"
 #include "engine/recording/InputRing.h"
-#include "engine/processor/JobLane.h"
+#include "engine/threads/JobLane.h"
 #include "engine/processor/JobMailbox.h"
 #include "engine/processor/LoopPlayback.h"
 #include "engine/processor/LoopPlaybackHost.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/processor/JobLane.h"
+#include "engine/threads/JobLane.h"
 #include "engine/processor/PlayerJobHost.h"
 
 #include <juce_core/juce_core.h>

@@ -1,7 +1,7 @@
 #include "engine/processor/StopRecorder.h"
 
 #include "engine/files/CheckedFileOutput.h"
-#include "engine/processor/JobLane.h"
+#include "engine/threads/JobLane.h"
 
 namespace tessaroon
 {

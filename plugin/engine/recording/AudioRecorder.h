@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/processor/WorkerThread.h"
+#include "engine/threads/WorkerThread.h"
 #include "engine/recording/CommittedSamples.h"
 #include "engine/recording/FrameFifo.h"
 #include "engine/recording/SignalDetector.h"

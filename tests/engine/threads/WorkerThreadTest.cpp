@@ -1,7 +1,7 @@
 // The engine's own threads end on request: stop wakes the loop from a wait however long, and
 // returns once the loop has returned, so an instance that goes never waits a fixed time for them.
 
-#include <engine/processor/WorkerThread.h>
+#include <engine/threads/WorkerThread.h>
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "engine/processor/JobLane.h"
+#include "engine/threads/JobLane.h"
 
 #include <PoolThreads.h>
 

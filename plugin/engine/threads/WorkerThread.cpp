@@ -1,4 +1,4 @@
-#include "engine/processor/WorkerThread.h"
+#include "engine/threads/WorkerThread.h"
 
 #include <pthread.h>
 #include <sched.h>

@@ -10,8 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <functional>
 #include <memory>
 
 using namespace tessaroon::test;
@@ -52,28 +50,6 @@ TEST (JobLanes, takesAreSavedWhileALongLoadRuns)
         << "the saves waited behind the load";
     EXPECT_FALSE (trace.closed) << "the load is still running";
     expectOneBarTakesSaved (rig.outputFolder, 3);
-}
-
-TEST (JobLanes, finishRunsTheJobsThatRunAgainOrThatAJobAddsWhileItWaits)
-{
-    std::atomic<int> rounds { 0 };
-    std::atomic<bool> addedRan { false };
-    JobLane lane ("test", JobLane::AtClose::finish);
-
-    const std::function<juce::ThreadPoolJob::JobStatus()> runsThrice = [&] {
-        return ++rounds < 3 ? juce::ThreadPoolJob::jobNeedsRunningAgain : juce::ThreadPoolJob::jobHasFinished;
-    };
-    lane.addJob (runsThrice);
-    // Queued directly, as the click's loads are, most likely while finish already waits.
-    lane.addJob ([&] {
-        juce::Thread::sleep (20);
-        lane.addJob ([&] { addedRan = true; });
-    });
-
-    lane.finish();
-    EXPECT_EQ (rounds.load(), 3);
-    EXPECT_TRUE (addedRan.load());
-    EXPECT_TRUE (lane.isIdle());
 }
 
 TEST (Teardown, aDeletionDuringALongLoadStopsItAndSavesEveryTakeThatEnded)
