@@ -278,6 +278,11 @@ TEST (PlayerState, aStateNamingAMissingFileKeepsItsNameAndPlaysItOnceTheFileIsTh
 
         saved = stateOf (first);
         EXPECT_EQ (xmlOf (saved)->getStringAttribute ("playerFileName"), later.getFullPathName());
+
+        // A load of the user's own replaces it, as any load does.
+        const auto other = writeAudio (documents ("music/other.wav"), makeAudio (2, 4800, ramp), 48000.0);
+        loadInto (first, other, 1);
+        EXPECT_EQ (xmlOf (stateOf (first))->getStringAttribute ("playerFileName"), other.getFullPathName());
     }
 
     writeAudio (later, makeAudio (2, 96000, ramp), 48000.0);
