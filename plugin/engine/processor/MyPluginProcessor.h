@@ -787,8 +787,7 @@ private:
         std::unique_ptr<AudioPlayer> player;
         int length = 0;
     };
-    /** Decodes and converts the audio of a load into the file of `slot` and opens it; a state save
-        may read the current slot's file meanwhile. [job, under lock] */
+    /** Decodes and converts the audio of a load into the file of `slot` and opens it. [job, under lock] */
     DecodedLoop decodeIntoSlot (const juce::File& file, std::unique_ptr<juce::InputStream> stream, int slot);
     /** The current slot's audio as text for the state, when it can be read whole now: `lock` is
         free, or a load holds it that leaves the current slot alone. [under stateLock] */
@@ -799,8 +798,6 @@ private:
         [job, under lock and stateLock] */
     void takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> player, int idle, const juce::File& file, int length,
                                int undoable, int bars, double tempo, LoadedFrom from);
-    /** Marks the slot the running load leaves alone (-1: none any more). [job, under lock] */
-    void setSlotLeftAlone (int slot);
     /** Whether a bulk change came after the one stamp names. [under stateLock] */
     bool isOvertaken (BulkChangeStamp stamp) const noexcept;
     /** A finished load clears the take-loading toggles, whatever became of it. [job] */
@@ -820,7 +817,8 @@ private:
     /** Counts the bulk changes that asked for a player reload; under stateLock. */
     juce::uint32 bulkChanges = 0;
     /** The slot a load leaves alone while it decodes into the other one holding `lock` (-1: none),
-        so that a state save may read that slot's file meanwhile. Under stateLock. */
+        so that a state save may read that slot's file meanwhile: the load changes the slots only
+        once it holds stateLock, which the save holds while it reads. Under stateLock. */
     int slotLeftAloneByLoad = -1;
     /** playerFileName and playerFileContent are what the latest state named and carried, and the
         player does not play that loop: its reload is still to come or to switch in, or it failed

@@ -273,15 +273,26 @@ MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file,
     beginSlotChange(); // replaced loops leave the slot files before one is written again
 
     const int idle = 1 - currentPlayer;
+
+    {
+        // The decode writes only the idle slot: a state saved meanwhile may still read the loop
+        // that plays, although this load holds the lock.
+        const juce::ScopedLock sl (stateLock);
+        slotLeftAloneByLoad = 1 - idle;
+    }
+
+    // The file work runs without stateLock, so a state set or saved meanwhile does not wait for it.
     auto decoded = decodeIntoSlot (file, std::move (stream), idle);
+
+    // From here on the slots may change.
+    const juce::ScopedLock sl (stateLock);
+    slotLeftAloneByLoad = -1;
 
     if (decoded.result.failed())
         return { LoadOutcome::failed, decoded.result };
 
     // A state set while the audio was decoded brings its own reload: this one must not write
     // its bars and names over that state's.
-    const juce::ScopedLock sl (stateLock);
-
     if (isOvertaken (stamp))
         return { LoadOutcome::overtaken };
 
@@ -298,11 +309,6 @@ MyPluginProcessor::DecodedLoop MyPluginProcessor::decodeIntoSlot (const juce::Fi
     const auto target = emptyIdleSlot (slot);
     target.deleteFile();
 
-    // The file work runs without stateLock, so a state set meanwhile does not wait for it; it
-    // writes only this slot, so a state saved meanwhile may still read the loop that plays. The
-    // mark goes under stateLock, before anything can change the current slot.
-    setSlotLeftAlone (currentPlayer);
-    const juce::ScopeGuard readable { [this] { setSlotLeftAlone (-1); } };
     auto pieces = stream != nullptr ? AudioPieces (formatManager, std::move (stream)) : AudioPieces (formatManager, file);
 
     if (pieces.getResult().wasOk() && pieces.getSampleRate() != sampleRate)
@@ -319,12 +325,6 @@ MyPluginProcessor::DecodedLoop MyPluginProcessor::decodeIntoSlot (const juce::Fi
         return { juce::Result::fail ("its copy in the working folder could not be read back"), nullptr, 0 };
 
     return { juce::Result::ok(), std::move (player), written.frames };
-}
-
-void MyPluginProcessor::setSlotLeftAlone (int slot)
-{
-    const juce::ScopedLock sl (stateLock);
-    slotLeftAloneByLoad = slot;
 }
 
 void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> player, int idle, const juce::File& file,
