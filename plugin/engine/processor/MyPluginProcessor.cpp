@@ -647,10 +647,12 @@ void MyPluginProcessor::setPendingOutputFile (const juce::File& file)
     outputFileChanged = true;
 }
 
-juce::File MyPluginProcessor::getDragAndDropFolder()
+WaveformHost::DragAndDropFolder MyPluginProcessor::getDragAndDropFolder()
 {
-    return dragAndDropRootFor (dragAndDropFolder, working->dragAndDropRoot())
-        .getChildFile (juce::Time::getCurrentTime().formatted ("%Y_%m_%d_%H_%M_%S"));
+    const auto workingRoot = working->dragAndDropRoot();
+    const auto root = dragAndDropRootFor (dragAndDropFolder, workingRoot);
+    return { root.getChildFile (juce::Time::getCurrentTime().formatted ("%Y_%m_%d_%H_%M_%S")),
+             root == workingRoot ? DragAndDropRoot::workingFolder : DragAndDropRoot::chosenFolder };
 }
 
 bool MyPluginProcessor::queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished)

@@ -261,8 +261,8 @@ public:
     bool takesSavedAutomatically() const noexcept;
     /** A folder for one drag-and-drop copy, not created: <root>/<local time to the second>, the
         root being <dragAndDropFolder>/"Tessaroon-DragAndDrop" when a folder is chosen, else the
-        working folder's "DragAndDrop". [message] */
-    juce::File getDragAndDropFolder() override;
+        working folder's "DragAndDrop"; with the root it lies below. [message] */
+    DragAndDropFolder getDragAndDropFolder() override;
 
     /** The name the next save gets: a take save's while the take cycle saves takes by itself
         (autoSaveOnEnd, autoSaveOnStop or rec1Save on), else a Save button's. [any thread] */
