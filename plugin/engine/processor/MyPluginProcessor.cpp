@@ -606,7 +606,7 @@ juce::File MyPluginProcessor::getOutputFile (const juce::File& folder, int bars,
                                overwriteExisting);
 }
 
-juce::File MyPluginProcessor::claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const
+OutputClaim MyPluginProcessor::claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const
 {
     jassert (! AudioThreadScope::isActive());
     const auto settings = namingSettings();
@@ -666,7 +666,7 @@ bool MyPluginProcessor::requestTakeJob (const StopRecorder::Request& request)
     return requestJob (JobRequest::closeTake (request));
 }
 
-juce::File MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwriteExisting)
+OutputClaim MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwriteExisting)
 {
     return tessaroon::claimOutputFile (getOutputFolder (bpm), getFileNamePrefix(), getFileNameSuffix (bars, bpm),
                                        tessaroon::Numbering::alwaysFrom000, overwriteExisting);

@@ -555,7 +555,7 @@ namespace
             return true;
         }
 
-        juce::File claimTakeFile (int bars, double, bool overwrite) override
+        OutputClaim claimTakeFile (int bars, double, bool overwrite) override
         {
             return claimOutputFile (folder, "take", "(" + juce::String (bars) + ").wav", Numbering::alwaysFrom000, overwrite);
         }
