@@ -627,6 +627,8 @@ private:
     static BusesProperties busLayout();
     void migrateOldSettingsFolder();
     void setUpViews();
+    /** Why the working folder is not ready, for the status line; empty when it is. [any] */
+    juce::String workingFolderTrouble() const;
 
     //==============================================================================
     // Block processing (MyPluginProcessorAudio.cpp).
