@@ -223,6 +223,9 @@ TEST (PlayerState, aLoopThatCannotLoadLeavesThePlayerAloneAndGoesBackIntoTheNext
 
     const auto missing = documents ("gone.wav").getFullPathName();
     const auto missingNotLoaded = missing + " not loaded: the file does not exist";
+    const auto noAudio = documents ("music/notes.wav").getFullPathName();
+    ASSERT_TRUE (juce::File (noAudio).replaceWithText ("not audio at all"));
+    const auto noAudioNotLoaded = noAudio + " not loaded: ";
     const Case cases[] {
         { "a negative size", "", "-1.abcd", "The loop in the state not loaded: the audio text in the state is damaged" },
         { "a size far beyond the text", "", "2000000000.abcd", "The loop in the state not loaded: the audio text in the state is damaged" },
@@ -230,6 +233,7 @@ TEST (PlayerState, aLoopThatCannotLoadLeavesThePlayerAloneAndGoesBackIntoTheNext
         { "text that is no audio, naming a missing file", missing.toRawUTF8(), "4.AAAAAA", "The loop in the state not loaded: it is not audio" },
         { "no text and a missing file", missing.toRawUTF8(), "", missingNotLoaded.toRawUTF8() },
         { "a relative name", "music/loop.wav", "", "music/loop.wav not loaded: the file does not exist" },
+        { "a file that is no audio", noAudio.toRawUTF8(), "", noAudioNotLoaded.toRawUTF8() },
     };
 
     for (const auto& c : cases)
