@@ -3,15 +3,29 @@
 #include "engine/files/PrivateFolder.h"
 #include "engine/threads/WorkerThread.h"
 
+#include <ftw.h>
+
 #include <condition_variable>
+#include <cstdio>
 #include <deque>
 #include <mutex>
+#include <string>
 
 namespace tessaroon
 {
 
 namespace
 {
+    /** Removes path and everything below it, links themselves and not what they point at. It
+        walks with the system alone: the thread may still be at it while the plug-in's library
+        is unloaded, when JUCE's own statics (its leak counters in a debug build) may be gone. */
+    void removeTree (const char* path)
+    {
+        constexpr int openFolders = 16;
+        ::nftw (path, [] (const char* entry, const struct stat*, int, struct FTW*) { std::remove (entry); return 0; },
+                openFolders, FTW_DEPTH | FTW_PHYS);
+    }
+
     /** The process's one removal thread, started with the first removal. Destroyed when the
         plug-in's library is unloaded or the program ends, once its queue is done. */
     class Removals
@@ -25,11 +39,11 @@ namespace
 
         ~Removals() { thread.stop(); }
 
-        void queue (juce::File folder)
+        void queue (const juce::File& folder)
         {
             {
                 const std::lock_guard<std::mutex> sl (lock);
-                pending.push_back (std::move (folder));
+                pending.push_back (folder.getFullPathName().toStdString());
 
                 if (! thread.isRunning())
                     thread.start();
@@ -53,7 +67,7 @@ namespace
         {
             for (;;)
             {
-                juce::File next;
+                std::string next;
                 {
                     std::unique_lock<std::mutex> sl (lock);
                     removing = ! pending.empty();
@@ -74,13 +88,13 @@ namespace
                     pending.pop_front();
                 }
 
-                next.deleteRecursively();
+                removeTree (next.c_str());
             }
         }
 
         std::mutex lock;
         std::condition_variable idle;
-        std::deque<juce::File> pending; // guarded by lock
+        std::deque<std::string> pending; // guarded by lock
         bool removing = false;          // guarded by lock
         WorkerThread thread { "Folder removal", [this] { loop(); } };
     };

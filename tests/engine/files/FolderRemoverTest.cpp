@@ -55,6 +55,23 @@ TEST (FolderRemover, removesEveryQueuedFolderAndIgnoresAMissingOne)
     EXPECT_EQ (removalRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
 }
 
+TEST (FolderRemover, removesLinksButNotWhatTheyPointAt)
+{
+    // A link in the working folder (a loop dragged there as a link, say) must not take the
+    // user's folder with it.
+    const auto users = removalRoot().getChildFile ("users");
+    ASSERT_TRUE (users.createDirectory());
+    ASSERT_TRUE (users.getChildFile ("keep.wav").replaceWithText ("audio"));
+    const auto folder = filledFolder ("Tessaroon");
+    ASSERT_EQ (::symlink (users.getFullPathName().toRawUTF8(), folder.getChildFile ("inner/link").getFullPathName().toRawUTF8()), 0);
+
+    FolderRemover::remove (folder);
+    FolderRemover::waitUntilIdle();
+
+    EXPECT_EQ (removalRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
+    EXPECT_EQ (users.getChildFile ("keep.wav").loadFileAsString(), "audio");
+}
+
 TEST (FolderRemover, neverLandsOnAnEntryAlreadyAtTheAsideName)
 {
     // What may stand at the aside name: another removal's folder, emptied but not yet gone (a
