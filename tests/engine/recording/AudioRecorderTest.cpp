@@ -170,6 +170,26 @@ TEST (AudioRecorder, fullTakeClosesByItself)
     EXPECT_FALSE (recorder.stop (generation));
 }
 
+TEST (AudioRecorder, aFullTakeTakesNoMoreInputWhileItsWriterClosesIt)
+{
+    // The blocks go on after a take reached its length, until the next take begins, while the
+    // writer completes and closes the full take.
+    AudioRecorder recorder;
+    RecorderRig rig (recorder);
+
+    const auto generation = rig.start (4800);
+    ASSERT_EQ (rig.feed (4800, 256), 4800);
+
+    for (const auto end = juce::Time::getMillisecondCounter() + 10000;
+         recorder.getState() != AudioRecorder::State::idle && juce::Time::getMillisecondCounter() < end;)
+        ASSERT_EQ (rig.feed (256, 256), 0);
+
+    ASSERT_EQ (recorder.waitUntilClosed (generation, 10000), Outcome::complete);
+    const auto take = readWav (recorder.getTakeFile (generation));
+    ASSERT_TRUE (take.has_value());
+    EXPECT_EQ (take->getNumSamples(), 4800);
+}
+
 TEST (AudioRecorder, defaultBitDepthTakeHasFullLength)
 {
     AudioRecorder recorder;
