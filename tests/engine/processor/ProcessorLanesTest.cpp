@@ -26,7 +26,7 @@ namespace
     void startLongLoad (TakeRig& rig, StallTrace& trace)
     {
         auto& p = rig.processor;
-        p.autoSaveOnEnd = true;
+        rig.set (MyPluginProcessor::autoSaveOnEndIndex, true);
         rig.driver.keepUpWithJobs = false;
         p.formatManager.registerFormat (new StallingAudioFormat (trace), false);
         const auto file = StallingAudioFormat::writeFile (rig.outputFolder.getSiblingFile ("long.stall"));
