@@ -1,5 +1,6 @@
 #include "engine/files/FolderRemover.h"
 
+#include "engine/files/PrivateFolder.h"
 #include "engine/threads/WorkerThread.h"
 
 #include <condition_variable>
@@ -90,12 +91,20 @@ void FolderRemover::remove (const juce::File& folder)
     if (! folder.exists())
         return;
 
-    const auto aside = folder.getParentDirectory().getNonexistentChildFile (folder.getFileName() + "-removed", "", false);
+    // The folder moves into an aside folder made for it alone: renamed straight onto a free
+    // name, it would replace whatever empty folder another removal or instance put there meanwhile.
+    const auto aside = makePrivateFolder (folder.getParentDirectory(), folder.getFileName() + "-removed");
 
-    if (folder.moveFileTo (aside))
-        Removals::get().queue (aside);
-    else
-        folder.deleteRecursively();
+    if (aside.result.wasOk() && folder.moveFileTo (aside.folder.getChildFile (folder.getFileName())))
+    {
+        Removals::get().queue (aside.folder);
+        return;
+    }
+
+    if (aside.result.wasOk())
+        aside.folder.deleteFile(); // still empty
+
+    folder.deleteRecursively();
 }
 
 void FolderRemover::waitUntilIdle()

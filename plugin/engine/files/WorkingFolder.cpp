@@ -1,54 +1,51 @@
 #include "engine/files/WorkingFolder.h"
 
 #include "engine/files/FolderRemover.h"
+#include "engine/files/PrivateFolder.h"
 
 namespace tessaroon
 {
 
 namespace
 {
-    const juce::StringArray instanceMarkers { "player0", "player1", "recorder0", "recorder1" };
-
-    bool belongsToRunningInstance (const juce::File& candidate)
+    juce::Result withPath (const juce::File& file, const juce::Result& created)
     {
-        for (const auto& marker : instanceMarkers)
-            if (! candidate.getChildFile (marker).exists())
-                return false;
+        if (created.wasOk())
+            return created;
 
-        return true;
+        return juce::Result::fail ("cannot create " + file.getFullPathName() + ": " + created.getErrorMessage());
     }
 }
 
-WorkingFolder::WorkingFolder (const juce::File& temporaryFolder) : folder (choose (temporaryFolder))
+WorkingFolder::WorkingFolder (const juce::File& temporaryFolder)
 {
-    create();
+    auto claimed = makePrivateFolder (temporaryFolder, "Tessaroon");
+    made = claimed.result.wasOk();
+    folder = made ? claimed.folder : juce::File ("/dev/null").getChildFile ("Tessaroon");
+    status = made ? createLayout() : claimed.result;
 }
 
 WorkingFolder::~WorkingFolder()
 {
-    FolderRemover::remove (folder);
+    if (made)
+        FolderRemover::remove (folder);
 }
 
-juce::File WorkingFolder::choose (const juce::File& temporaryFolder)
+juce::Result WorkingFolder::createLayout() const
 {
-    auto candidate = temporaryFolder.getChildFile ("Tessaroon");
-
-    for (int n = 2; belongsToRunningInstance (candidate); ++n)
-        candidate = temporaryFolder.getChildFile ("Tessaroon" + juce::String (n));
-
-    return candidate;
-}
-
-void WorkingFolder::create() const
-{
-    folder.deleteRecursively();
-    folder.createDirectory();
-
     for (const auto* name : { dragAndDropName, "player0", "player1", "recorder0", "recorder1", "undos" })
-        folder.getChildFile (name).createDirectory();
+    {
+        const auto sub = folder.getChildFile (name);
+
+        if (const auto created = withPath (sub, sub.createDirectory()); created.failed())
+            return created;
+    }
 
     for (int i = 0; i < 2; ++i)
-        recorderFile (i).create();
+        if (const auto created = withPath (recorderFile (i), recorderFile (i).create()); created.failed())
+            return created;
+
+    return juce::Result::ok();
 }
 
 juce::File WorkingFolder::recorderFile (int index) const

@@ -12,6 +12,11 @@ namespace tessaroon
     Layout: "DragAndDrop", "player0", "player1", "recorder0", "recorder1" (each recorder folder
     with an empty "recording.wav") and "undos".
 
+    The folder is always one this instance made: another instance's folder, a folder left by a
+    process that was killed, or anything else of the same name is skipped and never emptied or
+    written into. When no folder can be made, the paths lead below /dev/null, where nothing can be
+    created or opened, so that every file operation on them fails and reports itself.
+
     Created on the constructing thread, removed by the destructor; the paths may be read from any
     thread while the object lives.
 */
@@ -21,16 +26,16 @@ public:
     /** The sub-folder of drag-and-drop copies inside the working folder. */
     static constexpr const char* dragAndDropName = "DragAndDrop";
 
-    /** Picks <temporaryFolder>/"Tessaroon" (or "Tessaroon2", "Tessaroon3" … while a candidate holds
-        all of "player0", "player1", "recorder0" and "recorder1", i.e. belongs to a running
-        instance), empties it and creates the layout. */
+    /** Makes a new folder <temporaryFolder>/"Tessaroon" (or "Tessaroon2", "Tessaroon3" … when the
+        name is taken, whatever holds it) that only this user may enter, and creates the layout
+        in it. */
     explicit WorkingFolder (const juce::File& temporaryFolder);
-    /** Deletes the folder with everything in it: its path is free at once, its content is
-        removed in the background (FolderRemover). */
+    /** Deletes the folder with everything in it when this instance made one: its path is free at
+        once, its content is removed in the background (FolderRemover). */
     ~WorkingFolder();
 
-    /** The candidate the constructor picks, without touching anything. */
-    static juce::File choose (const juce::File& temporaryFolder);
+    /** Ok when the folder and its layout were made; else why not, with the system's reason. */
+    const juce::Result& getStatus() const noexcept { return status; }
 
     const juce::File& getFolder() const noexcept { return folder; }
     /** <folder>/"recorder<index>"/"recording.wav". */
@@ -41,9 +46,11 @@ public:
     juce::File dragAndDropRoot() const;
 
 private:
-    void create() const;
+    juce::Result createLayout() const;
 
     juce::File folder;
+    bool made = false; ///< the folder is this instance's, to be removed with it
+    juce::Result status { juce::Result::ok() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WorkingFolder)
 };

@@ -103,6 +103,13 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
     working = std::make_unique<WorkingFolder> (juce::File::getSpecialLocation (juce::File::tempDirectory));
     workingFolder = working->getFolder();
 
+    // The instance goes on without one: every take, load and copy then fails and says so.
+    if (const auto trouble = workingFolderTrouble(); trouble.isNotEmpty())
+    {
+        juce::Logger::writeToLog (trouble);
+        setStatusText (trouble);
+    }
+
     takeCycle.setTakeFiles (working->recorderFile (0), working->recorderFile (1));
 
     for (size_t i = 0; i < recordingThumbnails.size(); ++i)
@@ -151,6 +158,12 @@ void MyPluginProcessor::setUpViews()
         playingView->setHost (this, i);
         recordingThumbnails[static_cast<size_t> (i)].setHost (this, i);
     }
+}
+
+juce::String MyPluginProcessor::workingFolderTrouble() const
+{
+    const auto& status = working->getStatus();
+    return status.wasOk() ? juce::String() : "Working folder not ready: " + status.getErrorMessage();
 }
 
 void MyPluginProcessor::migrateOldSettingsFolder()
@@ -785,10 +798,14 @@ void MyPluginProcessor::setEditorFactory (EditorFactory factory) noexcept
 
 juce::AudioProcessorEditor* MyPluginProcessor::createEditor()
 {
-    if (auto* factory = editorFactory.load())
-        return factory (*this);
+    auto* factory = editorFactory.load();
+    auto* editor = factory != nullptr ? factory (*this) : new juce::GenericAudioProcessorEditor (*this);
 
-    return new juce::GenericAudioProcessorEditor (*this);
+    // An editor shows the notices that come after it opens: each one is told of a missing folder.
+    if (const auto trouble = workingFolderTrouble(); trouble.isNotEmpty())
+        setStatusText (trouble);
+
+    return editor;
 }
 
 bool MyPluginProcessor::isBusesLayoutSupported (const BusesLayout& layout) const

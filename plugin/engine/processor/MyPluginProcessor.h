@@ -648,6 +648,8 @@ private:
     static BusesProperties busLayout();
     void migrateOldSettingsFolder();
     void setUpViews();
+    /** Why the working folder is not ready, for the status line; empty when it is. [any] */
+    juce::String workingFolderTrouble() const;
 
     //==============================================================================
     // Block processing (MyPluginProcessorAudio.cpp).
@@ -793,8 +795,6 @@ private:
         LoadOutcome outcome;
         juce::Result reason = juce::Result::ok();
     };
-    /** What becomes of the audio text a state carried when its load failed. */
-    enum class Carried { keep, drop };
     /** loadFile with the reload's stamp: the parameter writes of a load hold stateLock, and a
         stamped load that a later bulk change overtook makes none. [job] */
     bool loadStamped (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars, double tempo,
@@ -803,16 +803,29 @@ private:
         stateLock), then takes it over. [job, under lock] */
     LoadResult fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars,
                              double tempo, BulkChangeStamp stamp);
-    /** Says in the log and the status text that the audio `source` names was not loaded, and why. [job] */
+    /** Says in the log and the status text that a take did not go into the player, and why. [job] */
+    void takeNotHandedOver (const juce::Result& reason);
+    /** Says in the log and the status text that the audio `source` names was not loaded, and why.
+        The player, its name and its audio text stay as they were. [job] */
     void loadFailed (const juce::String& source, const juce::Result& reason);
-    /** After a failed load (unless a later bulk change overtook it): playerFileName names what the
-        current slot really holds, and the state's audio text goes when it was the audio that
-        failed. [job, under lock] */
-    void forgetFailedLoad (BulkChangeStamp stamp, Carried carried);
+    /** A load's audio in its slot: the player on the slot's file and its length, or why not. */
+    struct DecodedLoop
+    {
+        juce::Result result = juce::Result::ok();
+        std::unique_ptr<AudioPlayer> player;
+        int length = 0;
+    };
+    /** Decodes and converts the audio of a load into the file of `slot` and opens it. [job, under lock] */
+    DecodedLoop decodeIntoSlot (const juce::File& file, std::unique_ptr<juce::InputStream> stream, int slot);
+    /** The current slot's audio as text for the state, when it can be read whole now: `lock` is
+        free, or a load holds it that leaves the current slot alone. [under stateLock] */
+    std::optional<juce::String> currentLoopAsText();
+    /** Where a load's audio came from: a file, or the audio text of a state. */
+    enum class LoadedFrom { file, text };
     /** The idle slot's new player with its bars and tempo; switches to it now when stopped.
         [job, under lock and stateLock] */
     void takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> player, int idle, const juce::File& file, int length,
-                               int undoable, int bars, double tempo);
+                               int undoable, int bars, double tempo, LoadedFrom from);
     /** Whether a bulk change came after the one stamp names. [under stateLock] */
     bool isOvertaken (BulkChangeStamp stamp) const noexcept;
     /** A finished load clears the take-loading toggles, whatever became of it. [job] */
@@ -831,6 +844,17 @@ private:
     juce::CriticalSection stateLock;
     /** Counts the bulk changes that asked for a player reload; under stateLock. */
     juce::uint32 bulkChanges = 0;
+    /** The slot a load leaves alone while it decodes into the other one holding `lock` (-1: none),
+        so that a state save may read that slot's file meanwhile: the load changes the slots only
+        once it holds stateLock, which the save holds while it reads. Under stateLock. */
+    int slotLeftAloneByLoad = -1;
+    /** playerFileName and playerFileContent are what the latest state named and carried, and the
+        player does not play that loop: its reload is still to come or to switch in, or it failed
+        (a missing file, audio that does not load). Saves then write both back as the state gave
+        them. Set by a bulk change that names or carries a loop (under stateLock); cleared as soon
+        as the engine names the player's loop itself (a load, a switch, a take, a clear, a save).
+        Read under stateLock. */
+    std::atomic<bool> stateLoopStands { false };
     /** Guards the strings other threads read: playerFileName, playerFileContent, fileName,
         content, outputFolder (their parameters take it for every write, state loads included),
         the latched naming settings, the slots' names, statusText. Never held while taking

@@ -634,6 +634,8 @@ void MyPluginProcessor::switchedTo (int slot) noexcept
     appliedShift = 0;
     currentPlayer = slot;
     playerSwitchPending = false;
+    // The state's audio text is the loop that played until now: the next save reads the new one.
+    contentClearRequested = true;
     fileNameFromSlot = slot;
     playerFileChanged = true;
 }
@@ -667,6 +669,7 @@ void MyPluginProcessor::takeLoadedTo (int slot, int bars)
 
     playerSwitchPending = false;
     currentPlayer = slot;
+    contentClearRequested = true;
     fileNameFromSlot = -1;
     playerFileChanged = true;
 }

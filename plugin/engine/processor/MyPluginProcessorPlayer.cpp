@@ -237,11 +237,10 @@ bool MyPluginProcessor::loadStamped (juce::File& file, std::unique_ptr<juce::Inp
         ended = fillIdleSlot (file, std::move (stream), undoable, bars, tempo, stamp);
     }
 
+    // A failed load changes nothing: the player keeps its loop, and the name and audio text a
+    // state gave stay for its next save.
     if (ended.outcome == LoadOutcome::failed)
-    {
         loadFailed (source, ended.reason);
-        forgetFailedLoad (stamp, fromStream ? Carried::drop : Carried::keep);
-    }
 
     // An overtaken reload leaves the toggles as the later state set them.
     if (ended.outcome != LoadOutcome::overtaken)
@@ -257,29 +256,6 @@ void MyPluginProcessor::loadFailed (const juce::String& source, const juce::Resu
     setStatusText (message);
 }
 
-void MyPluginProcessor::forgetFailedLoad (BulkChangeStamp stamp, Carried carried)
-{
-    const juce::ScopedLock sl (stateLock);
-
-    // A later state brings its own loop and name.
-    if (isOvertaken (stamp))
-        return;
-
-    juce::String held;
-
-    if (const int slot = currentPlayer; loopPlayback.getPlayer (slot) != nullptr)
-    {
-        const juce::ScopedLock text (stringLock);
-        held = slotFileNames[static_cast<size_t> (slot)];
-    }
-
-    if (getPlayerFileName() != held)
-        setPlayerFileName (held);
-
-    if (carried == Carried::drop)
-        setPlayerFileContent ({});
-}
-
 MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream,
                                                                int undoable, int bars, double tempo, BulkChangeStamp stamp)
 {
@@ -288,25 +264,51 @@ MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file,
 
         if (isOvertaken (stamp))
             return { LoadOutcome::overtaken };
-
-        if (stream == nullptr)
-        {
-            setPlayerFileContent ({});
-        }
-        else if (! file.existsAsFile())
-        {
-            setPlayerFileName ({});
-            file = juce::File();
-        }
     }
+
+    // The audio a state carries names its file only while that file is there.
+    const auto from = stream != nullptr ? LoadedFrom::text : LoadedFrom::file;
+    const bool sourceGone = from == LoadedFrom::text && ! file.existsAsFile();
 
     beginSlotChange(); // replaced loops leave the slot files before one is written again
 
     const int idle = 1 - currentPlayer;
-    const auto target = emptyIdleSlot (idle);
+
+    {
+        // The decode writes only the idle slot: a state saved meanwhile may still read the loop
+        // that plays, although this load holds the lock.
+        const juce::ScopedLock sl (stateLock);
+        slotLeftAloneByLoad = 1 - idle;
+    }
+
+    // The file work runs without stateLock, so a state set or saved meanwhile does not wait for it.
+    auto decoded = decodeIntoSlot (file, std::move (stream), idle);
+
+    // From here on the slots may change.
+    const juce::ScopedLock sl (stateLock);
+    slotLeftAloneByLoad = -1;
+
+    if (decoded.result.failed())
+        return { LoadOutcome::failed, decoded.result };
+
+    // A state set while the audio was decoded brings its own reload: this one must not write
+    // its bars and names over that state's.
+    if (isOvertaken (stamp))
+        return { LoadOutcome::overtaken };
+
+    if (sourceGone)
+        file = juce::File();
+
+    takeOverLoadedPlayer (std::move (decoded.player), idle, file, decoded.length, undoable, bars, tempo, from);
+    return { LoadOutcome::loaded };
+}
+
+MyPluginProcessor::DecodedLoop MyPluginProcessor::decodeIntoSlot (const juce::File& file, std::unique_ptr<juce::InputStream> stream,
+                                                                  int slot)
+{
+    const auto target = emptyIdleSlot (slot);
     target.deleteFile();
 
-    // The file work runs without stateLock: a state set meanwhile does not wait for it.
     auto pieces = stream != nullptr ? AudioPieces (formatManager, std::move (stream)) : AudioPieces (formatManager, file);
 
     if (pieces.getResult().wasOk() && pieces.getSampleRate() != sampleRate)
@@ -315,27 +317,18 @@ MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file,
     const auto written = convertAndWrite (pieces, sampleRate, target);
 
     if (written.result.failed())
-        return { LoadOutcome::failed, written.result };
+        return { written.result, nullptr, 0 };
 
-    const int length = written.frames;
     auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
-        return { LoadOutcome::failed, juce::Result::fail ("its copy in the working folder could not be read back") };
+        return { juce::Result::fail ("its copy in the working folder could not be read back"), nullptr, 0 };
 
-    // A state set while the audio was decoded brings its own reload: this one must not write
-    // its bars and names over that state's.
-    const juce::ScopedLock sl (stateLock);
-
-    if (isOvertaken (stamp))
-        return { LoadOutcome::overtaken };
-
-    takeOverLoadedPlayer (std::move (player), idle, file, length, undoable, bars, tempo);
-    return { LoadOutcome::loaded };
+    return { juce::Result::ok(), std::move (player), written.frames };
 }
 
 void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> player, int idle, const juce::File& file,
-                                              int length, int undoable, int bars, double tempo)
+                                              int length, int undoable, int bars, double tempo, LoadedFrom from)
 {
     playerSourceFiles[static_cast<size_t> (idle)] = file;
     setSlotFileName (idle, file);
@@ -376,6 +369,10 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
     {
         discardSlotFile (previous);
     }
+
+    // Audio decoded from a state's text is that text; a file's replaces it at the next save.
+    if (from == LoadedFrom::file)
+        setPlayerFileContent ({});
 
     setPlayerFileName (playerFileNameFor (file));
 }
@@ -524,6 +521,7 @@ void MyPluginProcessor::discardSlotFile (int slot)
 void MyPluginProcessor::loopCleared()
 {
     const juce::ScopedLock sl (stateLock);
+    stateLoopStands = false;
     setPlayerFileContent ({});
     playBars = 1;
     notifyParam (playBarsIndex, false);
@@ -576,15 +574,17 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
 
     if (const auto copied = copyFileReplacing (take, target); copied.failed())
     {
-        juce::Logger::writeToLog ("Player: the take was not handed to the player: " + copied.getErrorMessage());
-        setStatusText ("Take not handed to the player: " + copied.getErrorMessage());
+        takeNotHandedOver (copied);
         return;
     }
 
     auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
+    {
+        takeNotHandedOver (juce::Result::fail ("its copy in the working folder could not be read"));
         return;
+    }
 
     player->fromTake = tooShort;
     playerSourceFiles[static_cast<size_t> (idle)] = take;
@@ -602,6 +602,12 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     loopPlayback.prepareTakeHandOver (idle, bars);
     lastLoadedPlayer = idle;
     pendingPlayerIndex = idle;
+}
+
+void MyPluginProcessor::takeNotHandedOver (const juce::Result& reason)
+{
+    juce::Logger::writeToLog ("Player: the take was not handed to the player: " + reason.getErrorMessage());
+    setStatusText ("Take not handed to the player: " + reason.getErrorMessage());
 }
 
 bool MyPluginProcessor::applyPendingSwitch (int previousBars)
@@ -762,6 +768,9 @@ void MyPluginProcessor::syncPlayerFileName()
 
     if (clearContent)
         playerFileContent.clear();
+
+    // The player plays a loop of the engine's own now.
+    stateLoopStands = false;
 }
 
 juce::String MyPluginProcessor::getPlayerFileName()
@@ -777,6 +786,7 @@ void MyPluginProcessor::setPlayerFileName (const juce::String& name)
         const juce::ScopedLock sl (stringLock);
         fileNameFromSlot = -2; // an update from the audio thread came before this one
         playerFileName = name;
+        stateLoopStands = false;
     }
 
     getParam (playerFileNameIndex)->changedForUi = true;
@@ -838,28 +848,39 @@ void MyPluginProcessor::saveToXml (juce::XmlElement* parentElement, bool ownElem
     const juce::ScopedLock state (stateLock);
     syncPlayerFileName();
 
-    {
-        // While a load holds the lock the state keeps the audio it carried before.
-        const juce::ScopedTryLock sl (lock);
-        const int slot = currentPlayer;
-        const auto file = playerFile (slot);
-
-        if (sl.isLocked() && loopPlayback.getPlayer (slot) != nullptr && file.existsAsFile())
-        {
-            juce::String content;
-            juce::MemoryBlock bytes;
-            const auto size = file.getSize();
-
-            if (static_cast<juce::uint64> (size) < embedLimitInBytes() && file.loadFileAsData (bytes)
-                && static_cast<juce::int64> (bytes.getSize()) == size)
-                content = bytes.toBase64Encoding();
-
-            setPlayerFileContent (content);
-        }
-    }
+    // A state's loop that does not play goes back as the state gave it; otherwise the text is
+    // the loop that plays, and stays as it was while that cannot be read whole.
+    if (! stateLoopStands)
+        if (const auto text = currentLoopAsText())
+            setPlayerFileContent (*text);
 
     const juce::ScopedLock sl (stringLock);
     PluginProcessor::saveToXml (parentElement, ownElement, recursive, mode);
+}
+
+std::optional<juce::String> MyPluginProcessor::currentLoopAsText()
+{
+    // Whoever holds the lock may rewrite the current slot, unless it is a load that leaves it
+    // alone; the load's take-over waits for stateLock, which the caller holds.
+    const juce::ScopedTryLock sl (lock);
+    const int slot = currentPlayer;
+
+    if (! sl.isLocked() && slotLeftAloneByLoad != slot)
+        return std::nullopt;
+
+    const auto file = playerFile (slot);
+
+    if (loopPlayback.getPlayer (slot) == nullptr || ! file.existsAsFile())
+        return std::nullopt;
+
+    juce::MemoryBlock bytes;
+    const auto size = file.getSize();
+
+    if (static_cast<juce::uint64> (size) < embedLimitInBytes() && file.loadFileAsData (bytes)
+        && static_cast<juce::int64> (bytes.getSize()) == size)
+        return bytes.toBase64Encoding();
+
+    return juce::String();
 }
 
 bool MyPluginProcessor::saveDefaultSettings()
@@ -883,6 +904,16 @@ void MyPluginProcessor::requestPlayerReload()
 {
     // A reload of an earlier bulk change that is still decoding is overtaken by this one.
     ++bulkChanges;
+
+    {
+        // What the state names or carries stands until the engine names a loop of its own; a
+        // switch the audio thread made before the state no longer names the player.
+        const juce::ScopedLock sl (stringLock);
+        fileNameFromSlot = -2;
+        contentClearRequested = false;
+        stateLoopStands = playerFileName.isNotEmpty() || playerFileContent.isNotEmpty();
+    }
+
     // Set before the check, as prepareToPlay sets the rate before it looks at the flag: one of
     // the two queues the reload.
     stateReloadPending = true;
@@ -929,14 +960,11 @@ void MyPluginProcessor::reloadPlayerFromState()
 
     if (stream == nullptr && ! source.existsAsFile())
     {
-        // Nothing to load: the player keeps what it holds, and the state no longer claims this.
+        // Nothing to load: the player keeps what it holds, and the state keeps what it named
+        // (a drive not mounted now may be there next time).
         if (name.isNotEmpty() || content.isNotEmpty())
-        {
-            const juce::ScopedLock sl (lock);
             loadFailed (name.isNotEmpty() ? name : juce::String ("The loop in the state"),
                         juce::Result::fail (content.isNotEmpty() ? "the audio text in the state is damaged" : "the file does not exist"));
-            forgetFailedLoad (stamp, Carried::drop);
-        }
 
         return;
     }

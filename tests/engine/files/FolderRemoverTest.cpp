@@ -1,6 +1,12 @@
 #include <engine/files/FolderRemover.h>
 
+#include "files/EntrySnapshot.h"
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <functional>
 
 namespace tessaroon
 {
@@ -47,6 +53,48 @@ TEST (FolderRemover, removesEveryQueuedFolderAndIgnoresAMissingOne)
     FolderRemover::waitUntilIdle();
 
     EXPECT_EQ (removalRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
+}
+
+TEST (FolderRemover, neverLandsOnAnEntryAlreadyAtTheAsideName)
+{
+    // What may stand at the aside name: another removal's folder, emptied but not yet gone (a
+    // rename onto it would replace it), a file, links.
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File& aside)> make;
+    };
+
+    const Case cases[] {
+        { "an emptied folder", [] (const juce::File& aside) { return aside.createDirectory().wasOk(); } },
+        { "a folder being removed", [] (const juce::File& aside) {
+              return aside.getChildFile ("inner").createDirectory().wasOk() && aside.getChildFile ("take.wav").replaceWithText ("going"); } },
+        { "a file", [] (const juce::File& aside) { return aside.replaceWithText ("kept"); } },
+        { "a link to nowhere", [] (const juce::File& aside) {
+              return ::symlink ("nowhere", aside.getFullPathName().toRawUTF8()) == 0; } },
+        { "a link to an empty folder", [] (const juce::File& aside) {
+              const auto target = aside.getSiblingFile ("empty");
+              return target.createDirectory().wasOk()
+                  && ::symlink (target.getFullPathName().toRawUTF8(), aside.getFullPathName().toRawUTF8()) == 0; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto parent = removalRoot().getChildFile (c.what);
+        ASSERT_TRUE (parent.createDirectory());
+        ASSERT_TRUE (c.make (parent.getChildFile ("Tessaroon-removed"))) << c.what;
+        const auto before = test::snapshotOf (parent);
+
+        const auto folder = parent.getChildFile ("Tessaroon");
+        EXPECT_TRUE (folder.getChildFile ("inner").createDirectory());
+        EXPECT_TRUE (folder.getChildFile ("take.wav").replaceWithText ("audio"));
+
+        FolderRemover::remove (folder);
+        EXPECT_FALSE (test::entryExists (folder)) << c.what;
+        FolderRemover::waitUntilIdle();
+
+        EXPECT_EQ (test::snapshotOf (parent), before) << c.what;
+    }
 }
 
 } // namespace tessaroon

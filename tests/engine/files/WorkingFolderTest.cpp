@@ -1,10 +1,19 @@
 #include <engine/processor/MyPluginProcessor.h>
 #include <engine/files/FolderRemover.h>
+#include <engine/files/PrivateFolder.h>
 #include <engine/files/WorkingFolder.h>
 
+#include "files/EntrySnapshot.h"
+
+#include <TestSupport.h>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <future>
 #include <regex>
+#include <set>
 
 namespace tessaroon
 {
@@ -16,7 +25,8 @@ namespace
         return juce::File::getSpecialLocation (juce::File::tempDirectory);
     }
 
-    juce::StringArray entriesOf (const juce::File& folder)
+    /** The entries below folder, sorted and joined by ", ". */
+    juce::String entriesOf (const juce::File& folder)
     {
         juce::StringArray names;
 
@@ -24,7 +34,94 @@ namespace
             names.add (entry.getFile().getRelativePathFrom (folder));
 
         names.sort (false);
-        return names;
+        return names.joinIntoString (", ");
+    }
+
+    const juce::String workingLayout { "DragAndDrop, player0, player1, recorder0, recorder0/recording.wav, recorder1, "
+                                       "recorder1/recording.wav, undos" };
+    const juce::String workingLayoutWithAudio { "DragAndDrop, player0, player0/playing.wav, player1, recorder0, "
+                                                "recorder0/recording.wav, recorder1, recorder1/recording.wav, undos" };
+    constexpr int instanceCount = 8;
+
+    /** The snapshot of parent without the entry name and what it holds. */
+    juce::String snapshotWithout (const juce::File& parent, const juce::String& name)
+    {
+        auto lines = juce::StringArray::fromLines (test::snapshotOf (parent));
+        lines.strings.removeIf ([&] (const juce::String& line) { return line.startsWith (name + ":") || line.startsWith (name + "/"); });
+        return lines.joinIntoString ("\n");
+    }
+
+    int folderModeOf (const juce::File& folder)
+    {
+        struct stat info {};
+        return ::lstat (folder.getFullPathName().toRawUTF8(), &info) == 0 ? static_cast<int> (info.st_mode & 07777) : -1;
+    }
+
+    juce::String ownAudio (int instance)
+    {
+        return "audio of instance " + juce::String (instance);
+    }
+
+    void expectOwnAudio (const WorkingFolder& working, int instance)
+    {
+        EXPECT_EQ (entriesOf (working.getFolder()), workingLayoutWithAudio) << working.getFolder().getFullPathName();
+        EXPECT_EQ (working.recorderFile (0).loadFileAsString(), ownAudio (instance));
+        EXPECT_EQ (working.playerFile (0).loadFileAsString(), ownAudio (instance));
+    }
+
+    /** Runs job (index) on instanceCount threads released at the same moment; false when they
+        did not all end within a minute. */
+    bool runAtOnce (const std::function<void (int)>& job)
+    {
+        std::atomic<int> waiting { 0 };
+        std::atomic<bool> go { false };
+        std::vector<std::future<void>> threads;
+
+        for (int i = 0; i < instanceCount; ++i)
+            threads.push_back (std::async (std::launch::async, [&, i]
+            {
+                ++waiting;
+
+                while (! go.load())
+                    std::this_thread::yield();
+
+                job (i);
+            }));
+
+        while (waiting.load() < instanceCount)
+            std::this_thread::yield();
+
+        go = true;
+        bool ended = true;
+
+        for (auto& thread : threads)
+            ended = thread.wait_for (std::chrono::seconds (60)) == std::future_status::ready && ended;
+
+        return ended;
+    }
+
+    /** instanceCount working folders started at the same moment in parent, each holding its own
+        take and loop. */
+    std::vector<std::unique_ptr<WorkingFolder>> startAtOnce (const juce::File& parent)
+    {
+        std::vector<std::unique_ptr<WorkingFolder>> instances (instanceCount);
+
+        const bool ended = runAtOnce ([&] (int i)
+        {
+            auto& working = instances[static_cast<size_t> (i)];
+            working = std::make_unique<WorkingFolder> (parent);
+            working->recorderFile (0).replaceWithText (ownAudio (i));
+            working->playerFile (0).replaceWithText (ownAudio (i));
+        });
+
+        EXPECT_TRUE (ended) << "the instances did not start within a minute";
+        return instances;
+    }
+
+    void endAtOnce (std::vector<std::unique_ptr<WorkingFolder>>& instances)
+    {
+        EXPECT_TRUE (runAtOnce ([&] (int i) { instances[static_cast<size_t> (i)].reset(); }))
+            << "the instances did not end within a minute";
     }
 }
 
@@ -36,9 +133,7 @@ TEST (WorkingFolder, hasTheLayoutAndIsRemovedWithTheProcessor)
     {
         MyPluginProcessor processor (true);
         EXPECT_EQ (processor.workingFolder, folder);
-        EXPECT_EQ (entriesOf (folder), juce::StringArray ({ "DragAndDrop", "player0", "player1", "recorder0",
-                                                            "recorder0/recording.wav", "recorder1",
-                                                            "recorder1/recording.wav", "undos" }));
+        EXPECT_EQ (entriesOf (folder), workingLayout);
         EXPECT_EQ (folder.getChildFile ("recorder0/recording.wav").getSize(), 0);
         ASSERT_TRUE (output.create());
     }
@@ -60,33 +155,222 @@ TEST (WorkingFolder, aSecondInstanceGetsItsOwnFolder)
     EXPECT_EQ (third.workingFolder.getFileName(), "Tessaroon3");
 }
 
-TEST (WorkingFolder, reusesAFolderThatNoInstanceHolds)
+TEST (WorkingFolder, eightInstancesStartedAtOnceGetEightPrivateFoldersAndOneGoingLeavesTheOthersWhole)
 {
-    const auto folder = temporaryFolder().getChildFile ("Tessaroon");
-    ASSERT_TRUE (folder.getChildFile ("player0").createDirectory());
-    ASSERT_TRUE (folder.getChildFile ("recorder0").createDirectory());
-    ASSERT_TRUE (folder.getChildFile ("leftover.wav").create());
+    // Rounds, as instances meeting on one name depends on how the threads are scheduled.
+    for (int round = 0; round < 5; ++round)
+    {
+        const auto parent = temporaryFolder().getChildFile ("round " + juce::String (round));
+        ASSERT_TRUE (parent.createDirectory());
 
-    WorkingFolder working (temporaryFolder());
-    EXPECT_EQ (working.getFolder(), folder);
-    EXPECT_FALSE (folder.getChildFile ("leftover.wav").exists());
+        auto instances = startAtOnce (parent);
+        std::set<juce::String> names, expectedNames { "Tessaroon" };
+
+        for (int n = 2; n <= instanceCount; ++n)
+            expectedNames.insert ("Tessaroon" + juce::String (n));
+
+        for (int i = 0; i < instanceCount; ++i)
+        {
+            ASSERT_NE (instances[static_cast<size_t> (i)], nullptr);
+            const auto& working = *instances[static_cast<size_t> (i)];
+            const auto folder = working.getFolder();
+            names.insert (folder.getFileName());
+            EXPECT_TRUE (working.getStatus().wasOk()) << working.getStatus().getErrorMessage();
+            EXPECT_EQ (folder.getParentDirectory(), parent);
+            EXPECT_EQ (folderModeOf (folder), 0700) << folder.getFullPathName();
+            EXPECT_EQ (entriesOf (folder), workingLayoutWithAudio) << folder.getFullPathName();
+        }
+
+        EXPECT_EQ (names, expectedNames) << "round " << round;
+
+        // One goes and its folder is removed in the background; the others keep every file.
+        instances.front().reset();
+        FolderRemover::waitUntilIdle();
+
+        for (int i = 1; i < instanceCount; ++i)
+            expectOwnAudio (*instances[static_cast<size_t> (i)], i);
+
+        EXPECT_EQ (parent.getNumberOfChildFiles (juce::File::findFilesAndDirectories), instanceCount - 1);
+
+        // The rest go at once.
+        endAtOnce (instances);
+        FolderRemover::waitUntilIdle();
+        EXPECT_EQ (test::snapshotOf (parent), "") << "round " << round;
+    }
 }
 
-TEST (WorkingFolder, skipsAFolderWithAllFourSubFolders)
+TEST (WorkingFolder, instancesComingAndGoingAtOnceKeepTheirFilesToTheEnd)
 {
-    const auto taken = temporaryFolder().getChildFile ("Tessaroon");
+    // Each thread starts an instance, writes, checks and ends it, again and again: the folders'
+    // names come round while earlier ones with the same name are still being removed.
+    const auto parent = temporaryFolder();
+    std::atomic<int> failures { 0 };
+    std::vector<std::future<void>> threads;
 
-    for (const auto* name : { "player0", "player1", "recorder0", "recorder1" })
-        ASSERT_TRUE (taken.getChildFile (name).createDirectory());
+    for (int t = 0; t < instanceCount; ++t)
+        threads.push_back (std::async (std::launch::async, [&, t]
+        {
+            for (int i = 0; i < 25; ++i)
+            {
+                WorkingFolder working (parent);
+                const auto text = "take " + juce::String (t) + "." + juce::String (i);
 
-    // Any kind of entry counts.
-    const auto second = temporaryFolder().getChildFile ("Tessaroon2");
-    ASSERT_TRUE (second.createDirectory());
+                if (! working.getStatus().wasOk() || ! working.recorderFile (0).replaceWithText (text)
+                    || ! working.playerFile (1).replaceWithText (text))
+                {
+                    ++failures;
+                    continue;
+                }
 
-    for (const auto* name : { "player0", "player1", "recorder0", "recorder1" })
-        ASSERT_TRUE (second.getChildFile (name).create());
+                juce::Thread::yield();
 
-    EXPECT_EQ (WorkingFolder::choose (temporaryFolder()).getFileName(), "Tessaroon3");
+                if (working.recorderFile (0).loadFileAsString() != text || working.playerFile (1).loadFileAsString() != text
+                    || folderModeOf (working.getFolder()) != 0700)
+                    ++failures;
+            }
+        }));
+
+    for (auto& thread : threads)
+        ASSERT_EQ (thread.wait_for (std::chrono::seconds (60)), std::future_status::ready);
+
+    EXPECT_EQ (failures.load(), 0);
+    FolderRemover::waitUntilIdle();
+    EXPECT_EQ (test::snapshotOf (parent), "");
+}
+
+TEST (WorkingFolder, anEntryOfItsNameIsNeverEmptiedAdoptedOrWrittenInto)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File& taken)> make;
+    };
+
+    const auto withEntries = [] (const juce::File& taken, std::initializer_list<const char*> folders)
+    {
+        bool made = taken.createDirectory().wasOk();
+
+        for (const auto* name : folders)
+            made = made && taken.getChildFile (name).createDirectory().wasOk();
+
+        return made && taken.getChildFile ("recorder0/recording.wav").replaceWithText ("their take");
+    };
+
+    const Case cases[] {
+        { "a running instance's folder", [&] (const juce::File& taken) {
+              return withEntries (taken, { "DragAndDrop", "player0", "player1", "recorder0", "recorder1", "undos" }); } },
+        { "a folder with player0 and recorder0 only", [&] (const juce::File& taken) {
+              return withEntries (taken, { "player0", "recorder0" }) && taken.getChildFile ("leftover.wav").create().wasOk(); } },
+        { "a folder of something else", [&] (const juce::File& taken) {
+              return taken.createDirectory().wasOk() && taken.getChildFile ("notes.txt").replaceWithText ("kept"); } },
+        { "an empty folder", [] (const juce::File& taken) { return taken.createDirectory().wasOk(); } },
+        { "a plain file", [] (const juce::File& taken) { return taken.replaceWithText ("not a folder"); } },
+        { "a link to a folder elsewhere", [&] (const juce::File& taken) {
+              const auto elsewhere = taken.getSiblingFile ("elsewhere");
+              return withEntries (elsewhere, { "recorder0" })
+                  && ::symlink (elsewhere.getFullPathName().toRawUTF8(), taken.getFullPathName().toRawUTF8()) == 0; } },
+        { "a link to nowhere", [] (const juce::File& taken) {
+              return ::symlink ("nowhere", taken.getFullPathName().toRawUTF8()) == 0; } },
+        { "another user's folder", [&] (const juce::File& taken) {
+              return ::geteuid() == 0 && withEntries (taken, { "player0", "recorder0" })
+                  && ::chown (taken.getFullPathName().toRawUTF8(), 4321, 4321) == 0; } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto parent = temporaryFolder().getChildFile (c.what);
+        ASSERT_TRUE (parent.createDirectory());
+
+        if (! c.make (parent.getChildFile ("Tessaroon")))
+        {
+            EXPECT_EQ (juce::String (c.what), "another user's folder") << "could not set up " << c.what;
+            continue; // giving a folder to another user needs root
+        }
+
+        const auto before = test::snapshotOf (parent);
+        {
+            WorkingFolder working (parent);
+            EXPECT_EQ (working.getFolder(), parent.getChildFile ("Tessaroon2")) << c.what;
+            EXPECT_TRUE (working.getStatus().wasOk()) << c.what;
+            EXPECT_EQ (entriesOf (working.getFolder()), workingLayout) << c.what;
+            EXPECT_EQ (snapshotWithout (parent, "Tessaroon2"), before) << c.what;
+        }
+
+        FolderRemover::waitUntilIdle();
+        EXPECT_EQ (test::snapshotOf (parent), before) << c.what;
+    }
+}
+
+TEST (WorkingFolder, whenNoFolderCanBeMadeTheInstanceWorksNowhereAndSaysWhy)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<bool (const juce::File& parent)> make;
+        const char* reason;
+    };
+
+    const Case cases[] {
+        { "the temporary folder is a file", [] (const juce::File& parent) { return parent.replaceWithText ("x"); },
+          "Not a directory" },
+        { "the temporary folder is missing", [] (const juce::File&) { return true; }, "No such file or directory" },
+        { "every name is taken", [] (const juce::File& parent) {
+              bool made = parent.createDirectory().wasOk() && parent.getChildFile ("Tessaroon").replaceWithText ("x");
+
+              for (int n = 2; made && n <= privateFolderNameLimit; ++n)
+                  made = parent.getChildFile ("Tessaroon" + juce::String (n)).createDirectory().wasOk();
+
+              return made; },
+          "are all taken" },
+        { "the temporary folder is read-only", [] (const juce::File& parent) {
+              return ::geteuid() != 0 && parent.createDirectory().wasOk() && ::chmod (parent.getFullPathName().toRawUTF8(), 0500) == 0; },
+          "Permission denied" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto parent = temporaryFolder().getChildFile (c.what).getChildFile ("tmp");
+
+        if (! parent.getParentDirectory().createDirectory() || ! c.make (parent))
+        {
+            EXPECT_EQ (juce::String (c.what), "the temporary folder is read-only") << "could not set up " << c.what;
+            continue; // root writes into any folder
+        }
+
+        const auto before = test::snapshotOf (parent.getParentDirectory());
+        {
+            WorkingFolder working (parent);
+            EXPECT_TRUE (working.getStatus().failed()) << c.what;
+            EXPECT_TRUE (working.getStatus().getErrorMessage().contains (c.reason)) << working.getStatus().getErrorMessage();
+            EXPECT_FALSE (working.getFolder().isAChildOf (parent)) << c.what;
+
+            // File work there fails.
+            EXPECT_TRUE (working.recorderFile (0).create().failed()) << c.what;
+            EXPECT_TRUE (working.dragAndDropRoot().createDirectory().failed()) << c.what;
+            EXPECT_TRUE (juce::FileOutputStream (working.playerFile (1)).failedToOpen()) << c.what;
+        }
+
+        FolderRemover::waitUntilIdle();
+        EXPECT_EQ (test::snapshotOf (parent.getParentDirectory()), before) << c.what;
+        ::chmod (parent.getFullPathName().toRawUTF8(), 0700);
+    }
+}
+
+TEST (WorkingFolder, aProcessorWithoutAWorkingFolderStartsAndSaysWhy)
+{
+    const auto notAFolder = temporaryFolder().getChildFile ("not a folder");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    ::setenv ("TMPDIR", notAFolder.getFullPathName().toRawUTF8(), 1);
+
+    test::CapturingLogger logger;
+    MyPluginProcessor processor (true);
+    const juce::String why ("Working folder not ready: cannot create " + notAFolder.getChildFile ("Tessaroon").getFullPathName()
+                            + ": Not a directory");
+
+    EXPECT_EQ (processor.getLatestNotice().text, why);
+    EXPECT_TRUE (logger.messages.contains (why)) << logger.messages.joinIntoString ("\n");
+    EXPECT_FALSE (processor.workingFolder.exists());
+    EXPECT_FALSE (processor.workingFolder.isAChildOf (notAFolder));
 }
 
 TEST (DragAndDropFolders, rootIsTheChosenFolderOrTheWorkingFolder)

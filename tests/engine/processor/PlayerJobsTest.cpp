@@ -293,6 +293,26 @@ TEST (PlayerJobs, aTakeBecomesTheLoopWithBarsFromItsLength)
     }
 }
 
+TEST (PlayerJobs, aTakeWhoseCopyCannotBeOpenedIsReportedAndLeavesThePlayerAsItWas)
+{
+    P processor (true);
+    BlockDriver driver (processor, 44100.0, 441);
+    recordTake (processor, 1, 88200, 0.3f);
+    // The take's file is damaged after it was closed: its copy is no audio.
+    ASSERT_TRUE (processor.describeTake (1).file.replaceWithText ("not audio"));
+
+    CapturingLogger logger;
+    processor.loadTakeIntoPlayer (false, 1);
+    ASSERT_TRUE (drainJobs (processor));
+    driver.runBlock();
+
+    EXPECT_EQ (processor.pendingPlayerIndex, -2);
+    EXPECT_EQ (processor.loopPlayback.getPlayer (processor.currentPlayer), nullptr);
+    EXPECT_TRUE (processor.getStatusText().startsWith ("Take not handed to the player: its copy in the working folder could not be read"))
+        << processor.getStatusText();
+    EXPECT_TRUE (logger.messages.joinIntoString ("\n").contains ("Player: the take was not handed to the player: "));
+}
+
 TEST (PlayerJobs, aTakeWithTooLittleSignalIsDeletedWhenReplaced)
 {
     for (const bool tooShort : { true, false })

@@ -1,8 +1,12 @@
+#include "FileSizeLimit.h"
 #include "LoopFixtures.h"
 #include "TestSupport.h"
 
+#include <engine/processor/PlayerJobs.h>
+
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <thread>
 
 using namespace tessaroon::test;
@@ -95,6 +99,16 @@ namespace
         const juce::int64 stalledLength;
         std::atomic<bool> stalled { false };
     };
+
+    /** A state of a fresh processor that names the file `name` and carries `content`. */
+    juce::XmlElement stateNaming (const juce::String& name, const juce::String& content)
+    {
+        P processor (true);
+        auto xml = *xmlOf (stateOf (processor));
+        xml.setAttribute ("playerFileName", name);
+        xml.setAttribute ("playerFileContent", content);
+        return xml;
+    }
 
     /** A prepared processor playing a one-bar ramp loop loaded from <Documents>/music/loop.wav. */
     struct WithLoop
@@ -193,7 +207,7 @@ TEST (PlayerState, aStateRestoredBeforePrepareToPlayLoadsOnceTheRateIsKnown)
     EXPECT_EQ (restored.getPlayerFileName(), documents ("music/loop.wav").getFullPathName());
 }
 
-TEST (PlayerState, forgedOrMissingAudioLeavesThePlayerAlone)
+TEST (PlayerState, aLoopThatCannotLoadLeavesThePlayerAloneAndGoesBackIntoTheNextStateAsItCame)
 {
     WithLoop w;
     const auto good = xmlOf (stateOf (w.processor));
@@ -209,6 +223,9 @@ TEST (PlayerState, forgedOrMissingAudioLeavesThePlayerAlone)
 
     const auto missing = documents ("gone.wav").getFullPathName();
     const auto missingNotLoaded = missing + " not loaded: the file does not exist";
+    const auto noAudio = documents ("music/notes.wav").getFullPathName();
+    ASSERT_TRUE (juce::File (noAudio).replaceWithText ("not audio at all"));
+    const auto noAudioNotLoaded = noAudio + " not loaded: ";
     const Case cases[] {
         { "a negative size", "", "-1.abcd", "The loop in the state not loaded: the audio text in the state is damaged" },
         { "a size far beyond the text", "", "2000000000.abcd", "The loop in the state not loaded: the audio text in the state is damaged" },
@@ -216,6 +233,7 @@ TEST (PlayerState, forgedOrMissingAudioLeavesThePlayerAlone)
         { "text that is no audio, naming a missing file", missing.toRawUTF8(), "4.AAAAAA", "The loop in the state not loaded: it is not audio" },
         { "no text and a missing file", missing.toRawUTF8(), "", missingNotLoaded.toRawUTF8() },
         { "a relative name", "music/loop.wav", "", "music/loop.wav not loaded: the file does not exist" },
+        { "a file that is no audio", noAudio.toRawUTF8(), "", noAudioNotLoaded.toRawUTF8() },
     };
 
     for (const auto& c : cases)
@@ -236,26 +254,78 @@ TEST (PlayerState, forgedOrMissingAudioLeavesThePlayerAlone)
         EXPECT_EQ (target.currentPlayer, slot) << c.what;
         EXPECT_NE (target.loopPlayback.getPlayer (slot), nullptr) << c.what;
         EXPECT_TRUE (target.playerFile (slot).existsAsFile()) << c.what;
-
-        // Said where the user looks, and the state names the loop that plays, not the one that
-        // failed, nor keeps audio text that does not load.
         EXPECT_TRUE (target.getStatusText().startsWith (c.status)) << c.what << ": " << target.getStatusText();
         EXPECT_TRUE (logger.messages.joinIntoString ("\n").contains (c.status)) << c.what;
-        EXPECT_EQ (target.getPlayerFileName(), w.source.getFullPathName()) << c.what;
+
+        // What the state named and carried is the user's: the next save writes it back as it came,
+        // not the loop that happens to play here.
         const auto saved = xmlOf (stateOf (target));
-        EXPECT_EQ (saved->getStringAttribute ("playerFileName"), w.source.getFullPathName()) << c.what;
-        EXPECT_NE (saved->getStringAttribute ("playerFileContent"), c.content) << c.what;
+        EXPECT_EQ (saved->getStringAttribute ("playerFileName"), c.name) << c.what;
+        EXPECT_EQ (saved->getStringAttribute ("playerFileContent"), c.content) << c.what;
+    }
+}
+
+TEST (PlayerState, aStateNamingAMissingFileKeepsItsNameAndPlaysItOnceTheFileIsThere)
+{
+    // A project opened while its sample drive is not mounted, saved, and opened again with it.
+    const auto later = documents ("drive/loop.wav");
+    const auto xml = stateNaming (later.getFullPathName(), {});
+
+    juce::MemoryBlock saved;
+    {
+        P first (true);
+        first.prepareToPlay (48000.0, 480);
+        restore (first, xml);
+        ASSERT_TRUE (drainJobs (first));
+        EXPECT_EQ (first.loopPlayback.getPlayer (first.currentPlayer), nullptr);
+        EXPECT_TRUE (first.getStatusText().startsWith (later.getFullPathName() + " not loaded: the file does not exist"));
+
+        saved = stateOf (first);
+        EXPECT_EQ (xmlOf (saved)->getStringAttribute ("playerFileName"), later.getFullPathName());
+
+        // A load of the user's own replaces it, as any load does.
+        const auto other = writeAudio (documents ("music/other.wav"), makeAudio (2, 4800, ramp), 48000.0);
+        loadInto (first, other, 1);
+        EXPECT_EQ (xmlOf (stateOf (first))->getStringAttribute ("playerFileName"), other.getFullPathName());
     }
 
-    // With an empty player, a state naming a missing file leaves no name behind either.
-    P empty (true);
-    empty.prepareToPlay (48000.0, 480);
-    auto forged = *good;
-    forged.setAttribute ("playerFileName", missing);
-    forged.setAttribute ("playerFileContent", "");
-    restore (empty, forged);
-    ASSERT_TRUE (drainJobs (empty));
-    EXPECT_EQ (xmlOf (stateOf (empty))->getStringAttribute ("playerFileName"), juce::String());
+    writeAudio (later, makeAudio (2, 96000, ramp), 48000.0);
+    P second (true);
+    BlockDriver driver (second, 48000.0, 480);
+    second.setStateInformation (saved.getData(), static_cast<int> (saved.getSize()));
+    ASSERT_TRUE (drainJobs (second));
+
+    EXPECT_EQ (second.getPlayerFileName(), later.getFullPathName());
+    driver.head.play (0.0);
+    const auto played = collectLoop (driver, second, 96000);
+    EXPECT_EQ (played[1000], ramp (1000));
+    EXPECT_EQ (played[95999], ramp (95999));
+}
+
+TEST (PlayerState, aStatesLoopThatTheWorkingFolderCannotTakeGoesBackIntoTheNextStateByteForByte)
+{
+    // The loop lives only in the host's project (its file is gone) and the temporary folder is
+    // full: the working copy cannot be written. The next save must not lose it.
+    const auto wav = wavBytes (48000, 0.5f);
+    const auto name = documents ("gone/loop.wav").getFullPathName();
+    const auto xml = stateNaming (name, wav.toBase64Encoding());
+
+    const auto ended = runInChildProcess ([&]
+    {
+        P target (true);
+        target.prepareToPlay (48000.0, 480);
+        limitFileSize (1000);
+        restore (target, xml);
+        ASSERT_TRUE (drainJobs (target));
+
+        EXPECT_EQ (target.loopPlayback.getPlayer (target.currentPlayer), nullptr);
+        EXPECT_TRUE (target.getStatusText().contains ("could not be written to the working folder")) << target.getStatusText();
+
+        const auto saved = xmlOf (stateOf (target));
+        EXPECT_EQ (saved->getStringAttribute ("playerFileName"), name);
+        EXPECT_EQ (saved->getStringAttribute ("playerFileContent"), wav.toBase64Encoding());
+    });
+    EXPECT_EQ (ended, 0);
 }
 
 TEST (PlayerState, theHostsThreadOnlyStagesTheLoopAndTheJobPoolDecodesIt)
@@ -370,6 +440,61 @@ TEST (PlayerState, aReloadOvertakenByALaterStateLeavesThatStatesLoopBarsAndName)
     EXPECT_EQ (target.playBars, 5);
     EXPECT_EQ (target.loopBars, 5);
     EXPECT_EQ (target.getPlayerFileName(), fileB.getFullPathName());
+}
+
+TEST (PlayerState, aStateSavedWhileALoadDecodesCarriesTheLoopThatPlaysAndAfterItTheNewOne)
+{
+    // The loop that plays has no file of its own (it came from a state's text); the user loads
+    // another file, or undoes, and the host saves its project while that decodes.
+    const auto fileB = documents ("music/b.wav");
+    writeAudio (fileB, makeAudio (1, 7200, [] (int) { return 0.75f; }), 48000.0);
+
+    struct Case
+    {
+        const char* what;
+        std::function<void (P&)> prepare; ///< leaves the loop that plays when the held load starts
+        std::function<juce::File (P&)> held; ///< the file whose decode is held
+        std::function<void (P&)> start;
+    };
+
+    const Case cases[] {
+        { "a file load", [] (P&) {}, [&] (P&) { return fileB; },
+          [&] (P& p) { p.queueJob (new LoadFile (p.playerJobHost(), fileB, 1, -1.0)); } },
+        { "an undo", [&] (P& p) { loadInto (p, fileB, 1); },
+          [] (P& p) { return UndoHistory::undoFile (p.undoFolder(), p.undoHistory.undoIndex); },
+          [] (P& p) { trigger (p, P::playUndoIndex); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        P target (true);
+        target.prepareToPlay (48000.0, 480);
+        restore (target, stateNaming ({}, wavBytes (4800, 0.25f).toBase64Encoding()));
+        ASSERT_TRUE (drainJobs (target)) << c.what;
+        c.prepare (target);
+
+        const auto before = xmlOf (stateOf (target));
+        ASSERT_TRUE (before->getStringAttribute ("playerFileContent").isNotEmpty()) << c.what;
+
+        auto* stalling = new StallingWavFormat (c.held (target).getSize());
+        target.formatManager.clearFormats();
+        target.formatManager.registerFormat (stalling, true);
+        c.start (target);
+        ASSERT_TRUE (stalling->entered.wait (20000)) << c.what << ": the load never decoded";
+
+        const auto during = xmlOf (stateOf (target));
+        EXPECT_EQ (during->getStringAttribute ("playerFileName"), before->getStringAttribute ("playerFileName")) << c.what;
+        EXPECT_EQ (during->getStringAttribute ("playerFileContent"), before->getStringAttribute ("playerFileContent")) << c.what;
+
+        stalling->released.signal();
+        ASSERT_TRUE (drainJobs (target)) << c.what;
+
+        juce::MemoryBlock playing;
+        ASSERT_TRUE (target.playerFile (target.currentPlayer).loadFileAsData (playing));
+        const auto after = xmlOf (stateOf (target));
+        EXPECT_EQ (after->getStringAttribute ("playerFileContent"), playing.toBase64Encoding()) << c.what;
+        EXPECT_NE (after->getStringAttribute ("playerFileContent"), before->getStringAttribute ("playerFileContent")) << c.what;
+    }
 }
 
 TEST (PlayerState, audioWhoseHeaderClaimsMoreThanItCarriesLoadsWhatIsThere)

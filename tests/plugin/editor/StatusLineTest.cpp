@@ -218,6 +218,27 @@ TEST (StatusLine, aNewEditorDoesNotRepeatOldNews)
     processor.editorBeingDeleted (editor.get());
 }
 
+TEST (StatusLine, eachNewEditorTellsThatThereIsNoWorkingFolder)
+{
+    // The temporary folder is a file: no working folder can be made in it.
+    const auto notAFolder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("not a folder");
+    ASSERT_TRUE (notAFolder.replaceWithText ("x"));
+    ::setenv ("TMPDIR", notAFolder.getFullPathName().toRawUTF8(), 1);
+
+    P processor (true);
+    installEditorFactory();
+
+    for (int opened = 0; opened < 2; ++opened)
+    {
+        std::unique_ptr<MyPluginUi> editor (dynamic_cast<MyPluginUi*> (processor.createEditorIfNeeded()));
+        editor->timerCallback();
+        EXPECT_TRUE (editor->getStatusLine().isVisible()) << opened;
+        EXPECT_TRUE (editor->getStatusLine().getText().startsWith ("Working folder not ready: cannot create "))
+            << editor->getStatusLine().getText();
+        processor.editorBeingDeleted (editor.get());
+    }
+}
+
 TEST (StatusLine, itCoversNoWidgetAtAnySize)
 {
     Editor e;
