@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -63,6 +66,34 @@ void limitFileSize (juce::int64 bytes)
     ::getrlimit (RLIMIT_FSIZE, &limit);
     limit.rlim_cur = static_cast<rlim_t> (bytes);
     ASSERT_EQ (::setrlimit (RLIMIT_FSIZE, &limit), 0);
+}
+
+DescriptorsUsedUp::DescriptorsUsedUp()
+{
+    rlimit limit {};
+    ::getrlimit (RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min<rlim_t> (limit.rlim_cur, 1024);
+    EXPECT_EQ (::setrlimit (RLIMIT_NOFILE, &limit), 0);
+
+    // Descriptors are handed out lowest first: once one open fails, every free one is held.
+    for (;;)
+    {
+        const auto descriptor = ::open ("/dev/null", O_RDONLY | O_CLOEXEC);
+
+        if (descriptor < 0)
+        {
+            EXPECT_EQ (errno, EMFILE);
+            break;
+        }
+
+        held.push_back (descriptor);
+    }
+}
+
+DescriptorsUsedUp::~DescriptorsUsedUp()
+{
+    for (const auto descriptor : held)
+        ::close (descriptor);
 }
 
 std::vector<FileCut> cutsOf (juce::int64 header, juce::int64 total)

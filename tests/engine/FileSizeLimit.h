@@ -21,6 +21,23 @@ int runInChildProcess (const std::function<void()>& scenario, int timeoutMs = 60
     process only: the whole process is limited, every thread and every file. */
 void limitFileSize (juce::int64 bytes);
 
+/** Uses up this process's file descriptors: opening a file fails with EMFILE ("Too many open
+    files") until the object goes and gives them back. Lowers the process's descriptor limit to
+    at most 1024 first, so that this stays quick. For a child process only, while no other thread
+    of it opens or closes files, and around a short stretch of code: the sanitizer build's type
+    checks need a descriptor of their own the first time they meet a class. */
+class DescriptorsUsedUp
+{
+public:
+    DescriptorsUsedUp();
+    ~DescriptorsUsedUp();
+
+private:
+    std::vector<int> held;
+
+    JUCE_DECLARE_NON_COPYABLE (DescriptorsUsedUp)
+};
+
 /** Where a file size limit cuts a file of a known length. */
 struct FileCut
 {

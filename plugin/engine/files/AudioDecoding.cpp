@@ -333,6 +333,10 @@ AudioPieces::Piece AudioPieces::next (int maxFrames)
 
     const int frames = juce::jlimit (0, decoded.getNumSamples() - position, maxFrames);
 
+    // At the end there is no frame left to point at.
+    if (frames == 0)
+        return { pointers.data(), 0 };
+
     for (int channel = 0; channel < decoded.getNumChannels(); ++channel)
         pointers[static_cast<size_t> (channel)] = decoded.getReadPointer (channel, position);
 

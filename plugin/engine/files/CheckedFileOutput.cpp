@@ -14,6 +14,22 @@ namespace
         return stream.getStatus().failed() ? stream.getStatus().getErrorMessage()
                                            : juce::String ("the file system took no more bytes");
     }
+
+    /** Creates folder and its missing parents. Another thread making some of them at the same
+        time is no failure: what it made counts. */
+    juce::Result makeFolder (const juce::File& folder)
+    {
+        if (folder.isDirectory())
+            return juce::Result::ok();
+
+        if (const auto parent = folder.getParentDirectory(); parent != folder)
+            if (const auto made = makeFolder (parent); made.failed())
+                return made;
+
+        // The parent is there: one level to make, which fails with "File exists" when it was made meanwhile.
+        const auto created = folder.createDirectory();
+        return created.wasOk() || folder.isDirectory() ? juce::Result::ok() : created;
+    }
 }
 
 CheckedFileOutput::CheckedFileOutput (const juce::File& fileToWrite, Record& recordToKeep, size_t bufferSizeToUse)
@@ -167,7 +183,7 @@ bool CheckedFileOutput::fail (const juce::String& why)
 juce::Result createFolderFor (const juce::File& target)
 {
     const auto folder = target.getParentDirectory();
-    const auto created = folder.createDirectory();
+    const auto created = makeFolder (folder);
     return created.wasOk() ? created
                            : juce::Result::fail ("its folder " + folder.getFullPathName() + " cannot be made: "
                                                  + created.getErrorMessage());

@@ -77,6 +77,7 @@ private:
 };
 
 /** Creates the folder target goes into when it is missing; the OS reason when that fails.
+    Another thread making the same folder at the same time is no failure.
     [job, message, writer; never audio] */
 juce::Result createFolderFor (const juce::File& target);
 

@@ -1,8 +1,11 @@
 #include "engine/files/OutputNaming.h"
 
+#include "engine/files/CheckedFileOutput.h"
+
 #include <cerrno>
 #include <charconv>
 #include <cstdio>
+#include <system_error>
 
 namespace tessaroon
 {
@@ -105,36 +108,38 @@ juce::File numberedFile (const juce::File& folder, const juce::String& prefix, c
 
 namespace
 {
+    /** The number of the first candidate name (< 0: none). */
+    int firstNumber (Numbering numbering)
+    {
+        return numbering == Numbering::alwaysFrom000 ? 0 : -1;
+    }
+
     /** Walks the candidate names in numbering order until accept answers true. */
     template <typename Accept>
     juce::File firstAccepted (const juce::File& folder, const juce::String& prefix, const juce::String& suffix,
                               Numbering numbering, Accept&& accept)
     {
-        int number = numbering == Numbering::alwaysFrom000 ? 0 : -1;
-
-        for (;;)
+        for (int number = firstNumber (numbering);; number = number < 0 ? 2 : number + 1)
         {
             const auto candidate = numberedFile (folder, prefix, suffix, number);
 
             if (accept (candidate))
                 return candidate;
-
-            number = number < 0 ? 2 : number + 1;
         }
     }
 
-    enum class Claim { claimed, taken, failed };
-
-    Claim createExclusively (const juce::File& file)
+    /** Creates file, empty, unless any entry of that name exists; 0 when it did, else the OS error
+        (EEXIST when the name is taken). */
+    int createExclusively (const juce::File& file)
     {
         // "x": fails when any entry of that name exists, so exactly one creator wins.
         if (auto* handle = std::fopen (file.getFullPathName().toRawUTF8(), "wx"))
         {
             std::fclose (handle);
-            return Claim::claimed;
+            return 0;
         }
 
-        return errno == EEXIST ? Claim::taken : Claim::failed;
+        return errno;
     }
 }
 
@@ -147,16 +152,38 @@ juce::File findFreeOutputFile (const juce::File& folder, const juce::String& pre
     return firstAccepted (folder, prefix, suffix, numbering, [] (const juce::File& f) { return ! f.exists(); });
 }
 
-juce::File claimOutputFile (const juce::File& folder, const juce::String& prefix, const juce::String& suffix,
-                            Numbering numbering, bool overwrite)
+OutputClaim claimOutputFile (const juce::File& folder, const juce::String& prefix, const juce::String& suffix,
+                             Numbering numbering, bool overwrite)
 {
     if (overwrite)
-        return numberedFile (folder, prefix, suffix, -1);
+        return { juce::Result::ok(), numberedFile (folder, prefix, suffix, -1), OutputClaim::Made::nothing };
 
-    folder.createDirectory();
+    const auto first = numberedFile (folder, prefix, suffix, firstNumber (numbering));
 
-    return firstAccepted (folder, prefix, suffix, numbering,
-                          [] (const juce::File& f) { return createExclusively (f) != Claim::taken; });
+    if (const auto made = createFolderFor (first); made.failed())
+        return { made, first, OutputClaim::Made::nothing };
+
+    int error = 0;
+    const auto file = firstAccepted (folder, prefix, suffix, numbering, [&error] (const juce::File& f)
+    {
+        error = createExclusively (f);
+        return error != EEXIST;
+    });
+
+    // Any other failure says nothing about whether the name is free: an open that finds no
+    // descriptor left fails before it looks at the name, also the name of an earlier take.
+    if (error != 0)
+        return { juce::Result::fail ("the name cannot be claimed: " + juce::String (std::generic_category().message (error))),
+                 file, OutputClaim::Made::nothing };
+
+    return { juce::Result::ok(), file, OutputClaim::Made::emptyFile };
+}
+
+void OutputClaim::giveBack() const
+{
+    // What was written into the file meanwhile, by whoever, stays.
+    if (made == Made::emptyFile && file.existsAsFile() && file.getSize() == 0)
+        file.deleteFile();
 }
 
 } // namespace tessaroon

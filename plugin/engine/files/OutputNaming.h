@@ -66,11 +66,34 @@ juce::File numberedFile (const juce::File& folder, const juce::String& prefix, c
 juce::File findFreeOutputFile (const juce::File& folder, const juce::String& prefix, const juce::String& suffix,
                                Numbering numbering, bool overwrite);
 
+/**
+    An output name claimed for one save. A claim that failed says why; its file is then the name
+    it could not claim, which may be the user's earlier file and is left alone.
+*/
+struct OutputClaim
+{
+    /** What the claim did on disk. */
+    enum class Made
+    {
+        nothing,  ///< the name as it was (with overwrite, or a failed claim): what it holds is the user's
+        emptyFile ///< the claim created the file, empty
+    };
+
+    juce::Result result = juce::Result::ok(); ///< why no name could be claimed, with the OS reason
+    juce::File file;                          ///< the name claimed, or the one that could not be
+    Made made = Made::nothing;
+
+    /** Gives the name back after a save that put nothing there: deletes the file only when this
+        claim created it and it is still empty. [job, message] */
+    void giveBack() const;
+};
+
 /** As findFreeOutputFile, but claims the name by creating it, empty, exclusively (creating the
     folder first): two savers never get the same name. With overwrite the plain name is returned
-    as it is. A name that cannot be created for any other reason than existing is returned
-    unclaimed, and the writer that follows reports its own failure. [job, message] */
-juce::File claimOutputFile (const juce::File& folder, const juce::String& prefix, const juce::String& suffix,
-                            Numbering numbering, bool overwrite);
+    as it is, nothing created. A name that cannot be created for any other reason than existing
+    (no folder, too many open files, no permission) fails the claim with the OS reason: it is
+    never taken as claimed, since it may be an earlier file's. [job, message] */
+OutputClaim claimOutputFile (const juce::File& folder, const juce::String& prefix, const juce::String& suffix,
+                             Numbering numbering, bool overwrite);
 
 } // namespace tessaroon

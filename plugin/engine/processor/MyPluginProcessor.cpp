@@ -649,7 +649,7 @@ juce::File MyPluginProcessor::getOutputFile (const juce::File& folder, int bars,
                                overwriteExisting);
 }
 
-juce::File MyPluginProcessor::claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const
+OutputClaim MyPluginProcessor::claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const
 {
     jassert (! AudioThreadScope::isActive());
     const auto settings = namingSettings();
@@ -690,10 +690,12 @@ void MyPluginProcessor::setPendingOutputFile (const juce::File& file)
     outputFileChanged = true;
 }
 
-juce::File MyPluginProcessor::getDragAndDropFolder()
+WaveformHost::DragAndDropFolder MyPluginProcessor::getDragAndDropFolder()
 {
-    return dragAndDropRootFor (dragAndDropFolder, working->dragAndDropRoot())
-        .getChildFile (juce::Time::getCurrentTime().formatted ("%Y_%m_%d_%H_%M_%S"));
+    const auto workingRoot = working->dragAndDropRoot();
+    const auto root = dragAndDropRootFor (dragAndDropFolder, workingRoot);
+    return { root.getChildFile (juce::Time::getCurrentTime().formatted ("%Y_%m_%d_%H_%M_%S")),
+             root == workingRoot ? DragAndDropRoot::workingFolder : DragAndDropRoot::chosenFolder };
 }
 
 bool MyPluginProcessor::queueJob (juce::ThreadPoolJob* job, bool deleteWhenFinished)
@@ -707,7 +709,7 @@ bool MyPluginProcessor::requestTakeJob (const StopRecorder::Request& request)
     return requestJob (JobRequest::closeTake (request));
 }
 
-juce::File MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwriteExisting)
+OutputClaim MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwriteExisting)
 {
     return tessaroon::claimOutputFile (getOutputFolder (bpm), getFileNamePrefix(), getFileNameSuffix (bars, bpm),
                                        tessaroon::Numbering::alwaysFrom000, overwriteExisting);

@@ -255,7 +255,7 @@ public:
     /** The name a save into folder would get now (plain name, then 002, 003 …); only looks. */
     juce::File getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const override;
     /** As getOutputFile, but claims the name by creating it exclusively. [job, message] */
-    juce::File claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
+    OutputClaim claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
     /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
     void updateOutputFile() override;
     /** Whether the take cycle saves takes without a click: the next save is a take's. Reads the
@@ -263,8 +263,8 @@ public:
     bool takesSavedAutomatically() const noexcept;
     /** A folder for one drag-and-drop copy, not created: <root>/<local time to the second>, the
         root being <dragAndDropFolder>/"Tessaroon-DragAndDrop" when a folder is chosen, else the
-        working folder's "DragAndDrop". [message] */
-    juce::File getDragAndDropFolder() override;
+        working folder's "DragAndDrop"; with the root it lies below. [message] */
+    DragAndDropFolder getDragAndDropFolder() override;
 
     /** The name the next save gets: a take save's while the take cycle saves takes by itself
         (autoSaveOnEnd, autoSaveOnStop or rec1Save on), else a Save button's. [any thread] */
@@ -684,7 +684,7 @@ private:
     // TakeCycleHost.
     void handTakeToPlayer (bool tooShort, int recorderIndex) override { loadTakeIntoPlayer (tooShort, recorderIndex); }
     bool requestTakeJob (const StopRecorder::Request& request) override;
-    juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
+    OutputClaim claimTakeFile (int bars, double bpm, bool overwrite) override;
     /** A take was saved: the name shown moves on to the next one. [job] */
     void takeSaved (const juce::File&) override { updateOutputFile(); }
     void takeNotSaved (const juce::String& message) override { reportFromTakeJob (message); }
@@ -731,7 +731,7 @@ private:
     void discardSlotFile (int slot) override;
     void loopCleared() override;
     juce::AudioFormatManager& audioFormats() noexcept override { return formatManager; }
-    juce::File claimSaveFile (int bars, double bpm, bool overwriteExisting) override
+    OutputClaim claimSaveFile (int bars, double bpm, bool overwriteExisting) override
     {
         return claimOutputFile (getOutputFolder (bpm), bars, overwriteExisting, bpm);
     }

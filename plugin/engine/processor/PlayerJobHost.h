@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/files/OutputNaming.h"
 #include "engine/player/UndoHistory.h"
 #include "engine/recording/AudioRecorder.h"
 #include "engine/timing/TempoGrid.h"
@@ -114,8 +115,8 @@ public:
 
     virtual juce::AudioFormatManager& audioFormats() noexcept = 0;
     /** Claims the output name for audio of `bars` bars at `bpm`; with overwrite, the plain name
-        is returned as it is. */
-    virtual juce::File claimSaveFile (int bars, double bpm, bool overwrite) = 0;
+        is returned as it is; or why none could be claimed. */
+    virtual OutputClaim claimSaveFile (int bars, double bpm, bool overwrite) = 0;
     /** Whether saves replace an existing name instead of numbering a free one. */
     virtual bool overwritesOutput() const noexcept = 0;
     /** Recorder 0 or 1. [job] */

@@ -21,32 +21,38 @@ namespace
     }
 
     /** Writes the first `length` samples of source (all of it for -1) under the output name for
-        bars and bpm. Returns the file written, or none when there was nothing to write or the
-        write failed (then the host hears where and why); a name claimed for nothing is given back. */
+        bars and bpm. Returns the file written, or none when there was nothing to write, no name
+        could be claimed or the write failed (then the host hears where and why); a name claimed
+        for nothing is given back. */
     juce::File saveAudio (PlayerJobHost& host, const juce::File& source, int bars, double bpm, juce::int64 length)
     {
-        // Read once: automation may turn overwriting on or off while the save runs, and only a
-        // name this save created may be given back.
-        const bool overwrite = host.overwritesOutput();
-        const auto target = host.claimSaveFile (bars, bpm, overwrite);
+        const auto claim = host.claimSaveFile (bars, bpm, host.overwritesOutput());
+        auto written = claim.result;
 
-        if (target == juce::File())
-            return {};
+        if (written.wasOk())
+        {
+            const std::unique_ptr<juce::AudioFormatReader> reader (host.audioFormats().createReaderFor (source));
+            const auto available = reader != nullptr ? reader->lengthInSamples : 0;
+            const auto count = length < 0 ? available : juce::jmin (length, available);
 
-        const std::unique_ptr<juce::AudioFormatReader> reader (host.audioFormats().createReaderFor (source));
-        const auto available = reader != nullptr ? reader->lengthInSamples : 0;
-        const auto count = length < 0 ? available : juce::jmin (length, available);
-        // Nothing to save makes no file: an empty WAV under an output name helps nobody.
-        const auto written = count > 0 ? copyAudioReplacing (*reader, target, count, saveQuality)
-                                        : juce::Result::fail ("nothing to save");
+            // Nothing to save makes no file: an empty WAV under an output name helps nobody.
+            if (count <= 0)
+            {
+                claim.giveBack();
+                return {};
+            }
 
-        if (count > 0 && written.failed())
-            host.saveFailed ("not saved to " + target.getFullPathName() + ": " + written.getErrorMessage());
+            written = copyAudioReplacing (*reader, claim.file, count, saveQuality);
+        }
 
-        if (written.failed() && ! overwrite && target.existsAsFile() && target.getSize() == 0)
-            target.deleteFile();
+        if (written.wasOk())
+            return claim.file;
 
-        return written.wasOk() ? target : juce::File();
+        // Only a name this save created goes back: an overwritten or unclaimed one is the user's,
+        // whatever the overwrite toggle says by now.
+        claim.giveBack();
+        host.saveFailed ("not saved to " + claim.file.getFullPathName() + ": " + written.getErrorMessage());
+        return {};
     }
 
     /** Saves a recorder's take under the name for bars and its tempo, cut to `bars` bars. A take

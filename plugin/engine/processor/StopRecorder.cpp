@@ -74,20 +74,18 @@ juce::File StopRecorder::save (AudioRecorder& recorder)
         return {};
     }
 
-    const auto target = host.claimTakeFile (pending.bars, pending.bpm, pending.overwrite);
-    const auto copied = copyStreamReplacing (input, target);
+    const auto claim = host.claimTakeFile (pending.bars, pending.bpm, pending.overwrite);
+    const auto copied = claim.result.failed() ? claim.result : copyStreamReplacing (input, claim.file);
 
     if (copied.wasOk())
     {
-        host.takeSaved (target);
-        return target;
+        host.takeSaved (claim.file);
+        return claim.file;
     }
 
-    // The claimed name goes back; an overwritten one still holds what it held.
-    if (! pending.overwrite)
-        target.deleteFile();
-
-    reportNotSaved ("it could not be written to " + target.getFullPathName() + ": " + copied.getErrorMessage());
+    // The name this save created goes back; any other file still holds what it held.
+    claim.giveBack();
+    reportNotSaved ("it could not be written to " + claim.file.getFullPathName() + ": " + copied.getErrorMessage());
     return {};
 }
 

@@ -290,7 +290,7 @@ void TakeCycle::takeSettled (int index, AudioRecorder::Generation generation)
     jobDone.signal();
 }
 
-juce::File TakeCycle::claimTakeFile (int bars, double bpm, bool overwrite)
+OutputClaim TakeCycle::claimTakeFile (int bars, double bpm, bool overwrite)
 {
     return host.claimTakeFile (bars, bpm, overwrite);
 }

@@ -164,7 +164,7 @@ private:
 
     // TakeJobHost. [job]
     AudioRecorder& recorderFor (int index) override { return getRecorder (index); }
-    juce::File claimTakeFile (int bars, double bpm, bool overwrite) override;
+    OutputClaim claimTakeFile (int bars, double bpm, bool overwrite) override;
     void takeSaved (const juce::File& file) override;
     void takeNotSaved (const juce::String& message) override;
     void takeNotWhole (const juce::String& message) override;

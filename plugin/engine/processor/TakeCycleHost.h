@@ -25,7 +25,7 @@ public:
     virtual bool requestTakeJob (const StopRecorder::Request& request) = 0;
 
     /** Claims the output name for a take of `bars` bars at `bpm`. [job] */
-    virtual juce::File claimTakeFile (int bars, double bpm, bool overwrite) = 0;
+    virtual OutputClaim claimTakeFile (int bars, double bpm, bool overwrite) = 0;
 
     /** A take was saved as `file`. [job] */
     virtual void takeSaved (const juce::File& file) = 0;

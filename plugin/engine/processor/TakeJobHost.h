@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/files/OutputNaming.h"
 #include "engine/recording/AudioRecorder.h"
 
 namespace tessaroon
@@ -21,8 +22,8 @@ public:
     virtual AudioRecorder& recorderFor (int index) = 0;
 
     /** Claims the output name for a take of `bars` bars at `bpm`: the next free numbered name, or
-        the plain one with overwrite. [job] */
-    virtual juce::File claimTakeFile (int bars, double bpm, bool overwrite) = 0;
+        the plain one with overwrite; or why none could be claimed. [job] */
+    virtual OutputClaim claimTakeFile (int bars, double bpm, bool overwrite) = 0;
 
     /** A take was saved as `file`. [job] */
     virtual void takeSaved (const juce::File& file) = 0;

@@ -54,13 +54,13 @@ void DragCopy::update (WaveformHost& host, const std::optional<WaveformHost::Dra
     if (! source.has_value())
         return;
 
-    const auto fresh = createFreshFolder (host.getDragAndDropFolder());
+    const auto place = host.getDragAndDropFolder();
+    const auto fresh = createFreshFolder (place.folder);
     deletePreviousFolder (fresh);
 
     if (fresh == juce::File())
         return;
 
-    folder = fresh;
     const auto target = host.getOutputFile (fresh, source->bars, false, source->bpm);
 
     const auto copied = target.getParentDirectory() == fresh
@@ -70,12 +70,18 @@ void DragCopy::update (WaveformHost& host, const std::optional<WaveformHost::Dra
     if (copied.wasOk())
     {
         file = target;
+
+        // Only a copy in the working folder is replaced by the next one.
+        if (place.root == WaveformHost::DragAndDropRoot::workingFolder)
+            folder = fresh;
+
         return;
     }
 
     host.dragCopyFailed ("could not copy " + source->audio.getFullPathName() + " to " + target.getFullPathName() + ": "
                          + copied.getErrorMessage());
-    deletePreviousFolder ({});
+    // The folder this press made holds no copy that was offered.
+    fresh.deleteRecursively();
 }
 
 void DragCopy::deletePreviousFolder (const juce::File& keep)

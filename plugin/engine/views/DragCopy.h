@@ -11,8 +11,10 @@ namespace tessaroon
 /**
     The WAV copy a waveform view hands out by drag and drop: the start of a take or loop, cut to
     its bar length, named by the host, in a folder of its own below the host's drag-and-drop
-    folder. Each copy gets a fresh folder, also two within the same second; making one deletes the
-    folder of the previous copy, and only ever a folder this object created. [message]
+    folder. Each copy gets a fresh folder, also two within the same second. A copy in the working
+    folder lasts until the next one: making that deletes its folder, and only ever a folder this
+    object created. A copy in a folder the user chose stays, since the program it was dropped on
+    may use it where it lies. [message]
 */
 class DragCopy
 {
@@ -34,7 +36,7 @@ public:
 private:
     void deletePreviousFolder (const juce::File& keep);
 
-    juce::File folder; // created by this object for the latest copy
+    juce::File folder; // created by this object for the latest copy in the working folder
     juce::File file;
     bool dragStarted = false;
 

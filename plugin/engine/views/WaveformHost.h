@@ -33,8 +33,22 @@ public:
     /** The loop of player slot `slot`, or nothing when the slot holds no player. [message] */
     virtual std::optional<DragSource> getPlayerDragSource (int slot) = 0;
 
+    /** Which root a drag copy's folder lies below. */
+    enum class DragAndDropRoot
+    {
+        workingFolder, ///< the instance's own: its copies go with the instance, each press replaces the last
+        chosenFolder   ///< the folder the user chose: a program may use a dropped copy where it lies, so copies stay
+    };
+
+    /** A folder for one drag copy, not created yet, and the root it lies below. */
+    struct DragAndDropFolder
+    {
+        juce::File folder;
+        DragAndDropRoot root = DragAndDropRoot::chosenFolder; ///< unless said otherwise, a copy stays
+    };
+
     /** A folder, not created yet, below which one drag copy is made. [message] */
-    virtual juce::File getDragAndDropFolder() = 0;
+    virtual DragAndDropFolder getDragAndDropFolder() = 0;
 
     /** The output name for audio of `bars` bars at `bpm` in `folder`. [message] */
     virtual juce::File getOutputFile (const juce::File& folder, int bars, bool overwrite, double bpm) const = 0;

@@ -4,6 +4,7 @@
 #include "LoopFixtures.h"
 
 #include <engine/files/AudioDecoding.h>
+#include <StderrCapture.h>
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,25 @@ TEST (AudioDecoding, wholeFilesDecodeEveryFrameInEveryFormat)
         EXPECT_EQ (two.buffer.getNumChannels(), 2) << format->getFormatName();
         EXPECT_EQ (two.buffer.getNumSamples(), frames) << format->getFormatName();
     }
+}
+
+TEST (AudioDecoding, piecesOfCompressedAudioEndWithoutPointingPastTheirEnd)
+{
+    // A debug build asserts on a read pointer past the end of a buffer.
+    const StderrCapture errors;
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+    juce::FlacAudioFormat flac;
+    AudioPieces pieces (formats, std::make_unique<juce::MemoryInputStream> (encode (flac, 44100.0, 16), true));
+    ASSERT_TRUE (pieces.getResult().wasOk()) << pieces.getResult().getErrorMessage();
+
+    int total = 0;
+
+    for (auto piece = pieces.next (1000); piece.frames > 0; piece = pieces.next (1000))
+        total += piece.frames;
+
+    EXPECT_EQ (total, frames);
+    EXPECT_FALSE (errors.text().contains ("JUCE Assertion")) << errors.text();
 }
 
 TEST (AudioDecoding, aLengthFieldClaimingMoreThanTheBytesHoldDecodesOnlyTheFramesThere)

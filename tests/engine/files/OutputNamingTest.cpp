@@ -1,3 +1,5 @@
+#include "FileSizeLimit.h"
+
 #include <engine/files/OutputNaming.h>
 
 #include <gtest/gtest.h>
@@ -116,17 +118,111 @@ TEST (OutputNaming, claimingGivesEverySaverItsOwnName)
 {
     const auto folder = outputRoot().getChildFile ("new").getChildFile ("folder");
 
-    const auto first = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::plainThenFrom002, false);
-    const auto second = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::plainThenFrom002, false);
+    const auto first = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::plainThenFrom002, false).file;
+    const auto second = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::plainThenFrom002, false).file;
     EXPECT_EQ (first.getFileName(), "loop(4)-120.wav");
     EXPECT_EQ (second.getFileName(), "loop002(4)-120.wav");
     EXPECT_TRUE (first.existsAsFile());
     EXPECT_TRUE (second.existsAsFile());
 
-    const auto take0 = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::alwaysFrom000, false);
-    const auto take1 = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::alwaysFrom000, false);
+    const auto take0 = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::alwaysFrom000, false).file;
+    const auto take1 = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::alwaysFrom000, false).file;
     EXPECT_EQ (take0.getFileName(), "loop000(4)-120.wav");
     EXPECT_EQ (take1.getFileName(), "loop001(4)-120.wav");
+}
+
+TEST (OutputNaming, aNameThatCannotBeCreatedIsNotClaimedAndSaysWhy)
+{
+    // Out of file descriptors, creating a name fails before the name is looked at: the earlier
+    // file of that name must not come back as claimed.
+    struct Case
+    {
+        const char* existing;
+        Numbering numbering;
+        bool overwrite;
+    };
+
+    for (const auto& c : { Case { "loop000(4)-120.wav", Numbering::alwaysFrom000, false },
+                           Case { "loop(4)-120.wav", Numbering::plainThenFrom002, false },
+                           Case { "loop(4)-120.wav", Numbering::alwaysFrom000, true } })
+    {
+        const auto ended = runInChildProcess ([&c]
+        {
+            const auto earlier = outputRoot().getChildFile (c.existing);
+            outputRoot().deleteRecursively(); // an earlier case's
+            ASSERT_TRUE (outputRoot().createDirectory());
+            ASSERT_TRUE (earlier.replaceWithText ("an earlier take"));
+
+            const auto claim = [&c]
+            {
+                const test::DescriptorsUsedUp usedUp;
+                return claimOutputFile (outputRoot(), "loop", "(4)-120.wav", c.numbering, c.overwrite);
+            }();
+
+            EXPECT_EQ (claim.file, earlier);
+            EXPECT_EQ (claim.made, OutputClaim::Made::nothing);
+
+            const juce::String why (c.overwrite ? "" : "the name cannot be claimed: Too many open files");
+            EXPECT_EQ (claim.result.getErrorMessage(), why) << "with overwrite nothing is claimed, so nothing fails";
+
+            claim.giveBack();
+            EXPECT_EQ (earlier.loadFileAsString(), "an earlier take");
+            EXPECT_EQ (test::filesBelow (outputRoot()), juce::String (c.existing));
+        });
+        EXPECT_EQ (ended, 0) << c.existing;
+    }
+}
+
+TEST (OutputNaming, aClaimInAFolderThatCannotBeMadeSaysWhy)
+{
+    const auto blocked = outputRoot().getChildFile ("blocked");
+    ASSERT_TRUE (outputRoot().createDirectory());
+    ASSERT_TRUE (blocked.replaceWithText ("a file where the folder should be"));
+
+    const auto claim = claimOutputFile (blocked, "loop", "(4)-120.wav", Numbering::alwaysFrom000, false);
+
+    EXPECT_EQ (claim.file, blocked.getChildFile ("loop000(4)-120.wav"));
+    EXPECT_EQ (claim.made, OutputClaim::Made::nothing);
+    EXPECT_EQ (claim.result.getErrorMessage(), "its folder " + blocked.getFullPathName() + " cannot be made: File exists");
+    EXPECT_EQ (blocked.loadFileAsString(), "a file where the folder should be");
+}
+
+TEST (OutputNaming, givingANameBackDeletesOnlyTheEmptyFileTheClaimMade)
+{
+    struct Case
+    {
+        const char* name;
+        bool overwrite;
+        const char* writtenMeanwhile; ///< nullptr: nothing
+        bool left;
+    };
+
+    for (const auto& c : { Case { "claimed, still empty", false, nullptr, false },
+                           Case { "claimed, written into meanwhile", false, "someone's audio", true },
+                           Case { "overwrite, an empty file of the user's", true, "", true },
+                           Case { "overwrite, the user's audio", true, "the user's audio", true } })
+    {
+        const auto folder = outputRoot().getChildFile (c.name);
+        ASSERT_TRUE (folder.createDirectory());
+
+        if (c.overwrite)
+        {
+            ASSERT_TRUE (folder.getChildFile ("loop(4)-120.wav").replaceWithText (c.writtenMeanwhile)) << c.name;
+        }
+
+        const auto claim = claimOutputFile (folder, "loop", "(4)-120.wav", Numbering::plainThenFrom002, c.overwrite);
+        ASSERT_TRUE (claim.result.wasOk()) << c.name;
+        EXPECT_EQ (claim.made, c.overwrite ? OutputClaim::Made::nothing : OutputClaim::Made::emptyFile) << c.name;
+
+        if (! c.overwrite && c.writtenMeanwhile != nullptr)
+        {
+            ASSERT_TRUE (claim.file.replaceWithText (c.writtenMeanwhile)) << c.name;
+        }
+
+        claim.giveBack();
+
+        EXPECT_EQ (claim.file.existsAsFile(), c.left) << c.name;
+    }
 }
 
 TEST (OutputNaming, aTagAndNameTooLongForTheFileSystemAreShortenedToFitAndStillClaimed)
@@ -149,7 +245,7 @@ TEST (OutputNaming, aTagAndNameTooLongForTheFileSystemAreShortenedToFitAndStillC
         settings.fileName = c.tag;
 
         const auto folder = settings.folderFor (120.0, 120.0);
-        const auto file = claimOutputFile (folder, settings.prefix(), settings.suffix (4, 120.0), Numbering::alwaysFrom000, false);
+        const auto file = claimOutputFile (folder, settings.prefix(), settings.suffix (4, 120.0), Numbering::alwaysFrom000, false).file;
         const auto name = file.getFileName();
 
         EXPECT_TRUE (file.existsAsFile()) << c.what;
@@ -182,7 +278,7 @@ TEST (OutputNaming, claimsRaceFreeAcrossThreads)
         threads.emplace_back ([&list, folder]
         {
             for (int i = 0; i < perThread; ++i)
-                list.add (claimOutputFile (folder, "loop", ".wav", Numbering::alwaysFrom000, false));
+                list.add (claimOutputFile (folder, "loop", ".wav", Numbering::alwaysFrom000, false).file);
         });
 
     for (auto& t : threads)
@@ -245,7 +341,7 @@ TEST (OutputNaming, aTagOrNameStartingWithADotMakesNoHiddenFileOrFolder)
         settings.contentFolderOn = c.contentFolderOn;
 
         const auto file = claimOutputFile (settings.folderFor (240.0, 240.0), settings.prefix(), settings.suffix (2, 240.0),
-                                           Numbering::alwaysFrom000, false);
+                                           Numbering::alwaysFrom000, false).file;
         EXPECT_EQ (file.getRelativePathFrom (outputRoot()), c.expected) << c.content << " " << c.fileName;
         EXPECT_TRUE (file.existsAsFile()) << file.getFullPathName();
     }

@@ -381,14 +381,31 @@ TEST (DragAndDropFolders, rootIsTheChosenFolderOrTheWorkingFolder)
     EXPECT_EQ (dragAndDropRootFor ("/data/drops", working), juce::File ("/data/drops/Tessaroon-DragAndDrop"));
 }
 
-TEST (DragAndDropFolders, processorCopiesGoBelowTheWorkingFolderInAStampedFolder)
+TEST (DragAndDropFolders, processorCopiesGoBelowTheWorkingFolderOrTheChosenOneInAStampedFolder)
 {
-    MyPluginProcessor processor (true);
-    const auto folder = processor.getDragAndDropFolder();
-    EXPECT_FALSE (folder.exists()) << "the copy creates its folder itself";
-    EXPECT_EQ (folder.getParentDirectory(), processor.workingFolder.getChildFile ("DragAndDrop"));
-    EXPECT_TRUE (std::regex_match (folder.getFileName().toStdString(), std::regex (R"(\d{4}(_\d{2}){5})")))
-        << folder.getFileName();
+    using Root = WaveformHost::DragAndDropRoot;
+
+    struct Case
+    {
+        const char* chosen;
+        const char* root; ///< below the working folder when empty
+        Root kind;
+    };
+
+    for (const auto& c : { Case { "", "", Root::workingFolder }, Case { "not/absolute", "", Root::workingFolder },
+                           Case { "/data/drops", "/data/drops/Tessaroon-DragAndDrop", Root::chosenFolder } })
+    {
+        MyPluginProcessor processor (true);
+        processor.dragAndDropFolder = c.chosen;
+        const auto place = processor.getDragAndDropFolder();
+        const auto root = *c.root != 0 ? juce::File (c.root) : processor.workingFolder.getChildFile ("DragAndDrop");
+
+        EXPECT_FALSE (place.folder.exists()) << "the copy creates its folder itself";
+        EXPECT_EQ (place.folder.getParentDirectory(), root) << c.chosen;
+        EXPECT_EQ (place.root, c.kind) << c.chosen;
+        EXPECT_TRUE (std::regex_match (place.folder.getFileName().toStdString(), std::regex (R"(\d{4}(_\d{2}){5})")))
+            << place.folder.getFileName();
+    }
 }
 
 } // namespace tessaroon

@@ -1,3 +1,4 @@
+#include "FileSizeLimit.h"
 #include "LoopFixtures.h"
 
 #include <engine/processor/PlayerJobs.h>
@@ -95,12 +96,21 @@ namespace
         void setPlayerFileName (const juce::String& name) override { log ("name '" + name + "'"); }
 
         juce::AudioFormatManager& audioFormats() noexcept override { return formats; }
-        juce::File claimSaveFile (int bars, double bpm, bool overwriteExisting) override
+        OutputClaim claimSaveFile (int bars, double bpm, bool overwriteExisting) override
         {
             log ("claim " + juce::String (bars) + " " + juce::String (bpm) + (overwriteExisting ? " overwrite" : ""));
+
+            if (descriptorsRunOutAtClaim)
+            {
+                // The engine's claim, while the process has no descriptor left; they come back
+                // for the write, as when another thread closes its files.
+                const DescriptorsUsedUp usedUp;
+                return claimOutputFile (claimed.getParentDirectory(), "saved", ".wav", Numbering::plainThenFrom002, overwriteExisting);
+            }
+
             claimed.create(); // claiming makes the name exist, as the engine's naming does
             overwrite = overwrite != toggleOverwriteAtClaim; // automation moving the toggle meanwhile
-            return claimed;
+            return { juce::Result::ok(), claimed, overwriteExisting ? OutputClaim::Made::nothing : OutputClaim::Made::emptyFile };
         }
         bool overwritesOutput() const noexcept override { return overwrite; }
         TakeDescription describeTake (int r) const override { return takes[static_cast<size_t> (r)]; }
@@ -127,6 +137,7 @@ namespace
         juce::File claimed = file ("out/saved.wav");
         bool overwrite = false;
         bool toggleOverwriteAtClaim = false;
+        bool descriptorsRunOutAtClaim = false; // for a child process only
         std::array<AudioRecorder, 2> recorders;
         std::array<TakeDescription, 2> takes { TakeDescription { file ("rec0.wav"), 3, 90.0, 6 },
                                                TakeDescription { file ("rec1.wav"), 5, 100.0, 7 } };
@@ -254,6 +265,56 @@ TEST (PlayerJobHost, aSaveWithNothingToWriteGivesItsNameBackAndOneThatFailsSaysW
 
         expected.push_back ("output name");
         EXPECT_EQ (host.calls, expected) << c.name;
+    }
+}
+
+TEST (PlayerJobHost, aSaveWhoseNameCannotBeClaimedSaysWhyAndLeavesTheEarlierFileOfThatName)
+{
+    // Out of file descriptors, creating a name fails before the name is looked at: the earlier
+    // save that holds the name must not come back as claimed, to be written over.
+    struct Case
+    {
+        const char* name;
+        std::function<std::unique_ptr<PlayerJob> (FakeHost&)> make;
+        Calls before;  ///< the calls before the report
+        Calls after;   ///< and after it
+    };
+
+    const Case cases[] {
+        { "loop", [] (FakeHost& h) { return std::make_unique<SavePlayer> (h); }, { "latch naming", "claim 2 120" }, { "output name" } },
+        { "current take", [] (FakeHost& h) { return std::make_unique<SaveBuffer1> (h); }, { "claim 1 90" }, { "output name", "done current" } },
+        { "previous take", [] (FakeHost& h) { return std::make_unique<SaveBuffer2> (h); }, { "claim 5 100" }, { "output name", "done previous" } },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto ended = runInChildProcess ([&c]
+        {
+            FakeHost host;
+            writeFrames (host.playerFile (0), barLength);
+
+            for (const auto& take : host.takes)
+                writeFrames (take.file, barLength);
+
+            writeFrames (host.claimed, 100);
+            juce::MemoryBlock before;
+            ASSERT_TRUE (host.claimed.loadFileAsData (before));
+
+            host.descriptorsRunOutAtClaim = true;
+            const auto job = c.make (host);
+            run (*job);
+
+            auto expected = c.before;
+            expected.push_back (("failed: not saved to " + host.claimed.getFullPathName()
+                                 + ": the name cannot be claimed: Too many open files").toStdString());
+            expected.insert (expected.end(), c.after.begin(), c.after.end());
+            EXPECT_EQ (host.calls, expected);
+            juce::MemoryBlock after;
+            ASSERT_TRUE (host.claimed.loadFileAsData (after));
+            EXPECT_TRUE (after == before) << "the earlier save was written over";
+            EXPECT_EQ (filesBelow (host.file ("out")), "saved.wav");
+        });
+        EXPECT_EQ (ended, 0) << c.name;
     }
 }
 

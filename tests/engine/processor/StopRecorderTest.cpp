@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 using namespace tessaroon::test;
 
@@ -64,8 +65,15 @@ public:
 
     AudioRecorder& recorderFor (int) override { return recorder; }
 
-    juce::File claimTakeFile (int bars, double, bool overwrite) override
+    OutputClaim claimTakeFile (int bars, double, bool overwrite) override
     {
+        // While the claim runs, the process has no descriptor left; they come back for the copy,
+        // as when another thread closes its files.
+        std::optional<DescriptorsUsedUp> usedUp;
+
+        if (descriptorsRunOutAtClaim)
+            usedUp.emplace();
+
         return claimOutputFile (folder, "take", "(" + juce::String (bars) + ").wav", Numbering::alwaysFrom000, overwrite);
     }
 
@@ -76,6 +84,7 @@ public:
 
     AudioRecorder& recorder;
     juce::File folder;
+    bool descriptorsRunOutAtClaim = false; // for a child process only
     juce::StringArray saved, notSaved, notWhole;
     AudioRecorder::Generation settled = 0;
 };
@@ -151,6 +160,42 @@ TEST (StopRecorder, saysWhyATakeWasNotSavedAndSavesNothing)
             << host.notSaved[0].toStdString();
         EXPECT_EQ (host.settled, generation) << c.name;
     }
+}
+
+TEST (StopRecorder, aNameThatCannotBeClaimedIsReportedAndTheEarlierTakeOfThatNameStays)
+{
+    // Out of file descriptors, creating a name fails before the name is looked at: an earlier
+    // take's name must not come back as claimed, to be written over or given back by deleting it.
+    const auto ended = runInChildProcess ([]
+    {
+        AudioRecorder recorder;
+        RecorderRig rig (recorder);
+        RecordingJobHost host (recorder);
+        const auto earlier = host.folder.getChildFile ("take000(1).wav");
+        ASSERT_TRUE (host.folder.createDirectory());
+        ASSERT_TRUE (writeWav (earlier, 1, 4800, RecorderRig::sampleRate));
+        juce::MemoryBlock before;
+        ASSERT_TRUE (earlier.loadFileAsData (before));
+
+        const auto generation = rig.start (4800);
+        recorder.hold (generation);
+        rig.feed (4800, 512);
+        ASSERT_EQ (recorder.waitUntilClosed (generation, 10000), AudioRecorder::Outcome::complete);
+        host.descriptorsRunOutAtClaim = true; // the writer thread is idle now
+        StopRecorder job (host, { 0, generation, true, false, 1, 120.0 });
+        job.runJob();
+
+        EXPECT_TRUE (host.saved.isEmpty());
+        ASSERT_EQ (host.notSaved.size(), 1);
+        EXPECT_EQ (host.notSaved[0], "take 1 of recorder 0 not saved: it could not be written to " + earlier.getFullPathName()
+                                         + ": the name cannot be claimed: Too many open files");
+        juce::MemoryBlock after;
+        ASSERT_TRUE (earlier.loadFileAsData (after)) << "the earlier take is gone";
+        EXPECT_TRUE (after == before) << "the earlier take was written over";
+        EXPECT_EQ (filesBelow (host.folder), "take000(1).wav");
+        EXPECT_EQ (host.settled, generation);
+    });
+    EXPECT_EQ (ended, 0);
 }
 
 TEST (StopRecorder, saysWhichTakeLostHowMuchWhetherItIsSavedOrNot)

@@ -508,6 +508,35 @@ TEST (TakeCycle, aClosedTakeInTheSecondViewGivesANamedDragCopyOfItsLength)
     EXPECT_EQ (previous.getDragFile(), juce::File());
 }
 
+TEST (TakeCycle, dragCopiesInAChosenFolderOutliveTheNextPress)
+{
+    TakeRig rig;
+    auto& p = rig.processor;
+    const auto chosen = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("My Drops");
+    p.dragAndDropFolder = chosen.getFullPathName();
+    rig.play();
+    ASSERT_TRUE (rig.runToBoundary (2));
+    ASSERT_TRUE (rig.waitForJobs());
+
+    auto& previous = p.recordingThumbnails[1];
+    previous.prepareDragCopy();
+    const auto first = previous.getDragFile();
+    ASSERT_TRUE (first.existsAsFile());
+    EXPECT_EQ (first.getParentDirectory().getParentDirectory(), chosen.getChildFile ("Tessaroon-DragAndDrop"));
+    juce::MemoryBlock before;
+    ASSERT_TRUE (first.loadFileAsData (before));
+
+    // A host may still be reading the first copy where it was dropped.
+    previous.prepareDragCopy();
+    const auto second = previous.getDragFile();
+
+    EXPECT_TRUE (second.existsAsFile());
+    EXPECT_NE (second, first);
+    juce::MemoryBlock after;
+    ASSERT_TRUE (first.loadFileAsData (after));
+    EXPECT_TRUE (after == before);
+}
+
 } // namespace tessaroon
 
 namespace tessaroon
@@ -526,7 +555,7 @@ namespace
             return true;
         }
 
-        juce::File claimTakeFile (int bars, double, bool overwrite) override
+        OutputClaim claimTakeFile (int bars, double, bool overwrite) override
         {
             return claimOutputFile (folder, "take", "(" + juce::String (bars) + ").wav", Numbering::alwaysFrom000, overwrite);
         }

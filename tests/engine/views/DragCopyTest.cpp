@@ -84,5 +84,63 @@ TEST (DragCopy, aCopyCutShortByAFullDiskIsNotOfferedAndSaysWhy)
     }
 }
 
+TEST (DragCopy, copiesInAChosenFolderStayWhileTheWorkingFoldersAreReplacedByTheNextPress)
+{
+    // A host may use a dropped file where it lies: a copy in a folder the user chose is never
+    // deleted. One in the working folder goes with the instance anyway and is replaced.
+    struct Case
+    {
+        const char* name;
+        bool chosen;
+        bool secondFails;
+        bool firstStays;
+    };
+
+    const Case cases[] {
+        { "chosen, pressed twice", true, false, true },
+        { "chosen, a failed copy after a good one", true, true, true },
+        { "working folder, pressed twice", false, false, false },
+        { "working folder, a failed copy after a good one", false, true, false },
+    };
+
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto good = temporary.getChildFile ("take.wav");
+    const auto broken = temporary.getChildFile ("broken.wav");
+    ASSERT_TRUE (writeWav (good, 2, 4800, 48000.0));
+    ASSERT_TRUE (broken.replaceWithText ("not audio"));
+
+    for (const auto& c : cases)
+    {
+        FakeWaveformHost host;
+        host.chosenFolder = c.chosen ? temporary.getChildFile ("Drops").getChildFile (c.name) : juce::File();
+        juce::AudioFormatManager formats;
+        formats.registerBasicFormats();
+        DragCopy copy;
+
+        copy.update (host, WaveformHost::DragSource { good, 1, 120.0, 4800 }, formats);
+        const auto first = copy.getFile();
+        juce::MemoryBlock before;
+        ASSERT_TRUE (first.loadFileAsData (before)) << c.name;
+
+        copy.update (host, WaveformHost::DragSource { c.secondFails ? broken : good, 1, 120.0, 4800 }, formats);
+
+        EXPECT_EQ (copy.getFile().existsAsFile(), ! c.secondFails) << c.name;
+        EXPECT_NE (copy.getFile().getParentDirectory(), first.getParentDirectory()) << c.name;
+        EXPECT_EQ (host.failures.size(), c.secondFails ? 1 : 0) << c.name;
+        EXPECT_EQ (first.getParentDirectory().exists(), c.firstStays) << c.name;
+
+        if (c.firstStays)
+        {
+            juce::MemoryBlock after;
+            ASSERT_TRUE (first.loadFileAsData (after)) << c.name;
+            EXPECT_TRUE (after == before) << c.name;
+            const auto root = first.getParentDirectory().getParentDirectory();
+            const auto expected = c.secondFails ? first.getRelativePathFrom (root)
+                                                : first.getRelativePathFrom (root) + ", " + copy.getFile().getRelativePathFrom (root);
+            EXPECT_EQ (filesBelow (root), expected) << c.name << ": a failed copy leaves nothing";
+        }
+    }
+}
+
 } // namespace
 } // namespace tessaroon

@@ -29,7 +29,13 @@ public:
         return playerSource;
     }
 
-    juce::File getDragAndDropFolder() override { return dragAndDropRoot().getChildFile (stamp); }
+    DragAndDropFolder getDragAndDropFolder() override
+    {
+        if (chosenFolder == juce::File())
+            return { dragAndDropRoot().getChildFile (stamp), DragAndDropRoot::workingFolder };
+
+        return { chosenFolder.getChildFile ("Tessaroon-DragAndDrop").getChildFile (stamp), DragAndDropRoot::chosenFolder };
+    }
 
     juce::File getOutputFile (const juce::File& folder, int bars, bool, double bpm) const override
     {
@@ -41,6 +47,7 @@ public:
 
     std::optional<DragSource> recordingSource;
     std::optional<DragSource> playerSource;
+    juce::File chosenFolder; // the drag-and-drop folder chosen in the settings; none for the working folder
     juce::String stamp { "2024_05_01_12_00_00" }; // two copies in the same second
     int lastViewIndex = -1;
     int lastSlot = -1;

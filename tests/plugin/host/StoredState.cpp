@@ -38,7 +38,7 @@ namespace
     }
 } // namespace
 
-std::optional<juce::Point<int>> storedEditorSize (const juce::MemoryBlock& hostState)
+std::unique_ptr<juce::XmlElement> storedPluginXml (const juce::MemoryBlock& hostState)
 {
     for (const auto& text : candidateBlocks (hostState))
     {
@@ -47,16 +47,22 @@ std::optional<juce::Point<int>> storedEditorSize (const juce::MemoryBlock& hostS
         if (! block.fromBase64Encoding (text))
             continue;
 
-        const auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize()));
-
-        if (xml == nullptr)
-            continue;
-
-        if (const auto* element = findElementWith (*xml, "lastUIWidth"); element != nullptr && element->hasAttribute ("lastUIHeight"))
-            return juce::Point<int> (element->getIntAttribute ("lastUIWidth"), element->getIntAttribute ("lastUIHeight"));
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (block.getData(), static_cast<int> (block.getSize())))
+            return xml;
     }
 
-    return std::nullopt;
+    return nullptr;
+}
+
+std::optional<juce::Point<int>> storedEditorSize (const juce::MemoryBlock& hostState)
+{
+    const auto xml = storedPluginXml (hostState);
+    const auto* element = xml != nullptr ? findElementWith (*xml, "lastUIWidth") : nullptr;
+
+    if (element == nullptr || ! element->hasAttribute ("lastUIHeight"))
+        return std::nullopt;
+
+    return juce::Point<int> (element->getIntAttribute ("lastUIWidth"), element->getIntAttribute ("lastUIHeight"));
 }
 
 } // namespace tessaroon::test
