@@ -106,9 +106,14 @@ void loadInto (MyPluginProcessor& processor, const juce::File& file, int bars, d
     processor.loadFile (toLoad, nullptr, undoable, bars, bpm);
 }
 
+void set (MyPluginProcessor& processor, int paramIndex, const juce::var& value)
+{
+    processor.getParam (paramIndex)->setValueFromVar (value, nullptr, false, PluginParameters::ChangeSource::userInterface);
+}
+
 void trigger (MyPluginProcessor& processor, int paramIndex)
 {
-    processor.getParam (paramIndex)->setValueFromVar (true, nullptr, false, PluginParameters::ChangeSource::userInterface);
+    set (processor, paramIndex, true);
 }
 
 } // namespace tessaroon::test

@@ -58,6 +58,9 @@ void recordTake (MyPluginProcessor& processor, int recorderIndex, int length, fl
 /** Loads file on the calling thread as the LoadFile job would, with the given bars and tempo. */
 void loadInto (MyPluginProcessor& processor, const juce::File& file, int bars, double bpm = 0.0, int undoable = 1);
 
+/** Sets a parameter of the processor as the editor does, so that the engine reacts to it. */
+void set (MyPluginProcessor& processor, int paramIndex, const juce::var& value);
+
 /** Triggers a switch parameter of the processor as the editor does. */
 void trigger (MyPluginProcessor& processor, int paramIndex);
 

@@ -22,6 +22,11 @@ TakeRig::TakeRig (int blockSize)
     processor.getParam (MyPluginProcessor::outputFolderIndex)->notifyValueChanged (true, PluginParameters::ChangeSource::program);
 }
 
+void TakeRig::set (int paramIndex, const juce::var& value)
+{
+    processor.getParam (paramIndex)->setValueFromVar (value, nullptr, false, PluginParameters::ChangeSource::userInterface);
+}
+
 void TakeRig::setTakeBars (int bars)
 {
     processor.recBars = bars;

@@ -26,6 +26,9 @@ public:
 
     explicit TakeRig (int blockSize = 480);
 
+    /** Sets a parameter as the editor does, so that the engine reacts to it. */
+    void set (int paramIndex, const juce::var& value);
+
     /** Takes of `bars` bars from now on (while stopped). */
     void setTakeBars (int bars);
 

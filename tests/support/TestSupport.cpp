@@ -102,6 +102,18 @@ juce::StringArray CapturingLogger::messagesAfterLocation() const
 }
 
 //==============================================================================
+int threadsNamed (const juce::String& name)
+{
+    const auto kept = name.substring (0, 15);
+    int count = 0;
+
+    for (const auto& task : juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false))
+        if (task.getChildFile ("comm").loadFileAsString().upToLastOccurrenceOf ("\n", false, false) == kept)
+            ++count;
+
+    return count;
+}
+
 void pumpMessages (int milliseconds)
 {
     juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);

@@ -46,6 +46,10 @@ private:
     juce::CriticalSection lock;
 };
 
+/** The threads of this process that carry `name`, of which Linux keeps the first 15 characters
+    (/proc/self/task/<id>/comm). */
+int threadsNamed (const juce::String& name);
+
 /** Runs the message loop for the given time, so timers and async messages are delivered. */
 void pumpMessages (int milliseconds);
 

@@ -325,11 +325,40 @@ void MyPluginProcessor::clearToggle (bool& toggle, int index)
         return;
 
     toggle = false;
+    // The notification reaches the host and the editor, not parameterChanged.
+    copyNamingSwitch (index);
     notifyParam (index, false);
+}
+
+void MyPluginProcessor::copyNamingSwitch (int paramIndex) noexcept
+{
+    switch (paramIndex)
+    {
+        case contentFolderOnIndex: namingCopies.contentFolderOn = contentFolderOn; return;
+        case bpmFolderOnIndex:     namingCopies.bpmFolderOn = bpmFolderOn; return;
+        case contentPrefixOnIndex: namingCopies.contentPrefixOn = contentPrefixOn; return;
+        case addBarsIndex:         namingCopies.addBars = addBars; return;
+        case bpmSuffixOnIndex:     namingCopies.bpmSuffixOn = bpmSuffixOn; return;
+        case overwriteIndex:       namingCopies.overwrite = overwrite; return;
+        case autoSaveOnEndIndex:   namingCopies.autoSaveOnEnd = autoSaveOnEnd; return;
+        case autoSaveOnStopIndex:  namingCopies.autoSaveOnStop = autoSaveOnStop; return;
+        case rec1SaveIndex:        namingCopies.rec1Save = rec1Save; return;
+        default:                   return;
+    }
+}
+
+void MyPluginProcessor::copyNamingSwitches() noexcept
+{
+    for (const int index : { contentFolderOnIndex, bpmFolderOnIndex, contentPrefixOnIndex, addBarsIndex, bpmSuffixOnIndex,
+                             overwriteIndex, autoSaveOnEndIndex, autoSaveOnStopIndex, rec1SaveIndex })
+        copyNamingSwitch (index);
 }
 
 void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
 {
+    // Before the reactions: the jobs they ask for name by the copies.
+    copyNamingSwitch (paramIndex);
+
     if (reactToPlayerChange (paramIndex))
         return;
 
@@ -482,6 +511,7 @@ void MyPluginProcessor::latchSettings()
     if (isLatchableTempo (bpm))
         currentBpm = bpm;
 
+    copyNamingSwitches();
     latchNamingSettings();
     setRecordingViewRange();
     takeCycle.setSilenceThreshold (silenceThreshold);
@@ -570,8 +600,8 @@ void MyPluginProcessor::latchNamingSettings()
     const auto folder = resolveOutputFolder (folderText, defaultOutputFolder());
 
     const juce::ScopedLock sl (stringLock);
-    effectiveBpmFolderOn = bpmFolderOn;
-    effectiveContentFolderOn = contentFolderOn;
+    effectiveBpmFolderOn = namingCopies.bpmFolderOn;
+    effectiveContentFolderOn = namingCopies.contentFolderOn;
     effectiveContent = contentText;
     effectiveOutputFolder = folder;
 }
@@ -590,10 +620,10 @@ NamingSettings MyPluginProcessor::namingSettings() const
     settings.contentFolderOn = effectiveContentFolderOn;
     settings.bpmFolderOn = effectiveBpmFolderOn;
     settings.content = effectiveContent;
-    settings.contentPrefixOn = contentPrefixOn;
+    settings.contentPrefixOn = namingCopies.contentPrefixOn;
     settings.fileName = fileName;
-    settings.addBars = addBars;
-    settings.bpmSuffixOn = bpmSuffixOn;
+    settings.addBars = namingCopies.addBars;
+    settings.bpmSuffixOn = namingCopies.bpmSuffixOn;
     return settings;
 }
 
@@ -636,12 +666,12 @@ void MyPluginProcessor::updateOutputFile()
     // plain name is taken.
     const auto numbering = takesSavedAutomatically() ? Numbering::alwaysFrom000 : Numbering::plainThenFrom002;
     setPendingOutputFile (findFreeOutputFile (settings.folderFor (tempo, tempo), settings.prefix(),
-                                              settings.suffix (takeBars, tempo), numbering, overwrite));
+                                              settings.suffix (takeBars, tempo), numbering, namingCopies.overwrite));
 }
 
 bool MyPluginProcessor::takesSavedAutomatically() const noexcept
 {
-    return autoSaveOnEnd || autoSaveOnStop || rec1Save;
+    return namingCopies.autoSaveOnEnd || namingCopies.autoSaveOnStop || namingCopies.rec1Save;
 }
 
 juce::File MyPluginProcessor::getPendingOutputFile() const

@@ -65,7 +65,8 @@ namespace tessaroon
       (loads, conversions, the loop's saves and files, LoadClick). A take is thus saved however
       long a load runs; a job of one lane that needs a take waits for the take, not for the lane.
     Parameter values are plain variables read without locks; the working values other threads read
-    and the flags an editor polls are atomics; the pending output name has its own lock.
+    and the flags an editor polls are atomics, and so are the copies of the parameters that output
+    names follow, which jobs read in their place; the pending output name has its own lock.
     Functions tagged [message] or [job] assert that they are not on the audio thread.
 */
 class MyPluginProcessor : public PluginParameters::PluginProcessor,
@@ -257,7 +258,8 @@ public:
     OutputClaim claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
     /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
     void updateOutputFile() override;
-    /** Whether the take cycle saves takes without a click: the next save is a take's. */
+    /** Whether the take cycle saves takes without a click: the next save is a take's. Reads the
+        parameters' copies. [any] */
     bool takesSavedAutomatically() const noexcept;
     /** A folder for one drag-and-drop copy, not created: <root>/<local time to the second>, the
         root being <dragAndDropFolder>/"Tessaroon-DragAndDrop" when a folder is chosen, else the
@@ -584,6 +586,25 @@ public:
     bool effectiveBpmFolderOn = false;
     bool effectiveContentFolderOn = false;
     juce::String effectiveContent;
+
+    /** Copies of the parameters that output names follow. The thread that changes one of them
+        stores its copy (copyNamingSwitch, from parameterChanged; all of them at a bulk change),
+        and naming reads the copies: a job never reads a parameter's variable, which the message
+        or the audio thread may be writing. Only the changed parameter's copy is stored, so that
+        two threads changing two of them at once cannot put back each other's old value. */
+    struct NamingSwitchCopies
+    {
+        std::atomic<bool> contentFolderOn { false };
+        std::atomic<bool> bpmFolderOn { false };
+        std::atomic<bool> contentPrefixOn { true };
+        std::atomic<bool> addBars { true };
+        std::atomic<bool> bpmSuffixOn { true };
+        std::atomic<bool> overwrite { false };
+        std::atomic<bool> autoSaveOnEnd { false };
+        std::atomic<bool> autoSaveOnStop { false };
+        std::atomic<bool> rec1Save { false };
+    };
+    NamingSwitchCopies namingCopies;
     /** prepareToPlay writes it, the audio thread and the editor read it. */
     std::atomic<bool> outputs34Available { false };
     /** The instance's working folder (its path; the folder itself belongs to `working`). */
@@ -714,7 +735,7 @@ private:
     {
         return claimOutputFile (getOutputFolder (bpm), bars, overwriteExisting, bpm);
     }
-    bool overwritesOutput() const noexcept override { return overwrite; }
+    bool overwritesOutput() const noexcept override { return namingCopies.overwrite; }
     int currentTakeRecorder() const noexcept override { return currentRecorder; }
     AudioRecorder& takeRecorder (int recorderIndex) noexcept override { return takeCycle.getRecorder (recorderIndex); }
     int currentTakeBars() const noexcept override { return takeBars; }
@@ -740,6 +761,11 @@ private:
     double takeSeconds() const noexcept;
     double loopSeconds() const noexcept;
     void notifyParam (int index, bool notifyGroup);
+    /** Stores the copy of the parameter at paramIndex when output names follow it (see
+        NamingSwitchCopies). [the thread of the change; real-time safe] */
+    void copyNamingSwitch (int paramIndex) noexcept;
+    /** Stores every copy. [the thread of a bulk change, or construction] */
+    void copyNamingSwitches() noexcept;
 
     // WaveformHost: what the views hand out by drag and drop, and files dropped on them. [message]
     std::optional<DragSource> getRecordingDragSource (int viewIndex) override;

@@ -336,7 +336,7 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
 
     // The frames are rendered in place: the FIFO's storage is the only copy the audio thread makes.
     const int entered = take.fifo->push (numFrames, [&] (juce::AudioBuffer<float>& dest, int offset, int count) {
-        renderTakeFrames (take, dest, &input, start + offset, position + offset, count);
+        renderTakeFrames (take, take.length, dest, &input, start + offset, position + offset, count);
 
         if (loop != nullptr)
             addLoop (dest, take.numChannels, *loop, start + offset, count);
@@ -349,12 +349,13 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
     samplesWritten.store (position + numFrames, std::memory_order_relaxed);
 }
 
-void AudioRecorder::renderTakeFrames (const Take& take, juce::AudioBuffer<float>& dest, const juce::AudioBuffer<float>* input,
-                                      int inputStart, juce::int64 position, int numFrames) noexcept
+void AudioRecorder::renderTakeFrames (const Take& take, juce::int64 end, juce::AudioBuffer<float>& dest,
+                                      const juce::AudioBuffer<float>* input, int inputStart, juce::int64 position,
+                                      int numFrames) noexcept
 {
     const bool haveInput = input != nullptr && ! input->hasBeenCleared();
     const int fadeLength = take.crossfade;
-    const auto fadeStart = take.length - fadeLength;
+    const auto fadeStart = end - fadeLength;
     const int firstFaded = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, fadeStart - position));
 
     for (int c = 0; c < take.numChannels; ++c)
@@ -697,14 +698,13 @@ void AudioRecorder::padOnWriter()
                                   + juce::String (end) + " of its " + juce::String (writerTake->length)
                                   + " samples: completing it would write more than ten minutes of silence");
 
-    // The take's end fades where it now ends.
-    writerTake->length = end;
-
-    // What never arrived is silent input: the take keeps its length and its end still fades.
-    while (framesDone < writerTake->length)
+    // What never arrived is silent input: the take keeps its length, and its end fades where it
+    // now ends. The end stays the writer's own: the audio thread still reads the take's length
+    // while a take that reached it waits to be closed.
+    while (framesDone < end)
     {
-        const auto n = static_cast<int> (std::min<juce::int64> (writerTake->length - framesDone, writerBuffer.getNumSamples()));
-        renderTakeFrames (*writerTake, writerBuffer, nullptr, 0, framesDone, n);
+        const auto n = static_cast<int> (std::min<juce::int64> (end - framesDone, writerBuffer.getNumSamples()));
+        renderTakeFrames (*writerTake, end, writerBuffer, nullptr, 0, framesDone, n);
         writeOnWriter (n);
     }
 }

@@ -305,8 +305,11 @@ private:
     void copyPreRoll (Take& take, const juce::AudioBuffer<float>& ring, int ringPosition) noexcept;
     void queueFrames (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop,
                       int start, int numFrames) noexcept;
-    static void renderTakeFrames (const Take& take, juce::AudioBuffer<float>& dest, const juce::AudioBuffer<float>* input,
-                                  int inputStart, juce::int64 position, int numFrames) noexcept;
+    /** Renders numFrames frames of the take from `position` into dest: the input (silence without
+        one), its last samples before `end` faded into the take's pre-roll. */
+    static void renderTakeFrames (const Take& take, juce::int64 end, juce::AudioBuffer<float>& dest,
+                                  const juce::AudioBuffer<float>* input, int inputStart, juce::int64 position,
+                                  int numFrames) noexcept;
     static void addLoop (juce::AudioBuffer<float>& dest, int numChannels, const juce::AudioBuffer<float>& loop,
                          int loopStart, int numFrames) noexcept;
     bool waitForRoom (int numFrames) noexcept;

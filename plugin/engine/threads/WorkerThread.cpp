@@ -21,6 +21,10 @@ void WorkerThread::start()
     jassert (! thread.joinable());
     exitRequested.store (false, std::memory_order_release);
     thread = std::thread ([this] { threadMain(); });
+    // Named here rather than by the thread itself, so that the name shows (in a debugger, in
+    // /proc) from the moment start returns. Linux keeps 15 characters of a thread's name and
+    // refuses a longer one whole.
+    pthread_setname_np (thread.native_handle(), name.substring (0, 15).toRawUTF8());
 }
 
 void WorkerThread::stop()
@@ -38,8 +42,6 @@ void WorkerThread::threadMain()
     // A thread inherits its creator's scheduling: a host may create plug-ins on a real-time thread.
     const sched_param normal {};
     pthread_setschedparam (pthread_self(), SCHED_OTHER, &normal);
-    // Linux keeps 15 characters of a thread's name and refuses a longer one whole.
-    juce::Thread::setCurrentThreadName (name.substring (0, 15));
     loop();
 }
 

@@ -29,7 +29,8 @@ public:
     /** Stops the thread if it runs. */
     ~WorkerThread();
 
-    /** Starts the thread, a plain (not real-time) one whatever thread starts it. [owner] */
+    /** Starts the thread, a plain (not real-time) one whatever thread starts it, named (its
+        first 15 characters) when this returns. [owner] */
     void start();
     /** Asks the loop to end, wakes it and returns once the thread has ended; nothing when it
         does not run. [owner] */

@@ -147,4 +147,26 @@ TEST (NextOutputName, aChangedNamingIsShownAtOnce)
     }
 }
 
+TEST (NextOutputName, switchesFlippedWhileTheTakeLaneNamesEndOnTheNameOfTheLastOnes)
+{
+    // The editor flips the switches that the name follows while the take lane is still working
+    // out the names of the flips before: each name comes from what a switch was set to, never
+    // from the parameter's variable while the editor writes it.
+    TakeRig rig;
+
+    // Fewer requests than the mailbox holds, however far behind its courier is; spread out, so
+    // that the lane works while the editor writes.
+    for (int flip = 0; flip < 80; ++flip)
+    {
+        for (const int index : { P::autoSaveOnEndIndex, P::addBarsIndex, P::overwriteIndex })
+            setFromEditor (rig.processor, index, flip % 2 == 0);
+
+        juce::Thread::sleep (1);
+    }
+
+    ASSERT_TRUE (rig.waitForJobs());
+    ASSERT_EQ (rig.processor.mailbox.getOverruns(), 0);
+    EXPECT_EQ (shownName (rig), "loop-120.wav") << "the last flip turned them all off";
+}
+
 } // namespace tessaroon

@@ -74,7 +74,7 @@ TEST (PlayerJobs, playSaveOverAnExistingNameReplacesOrNumbers)
     for (const bool overwrite : { true, false })
     {
         Saving s;
-        s.processor.overwrite = overwrite;
+        set (s.processor, P::overwriteIndex, overwrite);
         const auto plain = documents ("out/new/120/loop(2)-120.wav");
         writeAudio (plain, makeAudio (2, 300000, ramp), 44100.0);
 

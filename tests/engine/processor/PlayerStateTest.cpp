@@ -308,10 +308,13 @@ TEST (PlayerState, aStatesLoopThatTheWorkingFolderCannotTakeGoesBackIntoTheNextS
     // full: the working copy cannot be written. The next save must not lose it.
     const auto wav = wavBytes (48000, 0.5f);
     const auto name = documents ("gone/loop.wav").getFullPathName();
-    const auto xml = stateNaming (name, wav.toBase64Encoding());
 
+    // Every processor is made in the child: one deleted here would leave the process's folder
+    // removal thread running, and a child forked from a process with threads has only the one
+    // that forked (ThreadSanitizer refuses to start any in it).
     const auto ended = runInChildProcess ([&]
     {
+        const auto xml = stateNaming (name, wav.toBase64Encoding());
         P target (true);
         target.prepareToPlay (48000.0, 480);
         limitFileSize (1000);

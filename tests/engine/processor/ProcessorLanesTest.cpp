@@ -26,8 +26,11 @@ namespace
     void startLongLoad (TakeRig& rig, StallTrace& trace)
     {
         auto& p = rig.processor;
-        p.autoSaveOnEnd = true;
+        rig.set (MyPluginProcessor::autoSaveOnEndIndex, true);
         rig.driver.keepUpWithJobs = false;
+        // The click's sample decodes through the same formats on the player lane: the list of
+        // formats is changed only once nothing reads it.
+        ASSERT_TRUE (rig.waitForJobs());
         p.formatManager.registerFormat (new StallingAudioFormat (trace), false);
         const auto file = StallingAudioFormat::writeFile (rig.outputFolder.getSiblingFile ("long.stall"));
         ASSERT_TRUE (p.queueJob (new LoadFile (p.playerJobHost(), file, 0, -1.0)));

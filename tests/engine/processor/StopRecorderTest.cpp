@@ -237,7 +237,7 @@ TEST (StopRecorder, saysWhichTakeLostHowMuchWhetherItIsSavedOrNot)
 TEST (StopRecorder, everyTakeIsSavedExactlyHoweverLateItsJobRuns)
 {
     TakeRig rig;
-    rig.processor.autoSaveOnEnd = true;
+    rig.set (MyPluginProcessor::autoSaveOnEndIndex, true);
     rig.driver.keepUpWithJobs = false;
     rig.play();
 
@@ -267,7 +267,7 @@ TEST (StopRecorder, anUnwritableOutputFolderIsReportedAndTheNextTakeAfterItIsFix
     CapturingLogger logger;
     TakeRig rig;
     auto& p = rig.processor;
-    p.autoSaveOnEnd = true;
+    rig.set (MyPluginProcessor::autoSaveOnEndIndex, true);
     ASSERT_TRUE (rig.outputFolder.replaceWithText ("a file where the folder should be"));
     rig.play();
 
@@ -351,8 +351,8 @@ TEST (StopRecorder, savesClaimAFreeNameOrReplaceThePlainOneWithOverwrite)
                            Case { true, "loop(1)-120.wav", "loop(1)-120.wav", "loop(1)-120.wav" } })
     {
         TakeRig rig;
-        rig.processor.autoSaveOnEnd = true;
-        rig.processor.overwrite = c.overwrite;
+        rig.set (MyPluginProcessor::autoSaveOnEndIndex, true);
+        rig.set (MyPluginProcessor::overwriteIndex, c.overwrite);
         ASSERT_TRUE (rig.outputFolder.createDirectory());
         ASSERT_TRUE (rig.outputFolder.getChildFile (c.existing).replaceWithText ("someone else's"));
         rig.play();
@@ -377,7 +377,7 @@ TEST (StopRecorder, savesClaimAFreeNameOrReplaceThePlainOneWithOverwrite)
 TEST (StopRecorder, aRunStartedRightAfterAStopLeavesTheStoppedTakeToItsSave)
 {
     TakeRig rig;
-    rig.processor.autoSaveOnStop = true;
+    rig.set (MyPluginProcessor::autoSaveOnStopIndex, true);
     rig.driver.keepUpWithJobs = false;
     rig.play();
     rig.runUntilSample (oneBar / 2);
@@ -460,7 +460,7 @@ TEST (StopRecorder, aCopyCutShortByAFullDiskIsNotCalledSavedAndSaysWhy)
     FullDiskRun::runCut ([] (FullDiskRun& run, const FileCut& cut)
     {
         auto& rig = run.rig;
-        run.p.autoSaveOnStop = true;
+        rig.set (MyPluginProcessor::autoSaveOnStopIndex, true);
         rig.driver.keepUpWithJobs = false;
         rig.play();
         rig.runUntilSample (oneBar / 2);
@@ -487,7 +487,7 @@ TEST (StopRecorder, aTakeCutShortInTheWorkingFolderIsNotCopiedOutAndSaysWhy)
     FullDiskRun::runCut ([] (FullDiskRun& run, const FileCut& cut)
     {
         auto& rig = run.rig;
-        run.p.autoSaveOnEnd = true;
+        rig.set (MyPluginProcessor::autoSaveOnEndIndex, true);
 
         // Every file is limited from the first take on: the working file, and its copy.
         limitFileSize (cut.limit);
@@ -511,7 +511,7 @@ TEST (StopRecorder, aTakeHandedToThePlayerOnAFullDiskIsNotCopiedAndSaysWhyAndIts
     {
         auto& rig = run.rig;
         auto& p = run.p;
-        p.autoSaveOnEnd = true;
+        rig.set (MyPluginProcessor::autoSaveOnEndIndex, true);
         p.autoLoad = true;
         rig.driver.keepUpWithJobs = false;
         rig.play();

@@ -22,11 +22,28 @@ using Outcome = AudioRecorder::Outcome;
 
 namespace
 {
-    /** The threads of this process: a thread shows here from the moment it is created. */
-    int threadCount()
+    /** The recorders' writer threads of this process, counted by their name: other threads come
+        and go (a sanitizer's runtime starts its own). */
+    int writerThreads()
     {
-        return static_cast<int> (juce::File ("/proc/self/task").findChildFiles (juce::File::findDirectories, false).size());
+        return test::threadsNamed ("Audio Recorder Thread");
     }
+
+    /** Whether the writer threads are gone within a few seconds: a thread that was joined stays
+        listed for a moment while the kernel finishes its exit. */
+    bool writerThreadsGone()
+    {
+        for (const auto end = juce::Time::getMillisecondCounter() + 5000; juce::Time::getMillisecondCounter() < end;)
+        {
+            if (writerThreads() == 0)
+                return true;
+
+            juce::Thread::sleep (1);
+        }
+
+        return writerThreads() == 0;
+    }
+
     void expectInput (const juce::AudioBuffer<float>& take, int from, int to, juce::int64 firstIndex)
     {
         for (int c = 0; c < take.getNumChannels(); ++c)
@@ -151,6 +168,26 @@ TEST (AudioRecorder, fullTakeClosesByItself)
     EXPECT_EQ (recorder.waitUntilClosed (generation, 10000), Outcome::complete);
     EXPECT_EQ (recorder.getState(), AudioRecorder::State::idle);
     EXPECT_FALSE (recorder.stop (generation));
+}
+
+TEST (AudioRecorder, aFullTakeTakesNoMoreInputWhileItsWriterClosesIt)
+{
+    // The blocks go on after a take reached its length, until the next take begins, while the
+    // writer completes and closes the full take.
+    AudioRecorder recorder;
+    RecorderRig rig (recorder);
+
+    const auto generation = rig.start (4800);
+    ASSERT_EQ (rig.feed (4800, 256), 4800);
+
+    for (const auto end = juce::Time::getMillisecondCounter() + 10000;
+         recorder.getState() != AudioRecorder::State::idle && juce::Time::getMillisecondCounter() < end;)
+        ASSERT_EQ (rig.feed (256, 256), 0);
+
+    ASSERT_EQ (recorder.waitUntilClosed (generation, 10000), Outcome::complete);
+    const auto take = readWav (recorder.getTakeFile (generation));
+    ASSERT_TRUE (take.has_value());
+    EXPECT_EQ (take->getNumSamples(), 4800);
 }
 
 TEST (AudioRecorder, defaultBitDepthTakeHasFullLength)
@@ -752,17 +789,16 @@ TEST (AudioRecorder, detachedObserverHearsNothingMore)
 
 TEST (AudioRecorder, theWriterThreadStartsWithTheFirstPrepareAndEndsWithTheRecorder)
 {
-    const int before = threadCount();
     {
         AudioRecorder recorder;
-        EXPECT_EQ (threadCount(), before) << "a recorder never prepared (a plug-in only scanned) starts none";
+        EXPECT_EQ (writerThreads(), 0) << "a recorder never prepared (a plug-in only scanned) starts none";
 
         recorder.prepare (48000.0, 2, 512);
-        EXPECT_EQ (threadCount(), before + 1);
+        EXPECT_EQ (writerThreads(), 1);
         recorder.prepare (44100.0, 2, 512);
-        EXPECT_EQ (threadCount(), before + 1) << "one writer, whatever the preparing";
+        EXPECT_EQ (writerThreads(), 1) << "one writer, whatever the preparing";
     }
-    EXPECT_EQ (threadCount(), before);
+    EXPECT_TRUE (writerThreadsGone());
 }
 
 } // namespace tessaroon

@@ -2,6 +2,7 @@
 // returns once the loop has returned, so an instance that goes never waits a fixed time for them.
 
 #include <engine/threads/WorkerThread.h>
+#include <TestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -70,6 +71,23 @@ TEST (WorkerThread, stoppingAThreadThatDoesNotRunDoesNothingAndItStartsAgain)
         EXPECT_TRUE (loop.returned.load()) << run;
         EXPECT_EQ (loop.rounds.load(), run);
     }
+}
+
+TEST (WorkerThread, carriesItsNameCutToFifteenCharactersFromTheMomentStartReturns)
+{
+    CountingLoop loop;
+    EXPECT_EQ (test::threadsNamed ("Counting"), 0);
+
+    // Not a moment later, when its loop may or may not run yet: test support and debuggers
+    // find the thread by its name at once.
+    loop.thread.start();
+    EXPECT_EQ (test::threadsNamed ("Counting"), 1);
+    loop.thread.stop();
+
+    WorkerThread longName ("Named Worker Thread", [&longName] { longName.wait (foreverMs); });
+    longName.start();
+    EXPECT_EQ (test::threadsNamed ("Named Worker Th"), 1) << "the first fifteen characters";
+    longName.stop();
 }
 
 TEST (WorkerThread, theDestructorStopsARunningThread)
