@@ -1,5 +1,7 @@
 #include "TakeRig.h"
 
+#include "LoopFixtures.h"
+
 #include <TestSupport.h>
 
 #include <gtest/gtest.h>
@@ -24,7 +26,7 @@ TakeRig::TakeRig (int blockSize)
 
 void TakeRig::set (int paramIndex, const juce::var& value)
 {
-    processor.getParam (paramIndex)->setValueFromVar (value, nullptr, false, PluginParameters::ChangeSource::userInterface);
+    test::set (processor, paramIndex, value);
 }
 
 void TakeRig::setTakeBars (int bars)

@@ -118,7 +118,7 @@ void FolderRemover::remove (const juce::File& folder)
     if (aside.result.wasOk())
         aside.folder.deleteFile(); // still empty
 
-    folder.deleteRecursively();
+    removeTree (folder.getFullPathName().toRawUTF8());
 }
 
 void FolderRemover::waitUntilIdle()

@@ -20,13 +20,13 @@ namespace tessaroon
 
 namespace
 {
+    using P = MyPluginProcessor;
+
     const juce::String defaultSettingsName { "DefaultSettings.xml" };
 
     /** Registry indices of the parameters whose change sets other parameters. */
     bool isMetaRegistryIndex (int index)
     {
-        using P = MyPluginProcessor;
-
         switch (index)
         {
             case P::playBarsIndex: case P::playUndoIndex: case P::playRedoIndex: case P::recBarsIndex:
@@ -44,6 +44,28 @@ namespace
     /** Loop shifts in bars of playMinus4Bars … playPlus4Bars, then in beats of playMinus3Beats … playPlus3Beats. */
     constexpr int barShifts[] { -4, -3, -2, -1, 1, 2, 3, 4 };
     constexpr int beatShifts[] { -3, -2, -1, 1, 2, 3 };
+
+    /** A parameter that output names follow, its variable and the copy jobs read. */
+    struct NamingSwitch
+    {
+        int index;
+        bool MyPluginProcessor::* value;
+        std::atomic<bool> MyPluginProcessor::NamingSwitchCopies::* copy;
+    };
+
+    using C = MyPluginProcessor::NamingSwitchCopies;
+
+    constexpr NamingSwitch namingSwitches[] {
+        { P::contentFolderOnIndex, &P::contentFolderOn, &C::contentFolderOn },
+        { P::bpmFolderOnIndex, &P::bpmFolderOn, &C::bpmFolderOn },
+        { P::contentPrefixOnIndex, &P::contentPrefixOn, &C::contentPrefixOn },
+        { P::addBarsIndex, &P::addBars, &C::addBars },
+        { P::bpmSuffixOnIndex, &P::bpmSuffixOn, &C::bpmSuffixOn },
+        { P::overwriteIndex, &P::overwrite, &C::overwrite },
+        { P::autoSaveOnEndIndex, &P::autoSaveOnEnd, &C::autoSaveOnEnd },
+        { P::autoSaveOnStopIndex, &P::autoSaveOnStop, &C::autoSaveOnStop },
+        { P::rec1SaveIndex, &P::rec1Save, &C::rec1Save },
+    };
 }
 
 //==============================================================================
@@ -332,26 +354,15 @@ void MyPluginProcessor::clearToggle (bool& toggle, int index)
 
 void MyPluginProcessor::copyNamingSwitch (int paramIndex) noexcept
 {
-    switch (paramIndex)
-    {
-        case contentFolderOnIndex: namingCopies.contentFolderOn = contentFolderOn; return;
-        case bpmFolderOnIndex:     namingCopies.bpmFolderOn = bpmFolderOn; return;
-        case contentPrefixOnIndex: namingCopies.contentPrefixOn = contentPrefixOn; return;
-        case addBarsIndex:         namingCopies.addBars = addBars; return;
-        case bpmSuffixOnIndex:     namingCopies.bpmSuffixOn = bpmSuffixOn; return;
-        case overwriteIndex:       namingCopies.overwrite = overwrite; return;
-        case autoSaveOnEndIndex:   namingCopies.autoSaveOnEnd = autoSaveOnEnd; return;
-        case autoSaveOnStopIndex:  namingCopies.autoSaveOnStop = autoSaveOnStop; return;
-        case rec1SaveIndex:        namingCopies.rec1Save = rec1Save; return;
-        default:                   return;
-    }
+    for (const auto& naming : namingSwitches)
+        if (naming.index == paramIndex)
+            namingCopies.*naming.copy = this->*naming.value;
 }
 
 void MyPluginProcessor::copyNamingSwitches() noexcept
 {
-    for (const int index : { contentFolderOnIndex, bpmFolderOnIndex, contentPrefixOnIndex, addBarsIndex, bpmSuffixOnIndex,
-                             overwriteIndex, autoSaveOnEndIndex, autoSaveOnStopIndex, rec1SaveIndex })
-        copyNamingSwitch (index);
+    for (const auto& naming : namingSwitches)
+        namingCopies.*naming.copy = this->*naming.value;
 }
 
 void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)

@@ -205,34 +205,30 @@ TEST (WorkingFolder, instancesComingAndGoingAtOnceKeepTheirFilesToTheEnd)
     // names come round while earlier ones with the same name are still being removed.
     const auto parent = temporaryFolder();
     std::atomic<int> failures { 0 };
-    std::vector<std::future<void>> threads;
 
-    for (int t = 0; t < instanceCount; ++t)
-        threads.push_back (std::async (std::launch::async, [&, t]
+    const bool ended = runAtOnce ([&] (int t)
+    {
+        for (int i = 0; i < 25; ++i)
         {
-            for (int i = 0; i < 25; ++i)
+            WorkingFolder working (parent);
+            const auto text = "take " + juce::String (t) + "." + juce::String (i);
+
+            if (! working.getStatus().wasOk() || ! working.recorderFile (0).replaceWithText (text)
+                || ! working.playerFile (1).replaceWithText (text))
             {
-                WorkingFolder working (parent);
-                const auto text = "take " + juce::String (t) + "." + juce::String (i);
-
-                if (! working.getStatus().wasOk() || ! working.recorderFile (0).replaceWithText (text)
-                    || ! working.playerFile (1).replaceWithText (text))
-                {
-                    ++failures;
-                    continue;
-                }
-
-                juce::Thread::yield();
-
-                if (working.recorderFile (0).loadFileAsString() != text || working.playerFile (1).loadFileAsString() != text
-                    || folderModeOf (working.getFolder()) != 0700)
-                    ++failures;
+                ++failures;
+                continue;
             }
-        }));
 
-    for (auto& thread : threads)
-        ASSERT_EQ (thread.wait_for (std::chrono::seconds (60)), std::future_status::ready);
+            juce::Thread::yield();
 
+            if (working.recorderFile (0).loadFileAsString() != text || working.playerFile (1).loadFileAsString() != text
+                || folderModeOf (working.getFolder()) != 0700)
+                ++failures;
+        }
+    });
+
+    ASSERT_TRUE (ended) << "the instances did not end within a minute";
     EXPECT_EQ (failures.load(), 0);
     FolderRemover::waitUntilIdle();
     EXPECT_EQ (test::snapshotOf (parent), "");
