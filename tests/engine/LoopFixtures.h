@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 /** Audio fixtures for the loop player's tests: generated files, reading them back, and running a
@@ -63,5 +64,20 @@ void set (MyPluginProcessor& processor, int paramIndex, const juce::var& value);
 
 /** Triggers a switch parameter of the processor as the editor does. */
 void trigger (MyPluginProcessor& processor, int paramIndex);
+
+/** Holds the processor's lock on another thread, as a long load does, until release(). */
+class LockHolder
+{
+public:
+    explicit LockHolder (MyPluginProcessor& processor);
+    ~LockHolder();
+
+    bool waitUntilHeld();
+    void release();
+
+private:
+    juce::WaitableEvent held, released;
+    std::thread thread;
+};
 
 } // namespace tessaroon::test

@@ -21,6 +21,9 @@ struct TakeDescription
     juce::int64 generation = 0; ///< the take's number in its recorder; 0 for none
 };
 
+/** Counts the states set on the engine: what began under an earlier count is overtaken. */
+using LoopStamp = juce::uint32;
+
 /** Which take a take save writes: the current recorder's (rec1Save) or the other one's (rec2Save). */
 enum class TakeToSave
 {
@@ -60,18 +63,20 @@ public:
     /** The loop's length in bars. */
     virtual int currentLoopBars() const noexcept = 0;
 
+    /** The stamp of the latest state. [any] */
+    virtual LoopStamp loopStamp() const noexcept = 0;
     /** Counts the jobs that change the player's audio while they exist. [any] */
     virtual std::atomic<int>& pendingLoadCount() noexcept = 0;
 
     //==============================================================================
     // The engine's loading work, run by the jobs. [job]
 
-    /** Loads `file` into the player (see MyPluginProcessor::loadFile). */
-    virtual void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm) = 0;
+    /** Loads `file` into the player (see MyPluginProcessor::loadFile) under `stamp`. */
+    virtual void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm, LoopStamp stamp) = 0;
     /** Converts the players' files to the current rate. */
     virtual void resamplePlayers() = 0;
     /** Copies a finished take into the idle slot and hands its player to the audio thread. */
-    virtual void copyTakeIntoPlayer (const juce::File& take, bool tooShort) = 0;
+    virtual void copyTakeIntoPlayer (const juce::File& take, bool tooShort, LoopStamp stamp) = 0;
     /** Waits until take `generation` of recorder `recorderIndex` is closed (its save runs on
         another lane); false when it never was, could not be written, or the job is asked to stop. */
     virtual bool waitForTake (int recorderIndex, juce::int64 generation) = 0;
@@ -97,18 +102,16 @@ public:
     /** Starts a change of the slots: a switch no longer waits, players the audio thread let go
         of are deleted and replaced loops leave the slot files. */
     virtual void beginSlotChange() = 0;
-    /** Empties a slot (no player, no source, no name); returns its "playing.wav". */
-    virtual juce::File emptyIdleSlot (int slot) = 0;
+    /** Empties a slot (no player, no loop); returns its "playing.wav". */
+    virtual juce::File emptyIdleSlot (int slot, LoopStamp stamp) = 0;
     /** Whether the idle slot waits to become current at the next loop boundary. */
     virtual void setSwitchPending (bool pending) noexcept = 0;
-    /** `slot` becomes current at once (no run plays). */
+    /** `slot` becomes current at once (no run plays); the editor shows its loop. */
     virtual void makeCurrent (int slot) noexcept = 0;
     /** Deletes a slot's "playing.wav" that nothing keeps. */
     virtual void discardSlotFile (int slot) = 0;
-    /** The loop is gone: one bar to play, and the state carries no audio for it. */
+    /** The loop is gone: one bar to play. */
     virtual void loopCleared() = 0;
-    /** Names the file the loop came from ("" for none). [job] */
-    virtual void setPlayerFileName (const juce::String& name) = 0;
 
     //==============================================================================
     // Saving. [job]
@@ -125,8 +128,8 @@ public:
     virtual TakeDescription describeTake (int recorderIndex) const = 0;
     virtual int currentTakeRecorder() const noexcept = 0;
     virtual int currentTakeBars() const noexcept = 0;
-    /** The loop was saved as `file`, which becomes its name. */
-    virtual void loopSavedAs (const juce::File& file) = 0;
+    /** The loop was saved as `file`, which becomes its name (and it the project's). */
+    virtual void loopSavedAs (const juce::File& file, LoopStamp stamp) = 0;
     /** A save request is done, whatever became of it: its toggle goes back to off. */
     virtual void takeSaveDone (TakeToSave which) = 0;
     /** Audio that was there to save was not; `message` says where and why. */

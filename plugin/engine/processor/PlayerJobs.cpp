@@ -82,7 +82,7 @@ void LoadFile::run()
 {
     // A take is closed on the take lane, which may be behind this one.
     if (takeRecorder < 0 || host.waitForTake (takeRecorder, takeGeneration))
-        host.loadIntoPlayer (file, undoable, -1, bpm);
+        host.loadIntoPlayer (file, undoable, -1, bpm, stamp);
 }
 
 ResamplePlayers::ResamplePlayers (PlayerJobHost& owner)
@@ -112,7 +112,7 @@ void SavePlayer::run()
 
     // Only a file that holds the loop becomes its name.
     if (saved != juce::File())
-        host.loopSavedAs (saved);
+        host.loopSavedAs (saved, stamp);
 
     host.updateOutputFile();
 }
@@ -133,11 +133,16 @@ void SaveBuffer2::run()
 void ClearPlayer::run()
 {
     const juce::ScopedLock sl (host.slotLock());
+
+    // A state set since the clear was asked for overtakes it.
+    if (stamp != host.loopStamp())
+        return;
+
     host.beginSlotChange();
 
     const int current = host.currentSlot();
     const int idle = 1 - current;
-    host.emptyIdleSlot (idle).deleteFile();
+    host.emptyIdleSlot (idle, stamp).deleteFile();
     host.loopCleared();
 
     // The history goes before the switch is asked for: a boundary in between keeps the cleared
@@ -150,7 +155,6 @@ void ClearPlayer::run()
         host.setSwitchPending (false);
         host.makeCurrent (idle);
         host.discardSlotFile (current);
-        host.setPlayerFileName ({});
     }
 }
 
@@ -171,11 +175,11 @@ namespace
     }
 
     /** Loads undo file n with the bars and tempo it was kept with. */
-    void loadUndoFile (PlayerJobHost& host, int n)
+    void loadUndoFile (PlayerJobHost& host, int n, LoopStamp stamp)
     {
         const auto& history = host.replacedLoops();
         const auto slot = static_cast<size_t> (n);
-        host.loadIntoPlayer (UndoHistory::undoFile (host.undoFolder(), n), 1, history.undoBars[slot], history.undoBpm[slot]);
+        host.loadIntoPlayer (UndoHistory::undoFile (host.undoFolder(), n), 1, history.undoBars[slot], history.undoBpm[slot], stamp);
     }
 }
 
@@ -187,7 +191,7 @@ void UndoPlayer::run()
         return;
 
     host.replacedLoops().pendingUndoIndex = s == UndoHistory::numSlots - 1 ? s - 2 : s - 1;
-    loadUndoFile (host, s);
+    loadUndoFile (host, s, stamp);
 }
 
 void RedoPlayer::run()
@@ -203,7 +207,7 @@ void RedoPlayer::run()
         return;
 
     host.replacedLoops().pendingUndoIndex = s + 1;
-    loadUndoFile (host, s + 2);
+    loadUndoFile (host, s + 2, stamp);
 }
 
 CopyFileUpdateThumb::CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, AudioRecorder::Generation takeToCopy,
@@ -218,7 +222,7 @@ void CopyFileUpdateThumb::run()
 
     // The take is closed on the take lane, which may be behind this one.
     if (take > 0 && host.waitForTake (recorder, take))
-        host.copyTakeIntoPlayer (takes.getTakeFile (take), tooShort);
+        host.copyTakeIntoPlayer (takes.getTakeFile (take), tooShort, stamp);
 
     takes.release (take, AudioRecorder::Holder::handOver);
 }
