@@ -688,6 +688,7 @@ private:
     OutputClaim claimTakeFile (int bars, double bpm, bool overwrite) override;
     /** A take was saved: the name shown moves on to the next one. [job] */
     void takeSaved (const juce::File&) override { updateOutputFile(); }
+    void askedTakeSaved (const juce::File& file) override { reportSave ("Take saved as " + file.getFullPathName()); }
     void takeNotSaved (const juce::String& message) override { reportFromTakeJob (message); }
     void takeNotWhole (const juce::String& message) override { reportFromTakeJob (message); }
     /** Logs what a take's job found and shows it in the status text. [job] */

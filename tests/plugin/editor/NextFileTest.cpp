@@ -32,6 +32,7 @@ enum class Save
 {
     loopButton,
     previousTakeButton,
+    currentTakeButton, ///< pressed while the take records: the take cycle saves it as it ends
     takeEnd,
     stop
 };
@@ -67,6 +68,7 @@ const SaveCase saveCases[] {
     { "loop, Save every take on", 1, 1, { P::autoSaveOnEndIndex }, Save::loopButton, "loop(1)-120.wav", false, "Loop saved as " },
     { "empty player", 4, 0, {}, Save::loopButton, "", false, "Nothing to save: the player is empty" },
     { "previous take of 1 bar", 1, 0, {}, Save::previousTakeButton, "loop(1)-120.wav", true, "Take saved as " },
+    { "current take saved as it ends", 1, 0, {}, Save::currentTakeButton, "loop000(1)-120.wav", true, "Take saved as " },
     { "Save every take, at a take's end", 1, 0, { P::autoSaveOnEndIndex }, Save::takeEnd, "loop000(1)-120.wav", true, "" },
     { "Save on stop, at the stop", 1, 0, { P::autoSaveOnStopIndex }, Save::stop, "loop000(1)-120.wav", true, "" },
 };
@@ -173,6 +175,12 @@ TEST_P (NextFile, namesTheTakeAndEverySaveSaysWhatItWrote)
             rig.runUntilBoundary (2); // the first take has ended
             break;
 
+        case Save::currentTakeButton:
+            rig.driver.head.play (0.0);
+            rig.runUntilBoundary (1);
+            rig.click ("saveBuffer1");
+            break;
+
         case Save::takeEnd:
         case Save::stop:
             rig.driver.head.play (0.0);
@@ -188,6 +196,7 @@ TEST_P (NextFile, namesTheTakeAndEverySaveSaysWhatItWrote)
     {
         case Save::loopButton: rig.click ("playSave"); break;
         case Save::previousTakeButton: rig.click ("saveBuffer2"); break;
+        case Save::currentTakeButton:
         case Save::takeEnd: rig.runUntilBoundary (2); break;
         case Save::stop:
             rig.driver.runBlock();
