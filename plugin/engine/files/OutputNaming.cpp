@@ -1,6 +1,6 @@
 #include "engine/files/OutputNaming.h"
 
-#include "engine/files/CheckedFileOutput.h"
+#include <CheckedFileOutput.h>
 
 #include <cerrno>
 #include <charconv>
@@ -160,7 +160,7 @@ OutputClaim claimOutputFile (const juce::File& folder, const juce::String& prefi
 
     const auto first = numberedFile (folder, prefix, suffix, firstNumber (numbering));
 
-    if (const auto made = createFolderFor (first); made.failed())
+    if (const auto made = PluginParameters::createFolderFor (first); made.failed())
         return { made, first, OutputClaim::Made::nothing };
 
     int error = 0;
