@@ -51,6 +51,10 @@ juce::String legalPathComponent (const juce::String& text)
 
 juce::File resolveOutputFolder (const juce::String& outputFolderText, const juce::File& defaultFolder)
 {
+    // A chosen folder may end in a space: where it exists it is the folder, as chosen.
+    if (juce::File::isAbsolutePath (outputFolderText) && juce::File (outputFolderText).isDirectory())
+        return juce::File (outputFolderText);
+
     const auto text = outputFolderText.trim();
 
     if (text.isEmpty() || ! juce::File::isAbsolutePath (text))
