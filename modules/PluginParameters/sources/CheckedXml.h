@@ -5,8 +5,9 @@
 #include <memory>
 
 /** The state block's wrapping, checked writes of settings files, and parsing of XML that comes
-    from outside (the host's state, settings and preset files, skins) with its bytes checked first: JUCE's parser must only ever see valid UTF-8, because on a
-    broken multi-byte sequence it reads past the end of its text. */
+    from outside (the host's state, settings and preset files, skins) with its bytes checked
+    first: JUCE's parser must only ever see valid UTF-8, because on a broken multi-byte sequence
+    it reads past the end of its text. */
 namespace PluginParameters::CheckedXml
 {
 
