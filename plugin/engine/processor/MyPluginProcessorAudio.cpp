@@ -638,7 +638,6 @@ void MyPluginProcessor::switchedTo (int slot) noexcept
 
 void MyPluginProcessor::clearedTo (int slot)
 {
-    lastLoadedPlayer = -1;
     // The slot holds the clear now, begun when it was asked for.
     slotMarks[static_cast<size_t> (slot)] = { clearStamp, false };
     playBars = 1;

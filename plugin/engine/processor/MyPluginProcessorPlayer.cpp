@@ -7,13 +7,14 @@
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/player/LoopFiles.h"
 #include "engine/files/AudioDecoding.h"
-#include "engine/files/CheckedFileOutput.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/player/TempoDetection.h"
 #include "engine/timing/TempoLatch.h"
 #include "engine/dsp/Resampler.h"
 #include "engine/dsp/Rounding.h"
+
+#include <CheckedFileOutput.h>
 
 #include <cmath>
 #include <limits>
@@ -359,7 +360,6 @@ void MyPluginProcessor::fillSlot (int slot, std::unique_ptr<AudioPlayer> player,
     slotMarks[index] = { stamp, true };
     loopPlayback.slotFileWritten[index] = true;
     loopPlayback.setPlayer (slot, std::move (player));
-    lastLoadedPlayer = slot;
 }
 
 void MyPluginProcessor::makeCurrent (int slot) noexcept
@@ -473,7 +473,6 @@ void MyPluginProcessor::resampleSlot (int slot)
     converted->fromTake = fromTake;
     converted->restartFade();
     loopPlayback.setPlayer (slot, std::move (converted));
-    lastLoadedPlayer = slot;
 
     // The run starts over on the converted audio.
     takeRunning = false;
@@ -540,14 +539,18 @@ void MyPluginProcessor::takeSaveDone (TakeToSave which)
 
 void MyPluginProcessor::saveFailed (const juce::String& message)
 {
+    reportSave ("Audio " + message);
+}
+
+void MyPluginProcessor::reportSave (const juce::String& message)
+{
     juce::Logger::writeToLog ("Save: " + message);
-    setStatusText ("Audio " + message);
+    setStatusText (message);
 }
 
 juce::File MyPluginProcessor::emptyIdleSlot (int idle, LoopStamp stamp)
 {
     const auto index = static_cast<size_t> (idle);
-    lastLoadedPlayer = -1;
     loopPlayback.setPlayer (idle, nullptr);
     loopPlayback.slotFileWritten[index] = false;
     const juce::ScopedLock sl (stateLock);
@@ -566,7 +569,7 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle, stamp);
 
-    if (const auto copied = copyFileReplacing (take, target); copied.failed())
+    if (const auto copied = PluginParameters::copyFileReplacing (take, target); copied.failed())
     {
         takeNotHandedOver (copied);
         return;
@@ -873,7 +876,7 @@ juce::String MyPluginProcessor::loopText (int slot)
     return fits (record.bytes) ? record.text : juce::String();
 }
 
-bool MyPluginProcessor::saveDefaultSettings()
+juce::Result MyPluginProcessor::saveDefaultSettings()
 {
     jassert (! AudioThreadScope::isActive());
     // The defaults describe a fresh instance: no loop comes with them.
@@ -882,12 +885,19 @@ bool MyPluginProcessor::saveDefaultSettings()
     for (auto* field : playerFields)
         field->saveInPreset = false;
 
-    const bool saved = saveToFile (defaultSettingsFile(), true, {}, XmlMode::preset);
+    const auto file = defaultSettingsFile();
+    const auto saved = saveToFile (file, true, {}, XmlMode::preset);
 
     for (auto* field : playerFields)
         field->saveInPreset = true;
 
-    return saved;
+    if (saved.wasOk())
+        return saved;
+
+    const auto message = "The default settings could not be saved to " + file.getFullPathName() + ": " + saved.getErrorMessage();
+    juce::Logger::writeToLog ("Tessaroon: " + message);
+    setStatusText (message);
+    return juce::Result::fail (message);
 }
 
 void MyPluginProcessor::requestPlayerReload()
