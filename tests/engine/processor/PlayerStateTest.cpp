@@ -563,13 +563,12 @@ TEST (PlayerState, theDefaultSettingsCarryNoLoop)
     EXPECT_TRUE (state->getStringAttribute ("playerFileContent").isNotEmpty());
 }
 
-
 namespace
 {
-    constexpr int barAt48k = 96000; // one barAt48k at 48 kHz, 120 bpm, 4/4
+    constexpr int barAt48k = 96000; // one bar at 48 kHz, 120 bpm, 4/4
     constexpr float levelA = 0.5f, levelB = -0.25f, levelTake = 0.375f, levelText = 0.125f;
 
-    /** A prepared processor whose player holds loop A, a file of one barAt48k; it plays once play()
+    /** A prepared processor whose player holds loop A, a file of one bar; it plays once play()
         is called. The host may ask for its state while another thread holds the slot lock, as a
         keep job, a take's copy or a loop save may at any moment. */
     struct LoopTiming
@@ -656,9 +655,9 @@ TEST (PlayerState, theProjectsLoopIsTheOneAStateGaveOrTheOneThatPlaysAtEveryTimi
         const char* what;
         double rate;
         std::function<void (LoopTiming&)> timing;
-        juce::String name;                            ///< what the next state names
-        std::function<juce::String (LoopTiming&)> text;   ///< and carries
-        float level;                                  ///< the loop that plays
+        juce::String name;                              ///< what the next state names
+        std::function<juce::String (LoopTiming&)> text; ///< and carries
+        float level;                                    ///< the loop that plays
     };
 
     const juce::String missingFile = documents ("drive/gone.wav").getFullPathName();
@@ -675,7 +674,7 @@ TEST (PlayerState, theProjectsLoopIsTheOneAStateGaveOrTheOneThatPlaysAtEveryTimi
         ASSERT_TRUE (drainJobs (t.processor));
     };
 
-    // §4: a 96 KB text under a 150 KB limit, whose working copy is larger at higher rates.
+    // A 96 KB text under a 150 KB limit, whose working copy is larger than that at higher rates.
     const auto textAtRate = [&] (LoopTiming& t)
     {
         auto xml = stateNaming (missingFile, wavBytes (48000, levelText).toBase64Encoding());
