@@ -493,7 +493,7 @@ void MyPluginProcessor::handleStopped()
     if (! prepared)
         return;
 
-    loopPlayback.stopped (loopBars);
+    loopPlayback.stopped();
 
     clearToggle (recReset, recResetIndex);
     restartTakeAtNextBar = false;
