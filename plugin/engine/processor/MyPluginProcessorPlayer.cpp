@@ -7,13 +7,14 @@
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/player/LoopFiles.h"
 #include "engine/files/AudioDecoding.h"
-#include "engine/files/CheckedFileOutput.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/player/TempoDetection.h"
 #include "engine/timing/TempoLatch.h"
 #include "engine/dsp/Resampler.h"
 #include "engine/dsp/Rounding.h"
+
+#include <CheckedFileOutput.h>
 
 #include <cmath>
 #include <limits>
@@ -390,7 +391,6 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
         player->restartFade();
 
     loopPlayback.setPlayer (idle, std::move (player));
-    lastLoadedPlayer = idle;
     playerSwitchPending = true;
     undoHistory.pendingUndoIndex = std::exchange (historyLoadPosition, -2);
 
@@ -537,7 +537,6 @@ void MyPluginProcessor::resampleSlot (int slot)
     converted->fromTake = fromTake;
     converted->restartFade();
     loopPlayback.setPlayer (slot, std::move (converted));
-    lastLoadedPlayer = slot;
 
     // The run starts over on the converted audio.
     takeRunning = false;
@@ -622,7 +621,6 @@ juce::File MyPluginProcessor::emptyIdleSlot (int idle)
 {
     // An undo or redo's loop that waited there takes its position with it.
     undoHistory.dropPendingUndoIndex();
-    lastLoadedPlayer = -1;
     loopPlayback.setPlayer (idle, nullptr);
     loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = false;
     playerSourceFiles[static_cast<size_t> (idle)] = juce::File();
@@ -640,7 +638,7 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle);
 
-    if (const auto copied = copyFileReplacing (take, target); copied.failed())
+    if (const auto copied = PluginParameters::copyFileReplacing (take, target); copied.failed())
     {
         takeNotHandedOver (copied);
         return;
@@ -668,7 +666,6 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
 
     loopPlayback.setPlayer (idle, std::move (player));
     loopPlayback.prepareTakeHandOver (idle, bars);
-    lastLoadedPlayer = idle;
     pendingPlayerIndex = idle;
 }
 
@@ -951,7 +948,7 @@ std::optional<juce::String> MyPluginProcessor::currentLoopAsText()
     return juce::String();
 }
 
-bool MyPluginProcessor::saveDefaultSettings()
+juce::Result MyPluginProcessor::saveDefaultSettings()
 {
     jassert (! AudioThreadScope::isActive());
     // The defaults describe a fresh instance: no loop comes with them.
@@ -960,12 +957,19 @@ bool MyPluginProcessor::saveDefaultSettings()
     for (auto* field : playerFields)
         field->saveInPreset = false;
 
-    const bool saved = saveToFile (defaultSettingsFile(), true, {}, XmlMode::preset);
+    const auto file = defaultSettingsFile();
+    const auto saved = saveToFile (file, true, {}, XmlMode::preset);
 
     for (auto* field : playerFields)
         field->saveInPreset = true;
 
-    return saved;
+    if (saved.wasOk())
+        return saved;
+
+    const auto message = "The default settings could not be saved to " + file.getFullPathName() + ": " + saved.getErrorMessage();
+    juce::Logger::writeToLog ("Tessaroon: " + message);
+    setStatusText (message);
+    return juce::Result::fail (message);
 }
 
 void MyPluginProcessor::requestPlayerReload()
