@@ -341,7 +341,7 @@ void MyPluginProcessor::notifyParam (int index, bool notifyGroup)
     getParam (index)->notifyValueChanged (notifyGroup, ChangeSource::program);
 }
 
-void MyPluginProcessor::clearToggle (bool& toggle, int index)
+void MyPluginProcessor::clearToggle (bool& toggle, int index, Notification notification)
 {
     if (! toggle)
         return;
@@ -349,7 +349,17 @@ void MyPluginProcessor::clearToggle (bool& toggle, int index)
     toggle = false;
     // The notification reaches the host and the editor, not parameterChanged.
     copyNamingSwitch (index);
-    notifyParam (index, false);
+
+    if (notification == Notification::later)
+        notifyParamLater (index, false);
+    else
+        notifyParam (index, false);
+}
+
+void MyPluginProcessor::notifyParamLater (int index, bool notifyGroup) noexcept
+{
+    if (! requestJob (JobRequest::of (JobRequest::Kind::notifyParam, index, notifyGroup)))
+        getParam (index)->changedForUi = true;
 }
 
 void MyPluginProcessor::copyNamingSwitch (int paramIndex) noexcept
@@ -773,6 +783,19 @@ bool MyPluginProcessor::jobsIdle()
     return takeLane.isIdle() && jobPool.isIdle() && mailbox.isIdle();
 }
 
+JobLane::Mark MyPluginProcessor::endRunNow()
+{
+    jassert (! AudioThreadScope::isActive());
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        endRun (RunEnd::stop);
+    }
+
+    // The ended take's job goes onto its lane now, ahead of the mark.
+    deliverRequests();
+    return takeLane.queueMark();
+}
+
 void MyPluginProcessor::deliver (const JobRequest& request)
 {
     using Kind = JobRequest::Kind;
@@ -794,6 +817,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::latchNaming:       takeLane.queue (new RefreshOutputName (*this, true)); return;
         case Kind::reportNoHostTempo: juce::Logger::writeToLog (noHostTempoMessage); return;
         case Kind::reportDroppedTakes: reportDroppedTakes(); return;
+        case Kind::notifyParam:       notifyParam (request.index, request.flag); return;
     }
 }
 
