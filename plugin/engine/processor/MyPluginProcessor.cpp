@@ -351,14 +351,14 @@ void MyPluginProcessor::clearToggle (bool& toggle, int index, Notification notif
     copyNamingSwitch (index);
 
     if (notification == Notification::later)
-        notifyParamLater (index, false);
+        notifyParamLater (index);
     else
         notifyParam (index, false);
 }
 
-void MyPluginProcessor::notifyParamLater (int index, bool notifyGroup) noexcept
+void MyPluginProcessor::notifyParamLater (int index) noexcept
 {
-    if (! requestJob (JobRequest::of (JobRequest::Kind::notifyParam, index, notifyGroup)))
+    if (! requestJob (JobRequest::of (JobRequest::Kind::notifyParam, index)))
         getParam (index)->changedForUi = true;
 }
 
@@ -817,7 +817,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::latchNaming:       takeLane.queue (new RefreshOutputName (*this, true)); return;
         case Kind::reportNoHostTempo: juce::Logger::writeToLog (noHostTempoMessage); return;
         case Kind::reportDroppedTakes: reportDroppedTakes(); return;
-        case Kind::notifyParam:       notifyParam (request.index, request.flag); return;
+        case Kind::notifyParam:       notifyParam (request.index, false); return;
     }
 }
 

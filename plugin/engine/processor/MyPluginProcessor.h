@@ -784,10 +784,11 @@ private:
     double takeSeconds() const noexcept;
     double loopSeconds() const noexcept;
     void notifyParam (int index, bool notifyGroup);
-    /** notifyParam on the mailbox's courier, after the requests made before: the host's listeners
-        take a lock that the audio thread must not wait for. The editor is told at once when the
-        mailbox is full. [any, real-time safe] */
-    void notifyParamLater (int index, bool notifyGroup) noexcept;
+    /** Tells the host and the editor (not the group) that the parameter changed, from the
+        mailbox's courier after the requests made before: the host's listeners take a lock that
+        the audio thread must not wait for. The editor is told at once when the mailbox is full.
+        [any, real-time safe] */
+    void notifyParamLater (int index) noexcept;
     /** Stores the copy of the parameter at paramIndex when output names follow it (see
         NamingSwitchCopies). [the thread of the change; real-time safe] */
     void copyNamingSwitch (int paramIndex) noexcept;

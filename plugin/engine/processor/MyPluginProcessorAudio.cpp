@@ -512,11 +512,15 @@ void MyPluginProcessor::endRun (RunEnd how)
 
     resetRunState();
 
-    // Length changes that waited for the run to end are taken over now.
+    // Length changes that waited for the run to end are taken over now, here; the host and the
+    // editor hear of them from the courier.
     if (how == RunEnd::stop)
     {
-        notifyParamLater (playBarsIndex, true);
-        notifyParamLater (recBarsIndex, true);
+        for (const int index : { playBarsIndex, recBarsIndex })
+        {
+            parameterChanged (index, ChangeSource::program);
+            notifyParamLater (index);
+        }
     }
 }
 
