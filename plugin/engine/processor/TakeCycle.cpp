@@ -203,7 +203,7 @@ void TakeCycle::runEnded (const TakeOptions& options, bool takeRunning, bool sav
         bool firstSkipped = options.firstAutoSaveSkipped;
         const bool save = saveOnStop || options.saveEndingTake
                           || (reachedBoundary() && decideSave (options, isTooShort (options.minTakeSeconds), firstSkipped));
-        queueStop (running, save, options.overwrite);
+        queueStop (running, save, options.overwrite, options.saveEndingTake);
     }
 
     // A take that nobody keeps is closed as it stands: its silent rest would only fill the disk.
