@@ -211,14 +211,16 @@ TEST_P (NextFile, namesTheTakeAndEverySaveSaysWhatItWrote)
         EXPECT_TRUE (line.getText().startsWith (c.status)) << line.getText();
 
         if (! written.isEmpty())
+        {
             EXPECT_TRUE (line.getText().endsWith (rig.outputFolder().getChildFile (c.written).getFullPathName())) << line.getText();
+        }
     }
 
     // What "Next file" shows then is a name no file has yet.
     EXPECT_FALSE (rig.outputFolder().getChildFile (rig.nextFile()).exists()) << rig.nextFile();
 }
 
-INSTANTIATE_TEST_SUITE_P (Saves, NextFile, ::testing::ValuesIn (saveCases), [] (const auto& info) { return identifierOf (info.param); });
+INSTANTIATE_TEST_SUITE_P (Saves, NextFile, ::testing::ValuesIn (saveCases), [] (const auto& testInfo) { return identifierOf (testInfo.param); });
 
 } // namespace
 } // namespace tessaroon
