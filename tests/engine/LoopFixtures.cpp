@@ -116,32 +116,4 @@ void trigger (MyPluginProcessor& processor, int paramIndex)
     set (processor, paramIndex, true);
 }
 
-LockHolder::LockHolder (MyPluginProcessor& processor)
-    : thread ([this, &processor]
-      {
-          const juce::ScopedLock sl (processor.lock);
-          held.signal();
-          released.wait (20000);
-      })
-{
-}
-
-LockHolder::~LockHolder()
-{
-    release();
-}
-
-bool LockHolder::waitUntilHeld()
-{
-    return held.wait (20000);
-}
-
-void LockHolder::release()
-{
-    released.signal();
-
-    if (thread.joinable())
-        thread.join();
-}
-
 } // namespace tessaroon::test
