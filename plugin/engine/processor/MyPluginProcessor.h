@@ -553,7 +553,6 @@ public:
     std::atomic<int> currentPlayer { 0 };
     std::array<std::unique_ptr<PlayingThumbnail>, 2> playingThumbnails;
     LoopPlayback loopPlayback { *this };
-    std::array<juce::File, 2> playerSourceFiles;
     /** The player's file or the pending output name changed: jobs, reactions and the audio thread
         raise them, the editor reads and clears them. */
     std::atomic<bool> playerFileChanged { true };
@@ -840,18 +839,20 @@ private:
     };
 
     /** The project's loop. Each slot carries the record of the loop it holds, set when the loop
-        enters it: its name and audio text (a state's own, byte for byte, or else its working
-        copy's, read by the first save that needs it). Every bulk change bumps stateStamp; every
-        load, clear, take hand-over and loop save carries the stamp it began under, and a later
-        state overtakes it. Once something begun under the latest state is current, the project's
-        loop is the current slot's record; until then a state that named or carried a loop
-        stands, in playerFileName and playerFileContent as it set them, also while it cannot
-        load. Records change under stateLock, which saves hold; no job changes a slot's file while
-        the slot is current. */
+        enters it: the file it came from, which names it, and its audio text (a state's own, byte
+        for byte, or else its working copy's as the last save read it). Every bulk change bumps
+        stateStamp; every load, clear, take hand-over and loop save carries the stamp it began
+        under, and a later state overtakes it. Once something begun under the latest state is
+        current, the project's loop is the current slot's record; until then a state that named
+        or carried a loop stands, in playerFileName and playerFileContent as it set them, also
+        while it cannot load. Records change under stateLock, which saves hold; a slot's file is
+        only replaced whole while the slot is current, and a save reads again when what plays
+        changed while it read. */
     struct LoopRecord
     {
-        juce::String name, text;
-        juce::int64 bytes = -1; ///< the size of the audio in text; -1 until read
+        juce::File source; ///< written under `lock` as well, so either lock reads it
+        juce::String text;
+        bool textFromState = false;
     };
     /** What a slot holds, without a lock: the stamp it began under, and whether it is a loop
         (not an emptied slot or a clear). Written under `lock`. */
@@ -862,13 +863,13 @@ private:
     };
     static_assert (std::atomic<SlotMark>::is_always_lock_free);
 
-    /** loadFile under a stamp; `carried` is the audio text a reload decodes. [job] */
+    /** loadFile under a stamp; stateText is the audio text a reload decodes. [job] */
     bool loadStamped (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars, double tempo,
-                      LoopStamp stamp, LoopRecord carried);
+                      LoopStamp stamp, const juce::String& stateText = {});
     /** The body of a load: decodes and converts the audio into the idle slot's file (without
         stateLock), then takes it over. [job, under lock] */
     LoadResult fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars,
-                             double tempo, LoopStamp stamp, LoopRecord carried);
+                             double tempo, LoopStamp stamp, const juce::String& stateText);
     /** Says in the log and the status text that a take did not go into the player, and why. [job] */
     void takeNotHandedOver (const juce::Result& reason);
     /** Says in the log and the status text that the audio `source` names was not loaded, and why.
@@ -892,8 +893,7 @@ private:
     /** The current slot's loop, with the text a save writes when withText; none while a state's
         stands. [under stateLock] */
     std::optional<LoopRecord> projectLoop (bool withText);
-    /** The text a save writes for the loop in `slot`, read once from its working copy; a failed
-        read is reported and keeps what the record had. [under stateLock] */
+    /** The text a save writes for the loop in `slot`; a failed read is reported. [under stateLock] */
     juce::String loopText (int slot);
     bool isOvertaken (LoopStamp stamp) const noexcept { return stamp != stateStamp; }
     /** A finished load clears the take-loading toggles, whatever became of it. [job] */

@@ -243,7 +243,7 @@ void MyPluginProcessor::keepLoopGivingWayToTake()
     if (! loopWaits() || undoHistory.pendingUndoIndex != -2)
         return;
 
-    const auto name = playerSourceFiles[static_cast<size_t> (idle)].getFileName();
+    const auto name = slotRecords[static_cast<size_t> (idle)].source.getFileName();
     keepReplacedLoops(); // room in the history's queue
 
     if (! loopPlayback.keepReplaced (idle, playBars, bpm))
@@ -257,11 +257,11 @@ void MyPluginProcessor::keepLoopGivingWayToTake()
 //==============================================================================
 bool MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double tempo)
 {
-    return loadStamped (file, std::unique_ptr<juce::InputStream> (stream), undoable, bars, tempo, stateStamp, {});
+    return loadStamped (file, std::unique_ptr<juce::InputStream> (stream), undoable, bars, tempo, stateStamp);
 }
 
 bool MyPluginProcessor::loadStamped (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars,
-                                     double tempo, LoopStamp stamp, LoopRecord carried)
+                                     double tempo, LoopStamp stamp, const juce::String& stateText)
 {
     jassert (! AudioThreadScope::isActive());
 
@@ -274,7 +274,7 @@ bool MyPluginProcessor::loadStamped (juce::File& file, std::unique_ptr<juce::Inp
 
     {
         const BusyScope busyScope (*this, "Loading file ...");
-        ended = fillIdleSlot (file, std::move (stream), undoable, bars, tempo, stamp, std::move (carried));
+        ended = fillIdleSlot (file, std::move (stream), undoable, bars, tempo, stamp, stateText);
     }
 
     // A failed load changes nothing: the player keeps its loop, and the name and audio text a
@@ -298,7 +298,7 @@ void MyPluginProcessor::loadFailed (const juce::String& source, const juce::Resu
 
 MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream,
                                                                int undoable, int bars, double tempo, LoopStamp stamp,
-                                                               LoopRecord carried)
+                                                               const juce::String& stateText)
 {
     if (isOvertaken (stamp))
         return { LoadOutcome::overtaken };
@@ -324,8 +324,8 @@ MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file,
     if (sourceGone)
         file = juce::File();
 
-    carried.name = playerFileNameFor (file);
-    takeOverLoadedPlayer (std::move (decoded.player), idle, file, decoded.length, undoable, bars, tempo, stamp, std::move (carried));
+    takeOverLoadedPlayer (std::move (decoded.player), idle, file, decoded.length, undoable, bars, tempo, stamp,
+                          { file, stateText, stateText.isNotEmpty() });
     return { LoadOutcome::loaded };
 }
 
@@ -357,7 +357,6 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
                                               int length, int undoable, int bars, double tempo, LoopStamp stamp,
                                               LoopRecord record)
 {
-    playerSourceFiles[static_cast<size_t> (idle)] = file;
     player->loopLength = length;
 
     // The replaced loop keeps the bars and tempo it played with.
@@ -548,7 +547,7 @@ void MyPluginProcessor::slotNotConverted (int slot, const juce::Result& reason)
 void MyPluginProcessor::loadIntoPlayer (const juce::File& file, int undoable, int bars, double tempo, LoopStamp stamp)
 {
     auto toLoad = file;
-    loadStamped (toLoad, nullptr, undoable, bars, tempo, stamp, {});
+    loadStamped (toLoad, nullptr, undoable, bars, tempo, stamp);
 }
 
 void MyPluginProcessor::beginSlotChange()
@@ -586,7 +585,7 @@ void MyPluginProcessor::loopSavedAs (const juce::File& file, LoopStamp stamp)
     // The loop that plays is in that file now; the save holds `lock`, so it still plays.
     const juce::ScopedLock sl (stateLock);
     const auto slot = static_cast<size_t> (currentPlayer.load());
-    slotRecords[slot].name = file.getFullPathName();
+    slotRecords[slot].source = file;
 
     if (! isOvertaken (stamp))
         slotMarks[slot] = { stamp, true };
@@ -622,7 +621,6 @@ juce::File MyPluginProcessor::emptyIdleSlot (int idle, LoopStamp stamp)
     const auto index = static_cast<size_t> (idle);
     loopPlayback.setPlayer (idle, nullptr);
     loopPlayback.slotFileWritten[index] = false;
-    playerSourceFiles[index] = juce::File();
     const juce::ScopedLock sl (stateLock);
     slotRecords[index] = {};
     slotMarks[index] = { stamp, false };
@@ -654,7 +652,6 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     }
 
     player->fromTake = tooShort;
-    playerSourceFiles[static_cast<size_t> (idle)] = take;
     int bars = -1;
 
     if (const auto grid = workingGrid(); grid.isValid())
@@ -668,7 +665,7 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     if (isOvertaken (stamp))
         return;
 
-    fillSlot (idle, std::move (player), {}, stamp);
+    fillSlot (idle, std::move (player), { take, {}, false }, stamp);
     loopPlayback.prepareTakeHandOver (idle, bars);
     pendingPlayerIndex = idle;
 }
@@ -825,7 +822,7 @@ juce::String MyPluginProcessor::getPlayerFileName()
     const juce::ScopedLock state (stateLock);
 
     if (const auto loop = projectLoop (false))
-        return loop->name;
+        return playerFileNameFor (loop->source);
 
     const juce::ScopedLock sl (stringLock);
     return playerFileName;
@@ -884,7 +881,7 @@ void MyPluginProcessor::saveToXml (juce::XmlElement* parentElement, bool ownElem
         if (const auto loop = projectLoop (true))
         {
             const juce::ScopedLock sl (stringLock);
-            playerFileName = loop->name;
+            playerFileName = playerFileNameFor (loop->source);
             playerFileContent = loop->text;
         }
     }
@@ -908,7 +905,7 @@ std::optional<MyPluginProcessor::LoopRecord> MyPluginProcessor::projectLoop (boo
         LoopRecord loop;
 
         if (mark.holdsLoop)
-            loop = { slotRecords[static_cast<size_t> (slot)].name, withText ? loopText (slot) : juce::String() };
+            loop = { slotRecords[static_cast<size_t> (slot)].source, withText ? loopText (slot) : juce::String() };
 
         if (slot == currentPlayer)
             return loop;
@@ -917,34 +914,32 @@ std::optional<MyPluginProcessor::LoopRecord> MyPluginProcessor::projectLoop (boo
 
 juce::String MyPluginProcessor::loopText (int slot)
 {
+    // A state's own text stays as it came; a working copy is read as it is now, and one that
+    // cannot be read leaves the text last read for the same loop.
     auto& record = slotRecords[static_cast<size_t> (slot)];
-    const auto limit = embedLimitInBytes();
-    const auto fits = [limit] (juce::int64 size) { return size >= 0 && static_cast<juce::uint64> (size) < limit; };
 
-    // Read once per loop, and again only while it was too large for the limit of that time.
-    if (record.bytes < 0 || (record.text.isEmpty() && fits (record.bytes)))
+    if (record.textFromState)
+        return record.text;
+
+    juce::FileInputStream in (playerFile (slot));
+    juce::MemoryBlock bytes;
+    const bool fits = in.openedOk() && static_cast<juce::uint64> (in.getTotalLength()) < embedLimitInBytes();
+
+    if (fits)
+        in.readIntoMemoryBlock (bytes);
+
+    if (in.failedToOpen() || in.getStatus().failed())
     {
-        juce::FileInputStream in (playerFile (slot));
-        const auto size = in.openedOk() ? in.getTotalLength() : juce::int64 {};
-        juce::MemoryBlock bytes;
-
-        if (in.openedOk() && fits (size))
-            in.readIntoMemoryBlock (bytes);
-
-        if (in.failedToOpen() || in.getStatus().failed())
-        {
-            const auto message = "its working copy could not be read: " + in.getStatus().getErrorMessage();
-            juce::Logger::writeToLog ("State: the loop's audio is not stored: " + message);
-            setStatusText ("Loop audio not stored in the project: " + message);
-        }
-        else
-        {
-            record.bytes = fits (size) ? static_cast<juce::int64> (bytes.getSize()) : size;
-            record.text = fits (size) ? bytes.toBase64Encoding() : juce::String();
-        }
+        const auto message = "its working copy could not be read: " + in.getStatus().getErrorMessage();
+        juce::Logger::writeToLog ("State: the loop's audio is not stored: " + message);
+        setStatusText ("Loop audio not stored in the project: " + message);
+    }
+    else
+    {
+        record.text = fits ? bytes.toBase64Encoding() : juce::String();
     }
 
-    return fits (record.bytes) ? record.text : juce::String();
+    return record.text;
 }
 
 juce::Result MyPluginProcessor::saveDefaultSettings()
@@ -975,8 +970,7 @@ void MyPluginProcessor::requestPlayerReload()
 {
     // The loads, switches and clears begun before this state are overtaken by it.
     ++stateStamp;
-    playerSwitchPending = false;
-    clearPlayerPending = false;
+    playerSwitchPending = clearPlayerPending = false;
 
     {
         const juce::ScopedLock sl (stringLock);
@@ -1021,17 +1015,10 @@ void MyPluginProcessor::reloadPlayerFromState()
     juce::File source (juce::File::isAbsolutePath (name) ? name : juce::String());
 
     // Text whose declared size does not match it, or that exceeds the limit, counts as none.
-    std::unique_ptr<juce::InputStream> stream;
     juce::MemoryBlock bytes;
-    LoopRecord carried;
+    const bool carried = content.isNotEmpty() && decodeMemoryBlockText (content, bytes, embedLimitInBytes());
 
-    if (content.isNotEmpty() && decodeMemoryBlockText (content, bytes, embedLimitInBytes()))
-    {
-        carried = { {}, content, static_cast<juce::int64> (bytes.getSize()) };
-        stream = std::make_unique<juce::MemoryInputStream> (std::move (bytes));
-    }
-
-    if (stream == nullptr && ! source.existsAsFile())
+    if (! carried && ! source.existsAsFile())
     {
         // Nothing to load: the player keeps what it holds, and the state keeps what it named
         // (a drive not mounted now may be there next time).
@@ -1040,7 +1027,8 @@ void MyPluginProcessor::reloadPlayerFromState()
         return;
     }
 
-    loadStamped (source, std::move (stream), 0, bars, -1.0, stamp, std::move (carried));
+    loadStamped (source, carried ? std::make_unique<juce::MemoryInputStream> (std::move (bytes)) : nullptr, 0, bars, -1.0,
+                 stamp, carried ? content : juce::String());
 }
 
 } // namespace tessaroon
