@@ -297,6 +297,62 @@ TEST (WorkingFolder, anEntryOfItsNameIsNeverEmptiedAdoptedOrWrittenInto)
     }
 }
 
+TEST (WorkingFolder, aFolderDeletedFromOutsideTakesNothingWithItWhenItsInstanceCloses)
+{
+    // Instance A's folder is deleted from outside (a cleaner of the temporary folder, the user);
+    // what stands at its path when A closes is not A's to remove.
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File& gone)> after; ///< what happens once A's folder is deleted
+        const char* logged;
+    };
+
+    std::unique_ptr<WorkingFolder> second;
+    const Case cases[] {
+        { "another instance started later gets its name", [&] (const juce::File& gone) {
+              second = std::make_unique<WorkingFolder> (gone.getParentDirectory());
+              EXPECT_EQ (second->getFolder(), gone);
+              second->recorderFile (0).replaceWithText (ownAudio (2));
+              second->playerFile (0).replaceWithText (ownAudio (2)); },
+          " was gone and something else has its name now: nothing was removed" },
+        { "the user's own folder of that name", [] (const juce::File& gone) {
+              EXPECT_TRUE (gone.createDirectory() && gone.getChildFile ("notes.txt").replaceWithText ("kept")); },
+          " was gone and something else has its name now: nothing was removed" },
+        { "a link to elsewhere", [] (const juce::File& gone) {
+              const auto elsewhere = gone.getSiblingFile ("elsewhere");
+              EXPECT_TRUE (elsewhere.createDirectory() && elsewhere.getChildFile ("take.wav").replaceWithText ("kept"));
+              EXPECT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), gone.getFullPathName().toRawUTF8()), 0); },
+          " was gone and something else has its name now: nothing was removed" },
+        { "nothing", [] (const juce::File&) {}, " was gone: nothing was removed" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto parent = temporaryFolder().getChildFile (c.what);
+        ASSERT_TRUE (parent.createDirectory());
+
+        auto first = std::make_unique<WorkingFolder> (parent);
+        const auto gone = first->getFolder();
+        first->recorderFile (0).replaceWithText (ownAudio (1));
+        ASSERT_TRUE (gone.deleteRecursively());
+        c.after (gone);
+
+        const auto before = test::snapshotOf (parent);
+        test::CapturingLogger logger;
+        first.reset();
+        FolderRemover::waitUntilIdle();
+
+        EXPECT_EQ (test::snapshotOf (parent), before) << c.what;
+        EXPECT_EQ (logger.messages, juce::StringArray ("Working folder: " + gone.getFullPathName() + c.logged)) << c.what;
+
+        if (second != nullptr)
+            expectOwnAudio (*second, 2);
+
+        second.reset();
+    }
+}
+
 TEST (WorkingFolder, whenNoFolderCanBeMadeTheInstanceWorksNowhereAndSaysWhy)
 {
     struct Case
