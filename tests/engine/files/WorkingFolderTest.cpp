@@ -25,18 +25,6 @@ namespace
         return juce::File::getSpecialLocation (juce::File::tempDirectory);
     }
 
-    /** The entries below folder, sorted and joined by ", ". */
-    juce::String entriesOf (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getRelativePathFrom (folder));
-
-        names.sort (false);
-        return names.joinIntoString (", ");
-    }
-
     const juce::String workingLayout { "DragAndDrop, player0, player1, recorder0, recorder0/recording.wav, recorder1, "
                                        "recorder1/recording.wav, undos" };
     const juce::String workingLayoutWithAudio { "DragAndDrop, player0, player0/playing.wav, player1, recorder0, "
@@ -64,7 +52,7 @@ namespace
 
     void expectOwnAudio (const WorkingFolder& working, int instance)
     {
-        EXPECT_EQ (entriesOf (working.getFolder()), workingLayoutWithAudio) << working.getFolder().getFullPathName();
+        EXPECT_EQ (test::entriesBelow (working.getFolder()), workingLayoutWithAudio) << working.getFolder().getFullPathName();
         EXPECT_EQ (working.recorderFile (0).loadFileAsString(), ownAudio (instance));
         EXPECT_EQ (working.playerFile (0).loadFileAsString(), ownAudio (instance));
     }
@@ -133,7 +121,7 @@ TEST (WorkingFolder, hasTheLayoutAndIsRemovedWithTheProcessor)
     {
         MyPluginProcessor processor (true);
         EXPECT_EQ (processor.workingFolder, folder);
-        EXPECT_EQ (entriesOf (folder), workingLayout);
+        EXPECT_EQ (test::entriesBelow (folder), workingLayout);
         EXPECT_EQ (folder.getChildFile ("recorder0/recording.wav").getSize(), 0);
         ASSERT_TRUE (output.create());
     }
@@ -178,7 +166,7 @@ TEST (WorkingFolder, eightInstancesStartedAtOnceGetEightPrivateFoldersAndOneGoin
             EXPECT_TRUE (working.getStatus().wasOk()) << working.getStatus().getErrorMessage();
             EXPECT_EQ (folder.getParentDirectory(), parent);
             EXPECT_EQ (folderModeOf (folder), 0700) << folder.getFullPathName();
-            EXPECT_EQ (entriesOf (folder), workingLayoutWithAudio) << folder.getFullPathName();
+            EXPECT_EQ (test::entriesBelow (folder), workingLayoutWithAudio) << folder.getFullPathName();
         }
 
         EXPECT_EQ (names, expectedNames) << "round " << round;
@@ -288,7 +276,7 @@ TEST (WorkingFolder, anEntryOfItsNameIsNeverEmptiedAdoptedOrWrittenInto)
             WorkingFolder working (parent);
             EXPECT_EQ (working.getFolder(), parent.getChildFile ("Tessaroon2")) << c.what;
             EXPECT_TRUE (working.getStatus().wasOk()) << c.what;
-            EXPECT_EQ (entriesOf (working.getFolder()), workingLayout) << c.what;
+            EXPECT_EQ (test::entriesBelow (working.getFolder()), workingLayout) << c.what;
             EXPECT_EQ (snapshotWithout (parent, "Tessaroon2"), before) << c.what;
         }
 

@@ -1,6 +1,7 @@
 #include "FakeWaveformHost.h"
 #include "FileSizeLimit.h"
 #include "RecorderRig.h"
+#include "files/EntrySnapshot.h"
 
 #include <engine/views/DragCopy.h>
 
@@ -99,18 +100,6 @@ juce::File press (DragCopy& copy, FakeWaveformHost& host, const WaveformHost::Dr
 
     copy.pressEnded();
     return offered;
-}
-
-/** Every entry below folder, folders too, relative to it, sorted. */
-juce::String entriesBelow (const juce::File& folder)
-{
-    juce::StringArray names;
-
-    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
-        names.add (entry.getFile().getRelativePathFrom (folder));
-
-    names.sort (false);
-    return names.joinIntoString (", ");
 }
 
 TEST (DragCopy, copiesInAChosenFolderStayWhileTheWorkingFoldersAreReplacedByTheNextPress)
