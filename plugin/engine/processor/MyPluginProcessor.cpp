@@ -540,6 +540,11 @@ bool MyPluginProcessor::latchTimeSignature()
     currentTimeSigNum = timeSigNum;
     currentTimeSigDen = timeSigDen;
     notifyParam (playBarsIndex, true);
+
+    // The settings page shows the signature the engine runs in: the host's change marked it
+    // when it came, which a refresh may have used up before it was taken over here.
+    for (const int index : { timeSigNumIndex, timeSigDenIndex })
+        getParam (index)->changedForUi = true;
     resync = true;
     return true;
 }
