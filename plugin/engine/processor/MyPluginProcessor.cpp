@@ -347,7 +347,7 @@ void MyPluginProcessor::notifyParam (int index, bool notifyGroup)
     getParam (index)->notifyValueChanged (notifyGroup, ChangeSource::program);
 }
 
-void MyPluginProcessor::clearToggle (bool& toggle, int index)
+void MyPluginProcessor::clearToggle (bool& toggle, int index, Notification notification)
 {
     if (! toggle)
         return;
@@ -355,7 +355,17 @@ void MyPluginProcessor::clearToggle (bool& toggle, int index)
     toggle = false;
     // The notification reaches the host and the editor, not parameterChanged.
     copyNamingSwitch (index);
-    notifyParam (index, false);
+
+    if (notification == Notification::later)
+        notifyParamLater (index);
+    else
+        notifyParam (index, false);
+}
+
+void MyPluginProcessor::notifyParamLater (int index) noexcept
+{
+    if (! requestJob (JobRequest::of (JobRequest::Kind::notifyParam, index)))
+        getParam (index)->changedForUi = true;
 }
 
 void MyPluginProcessor::copyNamingSwitch (int paramIndex) noexcept
@@ -784,6 +794,19 @@ bool MyPluginProcessor::jobsIdle()
     return takeLane.isIdle() && jobPool.isIdle() && mailbox.isIdle();
 }
 
+JobLane::Mark MyPluginProcessor::endRunNow()
+{
+    jassert (! AudioThreadScope::isActive());
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        endRun (RunEnd::stop);
+    }
+
+    // The ended take's job goes onto its lane now, ahead of the mark.
+    deliverRequests();
+    return takeLane.queueMark();
+}
+
 void MyPluginProcessor::deliver (const JobRequest& request)
 {
     using Kind = JobRequest::Kind;
@@ -805,6 +828,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::latchNaming:       takeLane.queue (new RefreshOutputName (*this, true)); return;
         case Kind::reportNoHostTempo: juce::Logger::writeToLog (noHostTempoMessage); return;
         case Kind::reportDroppedTakes: reportDroppedTakes(); return;
+        case Kind::notifyParam:       notifyParam (request.index, false); return;
     }
 }
 
