@@ -9,6 +9,7 @@
 #include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
 
+#include <CheckedFileOutput.h>
 #include <EngineData.h>
 
 #include <limits>
@@ -337,8 +338,10 @@ void MyPluginProcessor::loadDefaultSettings()
     // A file saved in the parent folder (older versions, or by hand) is used from the next start on.
     const auto parentFile = presets.getFolder().getParentDirectory().getChildFile (defaultSettingsName);
 
-    if (parentFile.existsAsFile() && presets.getFolder().createDirectory())
-        parentFile.copyFileTo (file);
+    if (parentFile.existsAsFile())
+        if (const auto copied = copyFileReplacing (parentFile, file); copied.failed())
+            juce::Logger::writeToLog ("Tessaroon: " + parentFile.getFullPathName() + " was not copied for the next start: "
+                                      + copied.getErrorMessage());
 }
 
 //==============================================================================
