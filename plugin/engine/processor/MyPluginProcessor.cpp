@@ -884,7 +884,8 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getRecordingDragSourc
 
     const int bars = viewIndex == 0 ? juce::jmax (1, takeBars.load()) : recorder.getTakeBarCount();
     const bool haveGrid = canRun (currentBpm, currentTimeSigNum, currentTimeSigDen);
-    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength() };
+    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength(),
+                        recorder.getGeneration() };
 }
 
 std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (int slot)
@@ -892,7 +893,9 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (
     if (slot != currentPlayer || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
         return std::nullopt;
 
-    return DragSource { working->playerFile (slot), loopBars, currentBpm, workingGrid().nearestSamplesForBars (loopBars) };
+    // The version is read before the copy reads the file: audio replaced meanwhile is copied anew.
+    const auto version = loopPlayback.getSlotVersion (slot);
+    return DragSource { working->playerFile (slot), loopBars, currentBpm, workingGrid().nearestSamplesForBars (loopBars), version };
 }
 
 void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)
