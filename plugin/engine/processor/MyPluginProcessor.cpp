@@ -9,6 +9,7 @@
 #include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
 
+#include <CheckedFileOutput.h>
 #include <EngineData.h>
 
 #include <limits>
@@ -337,8 +338,10 @@ void MyPluginProcessor::loadDefaultSettings()
     // A file saved in the parent folder (older versions, or by hand) is used from the next start on.
     const auto parentFile = presets.getFolder().getParentDirectory().getChildFile (defaultSettingsName);
 
-    if (parentFile.existsAsFile() && presets.getFolder().createDirectory())
-        parentFile.copyFileTo (file);
+    if (parentFile.existsAsFile())
+        if (const auto copied = copyFileReplacing (parentFile, file); copied.failed())
+            juce::Logger::writeToLog ("Tessaroon: " + parentFile.getFullPathName() + " was not copied for the next start: "
+                                      + copied.getErrorMessage());
 }
 
 //==============================================================================
@@ -904,7 +907,8 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getRecordingDragSourc
 
     const int bars = viewIndex == 0 ? juce::jmax (1, takeBars.load()) : recorder.getTakeBarCount();
     const bool haveGrid = canRun (currentBpm, currentTimeSigNum, currentTimeSigDen);
-    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength() };
+    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength(),
+                        recorder.getGeneration() };
 }
 
 std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (int slot)
@@ -912,7 +916,9 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (
     if (slot != currentPlayer || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
         return std::nullopt;
 
-    return DragSource { working->playerFile (slot), loopBars, currentBpm, workingGrid().nearestSamplesForBars (loopBars) };
+    // The version is read before the copy reads the file: audio replaced meanwhile is copied anew.
+    const auto version = loopPlayback.getSlotVersion (slot);
+    return DragSource { working->playerFile (slot), loopBars, currentBpm, workingGrid().nearestSamplesForBars (loopBars), version };
 }
 
 void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)

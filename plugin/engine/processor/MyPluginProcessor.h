@@ -344,12 +344,15 @@ public:
     /** Takes `lock` for a change of the player slots once the audio thread has taken over a
         prepared take; waits for that without the lock, and drops the take when no block comes to
         take it within two seconds. The caller exits the lock. [job] */
-    void enterLockForSlotChange();
+    void enterLockForSlotChange() override;
     /** Empties the idle slot before new audio is written to it; returns its "playing.wav". [job, under lock] */
     juce::File emptyIdleSlot (int idle) override;
     /** Moves the replaced loops waiting in the undo history's queue into their undo files; a loop
         that could not be kept is logged and shown in the status text. [job] */
     void keepReplacedLoops() override;
+    /** Loads undo file n as an undo or redo does: with the bars and tempo it was kept with, the
+        history standing at `position` once its loop has taken over. [job] */
+    void loadFromHistory (int n, int position) override;
     /** Asks for the player to be reloaded from playerFileName and playerFileContent: queues
         reloadPlayerFromState once the processor is prepared (prepareToPlay queues it otherwise).
         Repeated requests before the reload runs make one reload, of the latest values; a reload
@@ -762,6 +765,16 @@ private:
     std::atomic<int>& pendingLoadCount() noexcept override { return pendingLoads; }
     void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm) override;
     bool slotHasPlayer (int slot) const noexcept override { return loopPlayback.getPlayer (slot) != nullptr; }
+    bool loopWaits() const noexcept override { return playerSwitchPending && slotHasPlayer (1 - currentPlayer); }
+    void withdrawWaitingLoop (Withdrawn how) override;
+    /** A loaded loop that waits for the loop boundary gives way to a take handed to the player:
+        it goes into the history as if it had played, so that undo brings it back, and the user
+        is told. An undo or redo's loop goes with its position (its audio is in the history).
+        [job, under lock] */
+    void keepLoopGivingWayToTake();
+    /** Says in the log and the status text that a slot's loop could not be converted to the
+        current rate, so that it stays silent. [job] */
+    void slotNotConverted (int slot, const juce::Result& reason);
     void beginSlotChange() override;
     void setSwitchPending (bool pending) noexcept override { playerSwitchPending = pending; }
     void makeCurrent (int slot) noexcept override { currentPlayer = slot; }
@@ -888,6 +901,9 @@ private:
         toggle): never while audio is decoded or converted, never on the audio thread. Taken
         after `lock` and before stringLock, never the other way round. */
     juce::CriticalSection stateLock;
+    /** The history position an undo or redo's load brings (-2: none); its take-over hands it to
+        the undo history. Under `lock`. */
+    int historyLoadPosition = -2;
     /** Counts the bulk changes that asked for a player reload; under stateLock. */
     juce::uint32 bulkChanges = 0;
     /** The slot a load leaves alone while it decodes into the other one holding `lock` (-1: none),

@@ -186,9 +186,25 @@ void ClearPlayer::run()
 
 namespace
 {
-    /** The history position an undo or redo starts from, after the replaced loops went into the
-        history; nullopt while a file job is busy with it. */
-    std::optional<int> historyPosition (PlayerJobHost& host)
+    /** What waits in the idle slot for the loop boundary when an undo or redo starts. */
+    enum class Waiting
+    {
+        nothing,
+        load,       ///< a loaded loop: it stands one change after the loop that plays
+        historyLoop ///< an earlier undo or redo's loop, with the position it brings
+    };
+
+    /** The history position an undo or redo starts from: that of the loop that plays, or of an
+        undo or redo's loop that waits to take over. */
+    struct HistoryStart
+    {
+        int position;
+        Waiting waiting;
+    };
+
+    /** Where an undo or redo starts, after the replaced loops went into the history; nullopt
+        while a file job is busy with it. [under lock] */
+    std::optional<HistoryStart> historyStart (PlayerJobHost& host)
     {
         auto& history = host.replacedLoops();
 
@@ -196,44 +212,50 @@ namespace
             return std::nullopt;
 
         host.keepReplacedLoops();
-        const int pending = history.pendingUndoIndex;
-        return pending != -2 ? pending : history.undoIndex.load();
-    }
 
-    /** Loads undo file n with the bars and tempo it was kept with. */
-    void loadUndoFile (PlayerJobHost& host, int n)
-    {
-        const auto& history = host.replacedLoops();
-        const auto slot = static_cast<size_t> (n);
-        host.loadIntoPlayer (UndoHistory::undoFile (host.undoFolder(), n), 1, history.undoBars[slot], history.undoBpm[slot]);
+        if (! host.loopWaits())
+            return HistoryStart { history.undoIndex, Waiting::nothing };
+
+        const int pending = history.pendingUndoIndex;
+        return pending != -2 ? HistoryStart { pending, Waiting::historyLoop } : HistoryStart { history.undoIndex, Waiting::load };
     }
 }
 
+// Both hold the slot lock from reading the history to the end of their load, so that no
+// boundary moves the history in between.
 void UndoPlayer::run()
 {
-    const int s = historyPosition (host).value_or (-1);
+    const SlotChangeScope slotChange (host);
+    const auto start = historyStart (host);
 
-    if (s < 0)
+    if (! start.has_value())
         return;
 
-    host.replacedLoops().pendingUndoIndex = s == UndoHistory::numSlots - 1 ? s - 2 : s - 1;
-    loadUndoFile (host, s);
+    // A load that has not played yet is undone where it waits: the loop that plays goes on, and
+    // redo brings the load back.
+    if (start->waiting == Waiting::load)
+        host.withdrawWaitingLoop (Withdrawn::keptForRedo);
+    else if (start->position >= 0)
+        host.loadFromHistory (start->position, start->position - 1);
 }
 
 void RedoPlayer::run()
 {
-    const auto position = historyPosition (host);
+    const SlotChangeScope slotChange (host);
+    const auto start = historyStart (host);
 
-    if (! position.has_value())
+    // After a fresh load there is nothing to redo.
+    if (! start.has_value() || start->waiting == Waiting::load)
         return;
 
-    const int s = *position;
+    const auto& history = host.replacedLoops();
+    const int target = start->position + 2;
 
-    if (s >= UndoHistory::numSlots - 2 || ! UndoHistory::undoFile (host.undoFolder(), s + 2).existsAsFile())
-        return;
-
-    host.replacedLoops().pendingUndoIndex = s + 1;
-    loadUndoFile (host, s + 2);
+    // From an undo's loop that has not played yet, one step forward is the loop that plays.
+    if (start->waiting == Waiting::historyLoop && target == history.undoIndex + 1)
+        host.withdrawWaitingLoop (Withdrawn::dropped);
+    else if (target <= history.newestIndex && UndoHistory::undoFile (host.undoFolder(), target).existsAsFile())
+        host.loadFromHistory (target, target - 1);
 }
 
 CopyFileUpdateThumb::CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, AudioRecorder::Generation takeToCopy,

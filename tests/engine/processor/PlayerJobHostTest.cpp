@@ -70,12 +70,22 @@ namespace
             return takeClosed;
         }
         void keepReplacedLoops() override { log ("keep"); }
+        void loadFromHistory (int n, int position) override
+        {
+            log ("load undo" + juce::String (n) + " at " + juce::String (position));
+        }
         void playStepNow (int direction) override { log ("step " + juce::String (direction)); }
         void latchNamingSettings() override { log ("latch naming"); }
         void updateOutputFile() override { log ("output name"); }
         void reloadPlayerFromState() override { log ("reload"); }
 
+        void enterLockForSlotChange() override { lock.enter(); }
         bool slotHasPlayer (int s) const noexcept override { return hasPlayer[static_cast<size_t> (s)]; }
+        bool loopWaits() const noexcept override { return waiting; }
+        void withdrawWaitingLoop (Withdrawn how) override
+        {
+            log (how == Withdrawn::keptForRedo ? "withdraw for redo" : "withdraw");
+        }
         juce::File playerFile (int s) const override { return file ("player" + juce::String (s) + ".wav"); }
         juce::File undoFolder() const override { return file ("undos"); }
         void beginSlotChange() override { log ("begin"); }
@@ -137,6 +147,7 @@ namespace
         int slot = 0;
         int loopBars = 2;
         bool switchPending = false;
+        bool waiting = false;
         std::array<bool, 2> hasPlayer { true, true };
         juce::File claimed = file ("out/saved.wav");
         bool overwrite = false;
@@ -435,31 +446,38 @@ TEST (PlayerJobHost, clearPlayerEmptiesTheIdleSlotAndTheHistory)
     }
 }
 
-TEST (PlayerJobHost, undoAndRedoLoadTheNeighbouringLoopWithItsBarsAndTempo)
+TEST (PlayerJobHost, undoAndRedoStepFromTheLoopThatPlaysOrTheOneThatWaits)
 {
     struct Case
     {
         const char* name;
         bool redo;
         int undoIndex;
-        int pendingUndoIndex;
+        int newestIndex;
+        int pendingUndoIndex; ///< with a loop waiting: -2 a load, else an undo or redo's loop
+        bool waiting;
         bool busy;
-        const char* load; ///< nullptr: nothing loads
-        int pendingAfter;
+        const char* action; ///< nullptr: nothing happens
     };
 
-    // Undo files 0 to 3 and 49 exist; file n was kept as a loop of n + 1 bars at 100 + n bpm.
+    // Undo files 0 to 3 and 49 exist.
     const Case cases[] {
-        { "undo", false, 2, -2, false, "load undo2.wav 1 3 102", 1 },
-        { "undo from a pending index", false, 1, 3, false, "load undo3.wav 1 4 103", 2 },
-        { "undo from a full history", false, 49, -2, false, "load undo49.wav 1 50 149", 47 },
-        { "undo at the start", false, -1, -2, false, nullptr, -2 },
-        { "undo while a file job runs", false, 2, -2, true, nullptr, -2 },
-        { "redo", true, 0, -2, false, "load undo2.wav 1 3 102", 1 },
-        { "redo from the start", true, -1, -2, false, "load undo1.wav 1 2 101", 0 },
-        { "redo past the last file", true, 2, -2, false, nullptr, -2 },
-        { "redo at the history's end", true, 48, -2, false, nullptr, -2 },
-        { "redo while a file job runs", true, 0, -2, true, nullptr, -2 },
+        { "undo", false, 2, 3, -2, false, false, "load undo2 at 1" },
+        { "undo from a waiting undo's loop", false, 1, 3, 3, true, false, "load undo3 at 2" },
+        { "undo from a full history", false, 49, 49, -2, false, false, "load undo49 at 48" },
+        { "undo at the start", false, -1, 3, -2, false, false, nullptr },
+        { "undo from a waiting loop loaded from the oldest place", false, 2, 3, -1, true, false, nullptr },
+        { "undo while a load waits for the boundary", false, 2, 3, -2, true, false, "withdraw for redo" },
+        { "undo while a file job runs", false, 2, 3, -2, false, true, nullptr },
+        { "redo", true, 0, 3, -2, false, false, "load undo2 at 1" },
+        { "redo from the start", true, -1, 3, -2, false, false, "load undo1 at 0" },
+        { "redo from a waiting undo's loop", true, 3, 3, 0, true, false, "load undo2 at 1" },
+        { "redo from a waiting undo's loop to the loop that plays", true, 2, 3, 1, true, false, "withdraw" },
+        { "redo while a load waits for the boundary", true, 0, 3, -2, true, false, nullptr },
+        { "redo past the last file", true, 2, 49, -2, false, false, nullptr },
+        { "redo past the newest loop of the history", true, 0, 1, -2, false, false, nullptr },
+        { "redo at the history's end", true, 48, 49, -2, false, false, nullptr },
+        { "redo while a file job runs", true, 0, 3, -2, false, true, nullptr },
     };
 
     for (const auto& c : cases)
@@ -469,15 +487,11 @@ TEST (PlayerJobHost, undoAndRedoLoadTheNeighbouringLoopWithItsBarsAndTempo)
         for (const int n : { 0, 1, 2, 3, 49 })
             writeFrames (UndoHistory::undoFile (host.undoFolder(), n), 10);
 
-        for (int n = 0; n < UndoHistory::numSlots; ++n)
-        {
-            host.history.undoBars[static_cast<size_t> (n)] = n + 1;
-            host.history.undoBpm[static_cast<size_t> (n)] = 100.0 + n;
-        }
-
         host.history.undoIndex = c.undoIndex;
+        host.history.newestIndex = c.newestIndex;
         host.history.pendingUndoIndex = c.pendingUndoIndex;
         host.history.fileJobBusy = c.busy;
+        host.waiting = c.waiting;
 
         std::unique_ptr<PlayerJob> job;
 
@@ -494,11 +508,10 @@ TEST (PlayerJobHost, undoAndRedoLoadTheNeighbouringLoopWithItsBarsAndTempo)
         if (! c.busy)
             expected.push_back ("keep");
 
-        if (c.load != nullptr)
-            expected.push_back (c.load);
+        if (c.action != nullptr)
+            expected.push_back (c.action);
 
         EXPECT_EQ (host.calls, expected) << c.name;
-        EXPECT_EQ (host.history.pendingUndoIndex.load(), c.load != nullptr ? c.pendingAfter : c.pendingUndoIndex) << c.name;
     }
 }
 

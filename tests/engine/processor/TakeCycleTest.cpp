@@ -1,5 +1,7 @@
+#include "FileSizeLimit.h"
 #include "LoopFixtures.h"
 #include "TakeRig.h"
+#include "views/ViewPresses.h"
 
 #include <TestSupport.h>
 #include <engine/files/OutputNaming.h>
@@ -542,33 +544,39 @@ TEST (TakeCycle, aClosedTakeInTheSecondViewGivesANamedDragCopyOfItsLength)
     EXPECT_EQ (previous.getDragFile(), juce::File());
 }
 
-TEST (TakeCycle, dragCopiesInAChosenFolderOutliveTheNextPress)
+TEST (TakeCycle, aTakesDragCopyIsOfferedAgainUntilTheNextTakeAndAPressWithoutADragLeavesNone)
 {
     TakeRig rig;
     auto& p = rig.processor;
     const auto chosen = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("My Drops");
+    const auto root = chosen.getChildFile ("Tessaroon-DragAndDrop");
     p.dragAndDropFolder = chosen.getFullPathName();
     rig.play();
     ASSERT_TRUE (rig.runToBoundary (2));
     ASSERT_TRUE (rig.waitForJobs());
-
     auto& previous = p.recordingThumbnails[1];
+
+    // A click on the view, no drag: nothing is left in the user's folder.
+    test::pressWithoutDrag (previous);
+    EXPECT_EQ (filesBelow (root), "");
+
+    // Pressed again and again, the same take offers the one copy.
     previous.prepareDragCopy();
     const auto first = previous.getDragFile();
     ASSERT_TRUE (first.existsAsFile());
-    EXPECT_EQ (first.getParentDirectory().getParentDirectory(), chosen.getChildFile ("Tessaroon-DragAndDrop"));
-    juce::MemoryBlock before;
-    ASSERT_TRUE (first.loadFileAsData (before));
+    EXPECT_EQ (first.getParentDirectory().getParentDirectory(), root);
+    previous.prepareDragCopy();
+    EXPECT_EQ (previous.getDragFile(), first);
+    EXPECT_EQ (filesBelow (root), first.getRelativePathFrom (root));
 
-    // A host may still be reading the first copy where it was dropped.
+    // The view shows the next take: a new copy of it, and the first, never dragged, goes.
+    ASSERT_TRUE (rig.runToBoundary (3));
+    ASSERT_TRUE (rig.waitForJobs());
     previous.prepareDragCopy();
     const auto second = previous.getDragFile();
-
-    EXPECT_TRUE (second.existsAsFile());
-    EXPECT_NE (second, first);
-    juce::MemoryBlock after;
-    ASSERT_TRUE (first.loadFileAsData (after));
-    EXPECT_TRUE (after == before);
+    ASSERT_TRUE (second.existsAsFile());
+    EXPECT_NE (second.getParentDirectory(), first.getParentDirectory());
+    EXPECT_EQ (filesBelow (root), second.getRelativePathFrom (root));
 }
 
 } // namespace tessaroon
