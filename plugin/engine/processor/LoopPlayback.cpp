@@ -410,6 +410,7 @@ void LoopPlayback::setPlayer (int slot, std::unique_ptr<AudioPlayer> player)
         retired.push_back (std::move (holder));
 
     holder = std::move (player);
+    ++slotVersions[static_cast<size_t> (slot)];
     markSlotChanged (slot);
 }
 

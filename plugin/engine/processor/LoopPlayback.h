@@ -103,6 +103,8 @@ public:
     /** Replaces a slot's player; the old one is deleted, or kept aside while the audio thread
         still plays it. */
     void setPlayer (int slot, std::unique_ptr<AudioPlayer> player);
+    /** Which audio a slot holds: another number each time its player is replaced. [any] */
+    juce::int64 getSlotVersion (int slot) const noexcept { return slotVersions[static_cast<size_t> (slot)].load(); }
     /** Deletes the players put aside that the audio thread has let go of. */
     void releaseRetired();
     /** The replaced audio of `slot` leaves it: queued for the undo history as a loop of
@@ -165,6 +167,8 @@ private:
 
     LoopPlaybackHost& host;
     std::array<std::unique_ptr<AudioPlayer>, numSlots> players;
+    /** Written by jobs under the lock (setPlayer), read by any thread. */
+    std::array<std::atomic<juce::int64>, numSlots> slotVersions {};
     /** The player the audio thread renders; written by the audio thread under the lock. */
     AudioPlayer* pinned = nullptr;
     /** Players replaced while pinned, or by the audio thread; deleted by jobs. Reserved, so the

@@ -255,8 +255,9 @@ public:
     juce::String getFileNameSuffix (int bars, double bpm) const;
     /** The name a save into folder would get now (plain name, then 002, 003 …); only looks. */
     juce::File getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const override;
-    /** As getOutputFile, but claims the name by creating it exclusively. [job, message] */
-    OutputClaim claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
+    /** Claims the name for audio of `bars` bars at `bpm` in its folder by creating it exclusively,
+        numbered as asked, from one reading of the naming settings. [job, message] */
+    OutputClaim claimOutputFile (int bars, double bpm, bool overwriteExisting, tessaroon::Numbering numbering) const;
     /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
     void updateOutputFile() override;
     /** Whether the take cycle saves takes without a click: the next save is a take's. Reads the
@@ -415,6 +416,8 @@ public:
 
     /** The take recorder recorderIndex holds. [job] */
     TakeDescription describeTake (int recorderIndex) const override;
+    /** Take `generation` of a recorder while its file is kept. [job] */
+    std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const override;
     /** The bit depth the WAV writer is given for takes: bitDepth when it can write it, else 24. */
     int effectiveBitDepth() const noexcept;
 
@@ -659,6 +662,8 @@ public:
     /** The dropped takes (TakeCycle::getTakesDropped) reported so far. [courier: deliveries run
         one at a time] */
     int droppedTakesReported = 0;
+    /** The take jobs refused (TakeCycle::getTakeJobsRefused) reported so far. [courier] */
+    int takeJobsRefusedReported = 0;
     /** The host position reported for the previous block (-1: none): the same position twice is a
         stalled host, not a block of music. */
     double previousPpq = -1.0;
@@ -726,6 +731,9 @@ private:
     void takeDropped() noexcept override;
     /** Logs and shows how many takes were dropped since the last report, and why. [courier] */
     void reportDroppedTakes();
+    /** Logs and shows the requests refused by the full mailbox, and the ended takes among them
+        that are not saved for it. [courier] */
+    void afterDeliveries (int refused) override;
 
     // LoopPlaybackHost (MyPluginProcessorPlayer.cpp).
     juce::CriticalSection& slotLock() noexcept override { return lock; }
@@ -775,12 +783,10 @@ private:
     juce::AudioFormatManager& audioFormats() noexcept override { return formatManager; }
     OutputClaim claimSaveFile (int bars, double bpm, bool overwriteExisting) override
     {
-        return claimOutputFile (getOutputFolder (bpm), bars, overwriteExisting, bpm);
+        return claimOutputFile (bars, bpm, overwriteExisting, tessaroon::Numbering::plainThenFrom002);
     }
     bool overwritesOutput() const noexcept override { return namingCopies.overwrite; }
-    int currentTakeRecorder() const noexcept override { return currentRecorder; }
     AudioRecorder& takeRecorder (int recorderIndex) noexcept override { return takeCycle.getRecorder (recorderIndex); }
-    int currentTakeBars() const noexcept override { return takeBars; }
     void loopSavedAs (const juce::File& file) override;
     void takeSaveDone (TakeToSave which) override;
     void saveFailed (const juce::String& message) override;
@@ -835,6 +841,10 @@ private:
     void updateLoop();
     /** The player's part of parameterChanged: queues its jobs; true when the index is one of its. */
     bool reactToPlayerChange (int paramIndex);
+    /** A Save button was pressed for the take its view shows: that take is held and its save
+        asked for; a refused request sets the button back. [the thread of the change; real-time
+        safe] */
+    void requestTakeSave (TakeToSave which);
     /** A player reload carries the bulk change it was asked for by; other loads carry none. */
     using BulkChangeStamp = std::optional<juce::uint32>;
     enum class LoadOutcome { loaded, failed, overtaken };
