@@ -51,14 +51,11 @@ void HostTransport::take (const juce::AudioPlayHead::PositionInfo& info, double 
     }
     else if (hadState && previous.playing && previous.bpm > 0.0 && sampleRate > 0.0)
     {
-        const double ppq = advancePpq (previous.ppq, lastBlockSamples, previous.bpm, sampleRate);
-        const bool sameSignature = previous.numerator == state.numerator && previous.denominator == state.denominator;
-
-        if (state.bpm == previous.bpm || sameSignature)
-            followOn (ppq, previous, sampleRate);
-        else
-            placeOnHostGrid (ppq, sampleRate);
+        followOn (advancePpq (previous.ppq, lastBlockSamples, previous.bpm, sampleRate), previous, sampleRate);
     }
+
+    if (const auto barStart = info.getPpqPositionOfLastBarStart(); barStart.hasValue())
+        followBarStart (toQuarterNotes (*barStart), hadState ? previous : TransportState {});
 
     takenOver.reset();
 }
@@ -115,8 +112,8 @@ void HostTransport::placeAt (double hostPpq, const TransportState& previous, dou
 
 bool HostTransport::playsOn (const TransportState& previous, double sampleRate) const noexcept
 {
-    return previous.playing && state.playing && previous.numerator == state.numerator
-           && previous.denominator == state.denominator && previous.bpm > 0.0 && state.bpm > 0.0 && sampleRate > 0.0;
+    return previous.playing && state.playing && previous.numerator > 0 && previous.denominator > 0
+           && previous.bpm > 0.0 && state.bpm > 0.0 && sampleRate > 0.0;
 }
 
 void HostTransport::followOn (double ppq, const TransportState& previous, double sampleRate) noexcept
@@ -124,21 +121,48 @@ void HostTransport::followOn (double ppq, const TransportState& previous, double
     state.ppq = ppq;
     state.samplePosition = previous.samplePosition + lastBlockSamples;
 
-    if (state.bpm == previous.bpm || state.bpm <= 0.0 || previous.bpm <= 0.0)
+    const bool newBeatUnit = state.denominator != previous.denominator;
+
+    if ((state.bpm == previous.bpm && ! newBeatUnit) || state.bpm <= 0.0 || previous.bpm <= 0.0
+        || previous.denominator <= 0)
         return;
 
     // The beats go on where the old tempo left them: from the beat where the engine took the new
-    // tempo over, or else from this block's start.
-    if (takenOver.has_value() && takenOver->bpm == state.bpm)
+    // tempo over, or else from this block's start, counted in the new beat unit.
+    if (takenOver.has_value() && takenOver->bpm == state.bpm && ! newBeatUnit)
     {
+        const double barOffset = previous.barOffset;
         state.originSample = takenOver->sample;
-        state.originBeats = static_cast<double> (nearestEven (previous.beatsAt (takenOver->sample, sampleRate)));
+        state.originBeats = barOffset + static_cast<double> (nearestEven (previous.beatsAt (takenOver->sample, sampleRate) - barOffset));
     }
     else
     {
+        const double unitRatio = static_cast<double> (state.denominator) / previous.denominator;
         state.originSample = state.samplePosition;
-        state.originBeats = previous.beatsAt (state.samplePosition, sampleRate);
+        state.originBeats = previous.beatsAt (state.samplePosition, sampleRate) * unitRatio;
+        state.barOffset = std::fmod (previous.barOffset * unitRatio, static_cast<double> (juce::jmax (1, state.numerator)));
     }
+}
+
+void HostTransport::followBarStart (double barStartPpq, const TransportState& previous) noexcept
+{
+    if (state.numerator <= 0 || state.denominator <= 0 || state.bpm <= 0.0)
+        return;
+
+    const double barBeats = state.numerator;
+    double offset = std::fmod (barStartPpq * state.denominator / 4.0, barBeats);
+
+    if (offset < 0.0)
+        offset += barBeats;
+
+    // Within the host's rounding of the followed bar start, the bar lines stay on their samples.
+    const bool sameSignature = previous.numerator == state.numerator && previous.denominator == state.denominator;
+    double drift = std::fmod (offset - state.barOffset, barBeats);
+    drift -= barBeats * std::round (drift / barBeats);
+    const double tolerance = followTolerance * state.bpm / 60.0 * state.denominator / 4.0;
+
+    if (! sameSignature || std::abs (drift) > tolerance)
+        state.barOffset = offset;
 }
 
 void HostTransport::placeOnHostGrid (double hostPpq, double sampleRate) noexcept
