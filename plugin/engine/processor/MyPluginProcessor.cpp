@@ -540,7 +540,6 @@ bool MyPluginProcessor::latchTimeSignature()
     currentTimeSigNum = timeSigNum;
     currentTimeSigDen = timeSigDen;
     notifyParam (playBarsIndex, true);
-    resync = true;
     return true;
 }
 
@@ -560,7 +559,6 @@ bool MyPluginProcessor::latchBpm()
     }
 
     currentBpm = bpm;
-    resync = true;
     bpmSetByLoad = false;
     return true;
 }

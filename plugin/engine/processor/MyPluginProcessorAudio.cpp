@@ -44,16 +44,24 @@ void MyPluginProcessor::prepareBuffers (int samplesPerBlock, double rate)
 void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
 {
     const double previousRate = sampleRate;
+    // A manual run survives the host's calls; at its rate it goes on with the take it is in, and
+    // the ring keeps the input that the next take's fade needs.
+    const bool manualRunGoesOn = prepared && latchedStartMode == manualStart && newRate == previousRate;
 
     // Room for two record channels first, so that a change of input mode taken over at a run's
     // first block resizes within it and allocates nothing.
     recordBuffer.setSize (maxRecordChannels, samplesPerBlock, false, true, true);
-    inputRing.prepare (maxRecordChannels, newRate);
+
+    if (! manualRunGoesOn)
+        inputRing.prepare (maxRecordChannels, newRate);
+
     prepareBuffers (samplesPerBlock, newRate);
     sampleRate = newRate;
     blockSize = samplesPerBlock;
     playerBuffer.setSize (getTotalNumOutputChannels(), samplesPerBlock, false, true, true);
-    inputRing.clear();
+
+    if (! manualRunGoesOn)
+        inputRing.clear();
     outputs34Available = getTotalNumOutputChannels() > 3;
     loopPlayback.prepare (samplesPerBlock, newRate);
     click->prepare (newRate, samplesPerBlock);
@@ -223,6 +231,9 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 
     running = true;
 
+    if (! manual && ! startBlock)
+        planTakeEnd (grid, transport.grid (sampleRate), beatsPerTake);
+
     if (startBlock || grid.beat)
         handleBoundary (grid, startBlock, blockStart, beatsPerTake, beatsPerLoop);
 
@@ -236,13 +247,6 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 //==============================================================================
 GridCrossing MyPluginProcessor::findManualCrossing (int numSamples)
 {
-    if (resync)
-    {
-        resync = false;
-        resetRunState();
-        position = 0;
-    }
-
     return findOwnCrossing (position - takeStart, numSamples, workingGrid());
 }
 
@@ -250,9 +254,8 @@ GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& tran
 {
     position = transport.samplePosition;
 
-    if (resync || (expectedPpq != -1.0 && isRelocation (transport.ppq, expectedPpq, transport.bpm)))
+    if (expectedPpq != -1.0 && isRelocation (transport.ppq, expectedPpq, transport.bpm))
     {
-        resync = false;
         loopPlayback.restartFadeIn();
 
         if (transport.looping)
@@ -263,7 +266,7 @@ GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& tran
 
     const bool firstBlock = expectedPpq == -1.0;
     auto grid = findHostCrossing ({ transport.ppq, transport.grid (sampleRate), position, numSamples,
-                                    transport.originSample, transport.originBeats },
+                                    transport.originSample, transport.originBeats, transport.barOffset },
                                   firstBlock);
 
     // A host that reports the previous block's position again has not moved: no boundary.
@@ -322,23 +325,41 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
 
     ++loopBeatCounter;
     ++takeBeatCounter;
-    restartTakeIfAsked (blockStart + grid.offset);
+    const juce::int64 sample = blockStart + grid.offset;
+    const bool restart = isRestartDue();
+    const bool takeEnds = ! restart && takeBeatCounter >= beatsPerTake;
+
+    // A new time signature is taken over where a take ends or restarts, and the loop begins anew
+    // there with the bar count it now has, so that both go on along the host's bar lines.
+    const bool newSignature = (restart || takeEnds) && latchSignatureAt (sample);
+
+    if (restart)
+        restartTakeAt (sample);
 
     bool playerChanged = false;
 
-    if (loopBeatCounter >= beatsPerLoop)
+    if (loopBeatCounter >= beatsPerLoop || newSignature)
     {
-        playerChanged = startLoopCycle (false, beatsPerLoop, beatsPerTake);
-        loopBeatCounter -= beatsPerLoop;
+        playerChanged = startLoopCycle (newSignature, beatsPerLoop, beatsPerTake);
+        loopBeatCounter = newSignature ? 0 : loopBeatCounter - beatsPerLoop;
     }
 
-    if (takeBeatCounter >= beatsPerTake)
+    if (takeEnds)
     {
-        endTakeAt (false, playerChanged, blockStart + grid.offset);
+        endTakeAt (false, playerChanged, sample);
         takeBeatCounter -= beatsPerTake;
     }
 
     click->trigger (grid.offset);
+}
+
+void MyPluginProcessor::planTakeEnd (const GridCrossing& grid, const TempoGrid& hostGrid, int beatsPerTake)
+{
+    // The running take ends on the host's beat that completes its count, wherever the host's
+    // tempo puts that beat: its length follows the beat, so that the take neither refuses input
+    // before it nor is padded after it. The beat at the block's first sample is not counted yet.
+    const double endBeat = std::ceil (grid.beatsStart) + (beatsPerTake - takeBeatCounter - 1);
+    takeCycle.setRemainingLength (hostGrid.samplesForBeats (endBeat - grid.beatsStart));
 }
 
 //==============================================================================
@@ -529,18 +550,31 @@ TakeOptions MyPluginProcessor::takeOptions() const noexcept
     return options;
 }
 
+bool MyPluginProcessor::latchSignatureAt (juce::int64 sample)
+{
+    if (! latchTimeSignature())
+        return false;
+
+    // The run goes on: a host's bars follow its own bar start; the own grid counts from here.
+    if (latchedStartMode == manualStart)
+        takeStart = sample;
+
+    return true;
+}
+
 void MyPluginProcessor::latchGridAt (juce::int64 sample)
 {
-    const bool resyncBefore = resync;
-    const bool signatureChanged = latchTimeSignature();
+    latchSignatureAt (sample);
 
-    // In a host start mode a new tempo alone moves no bar line: the host plays on, and its beats
-    // at the new tempo count from this boundary. The run goes on without a relocation.
-    if (latchBpm() && ! signatureChanged && latchedStartMode != manualStart)
-    {
+    if (! latchBpm())
+        return;
+
+    // The run goes on at the new tempo from this boundary: the own grid counts its beats from
+    // here, and in a host start mode the host's beats at the new tempo count from here too.
+    if (latchedStartMode == manualStart)
+        takeStart = sample;
+    else
         hostTransport.tempoTakenOverAt (sample, currentBpm);
-        resync = resyncBefore;
-    }
 }
 
 void MyPluginProcessor::endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample)
@@ -562,11 +596,13 @@ void MyPluginProcessor::endTakeAt (bool firstStart, bool playerChanged, juce::in
     refreshOutputFile();
 }
 
-void MyPluginProcessor::restartTakeIfAsked (juce::int64 sample)
+bool MyPluginProcessor::isRestartDue() const noexcept
 {
-    if (! restartTakeAtNextBar || currentTimeSigNum <= 0 || takeBeatCounter % currentTimeSigNum != 0)
-        return;
+    return restartTakeAtNextBar && currentTimeSigNum > 0 && takeBeatCounter % currentTimeSigNum == 0;
+}
 
+void MyPluginProcessor::restartTakeAt (juce::int64 sample)
+{
     takeBars = recBars;
     latchGridAt (sample);
     currentRecorder = takeCycle.restartTake (takeOptions(), inputRing, sample);

@@ -107,6 +107,11 @@ public:
         it stands. [audio] */
     void handleStopped (bool takeRunning, bool save, bool overwrite);
 
+    /** The running take is to end `samples` samples (not rounded) after what it has been given so
+        far, on a host's beat that the tempo moved: its length follows by more than the rounding
+        of a boundary to its sample. [audio] */
+    void setRemainingLength (double samples) noexcept;
+
     /** Whether the current recorder has written its whole take. [audio] */
     bool currentTakeComplete() const noexcept;
 
