@@ -190,7 +190,8 @@ public:
     void resetToDefaults (bool force, bool setChanged, bool recursive) override;
     void resetToDefaultsSilently (bool recursive) override;
     /** Loads <settings folder>/"DefaultSettings.xml", or copies one from its parent folder for the
-        next start. [message] */
+        next start. A file that cannot be read or is not a settings document changes nothing; it
+        is logged, and the first editor that opens tells it once. [message] */
     void loadDefaultSettings();
     /** Copies the live settings into the working members (lengths, tempo, time signature, naming);
         the output name shown is worked out separately (updateOutputFile), since that looks at
@@ -266,8 +267,11 @@ public:
         working folder's "DragAndDrop"; with the root it lies below. [message] */
     DragAndDropFolder getDragAndDropFolder() override;
 
-    /** The name the next save gets: a take save's while the take cycle saves takes by itself
-        (autoSaveOnEnd, autoSaveOnStop or rec1Save on), else a Save button's. [any thread] */
+    /** "Next file": the name the take being recorded (or the next one) gets when it is saved,
+        numbered as the take cycle numbers its saves while it saves takes by itself
+        (autoSaveOnEnd, autoSaveOnStop or rec1Save on), else the plain name its Save button gives
+        it. The loop's Save and a finished take's Save name their own audio and tell what they
+        wrote (reportSave). [any thread] */
     juce::File getPendingOutputFile() const;
     void setPendingOutputFile (const juce::File& file);
 
@@ -384,8 +388,9 @@ public:
     /** The number of the latest notice, without a lock, to see whether a new one came. [any] */
     juce::uint32 getLatestNoticeNumber() const noexcept { return noticeNumber.load(); }
     /** Writes "DefaultSettings.xml" for the defaults: the preset form without the player's file
-        name and audio. [message] */
-    bool saveDefaultSettings();
+        name and audio, whole or not at all. A failure keeps the previous file, goes to the log
+        and the status line, and comes back with the message told. [message] */
+    juce::Result saveDefaultSettings();
     /** The player's audio into playerFileContent, then the tree; under stateLock, so that no job
         writes a parameter meanwhile. [message, host] */
     void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
@@ -526,8 +531,6 @@ public:
     RecordingWaveformFeed recordingFeed { recordingThumbnails[0], recordingThumbnails[1] };
     /** The two recorders and the take boundaries. */
     TakeCycle takeCycle { *this, recordingFeed };
-    /** The slot last filled (-1: none): jobs and the audio thread write it, the editor reads it. */
-    std::atomic<int> lastLoadedPlayer { -1 };
     /** autoLoad changed: reactions and latchSettings raise it, the editor reads and clears it. */
     std::atomic<bool> autoLoadChanged { false };
     juce::AudioFormatManager formatManager;
@@ -691,6 +694,7 @@ private:
     OutputClaim claimTakeFile (int bars, double bpm, bool overwrite) override;
     /** A take was saved: the name shown moves on to the next one. [job] */
     void takeSaved (const juce::File&) override { updateOutputFile(); }
+    void askedTakeSaved (const juce::File& file) override { reportSave ("Take saved as " + file.getFullPathName()); }
     void takeNotSaved (const juce::String& message) override { reportFromTakeJob (message); }
     void takeNotWhole (const juce::String& message) override { reportFromTakeJob (message); }
     /** Logs what a take's job found and shows it in the status text. [job] */
@@ -746,6 +750,8 @@ private:
     void loopSavedAs (const juce::File& file) override;
     void takeSaveDone (TakeToSave which) override;
     void saveFailed (const juce::String& message) override;
+    /** Logs what a save did and shows it in the status text. [job] */
+    void reportSave (const juce::String& message) override;
     void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
     /** The loop boundary; when a loaded loop's bars became the take's there, the take's beat
         count beatsPerTake becomes the loop's. True when the player was switched or cleared. [audio] */
@@ -870,6 +876,9 @@ private:
     juce::String latestNotice;
     /** Raised (under stringLock) with each notice; read by anyone without the lock. */
     std::atomic<juce::uint32> noticeNumber { 0 };
+    /** A notice from before any editor opened (a default-settings file that could not be read),
+        which the first editor tells; empty when there is none or it was told. [message] */
+    juce::String noticeForFirstEditor;
     std::array<juce::String, 2> slotFileNames;
     /** playerFileName's update from a switch on the audio thread, taken over by the next reader:
         a slot, -1 for "", -2 for none. */

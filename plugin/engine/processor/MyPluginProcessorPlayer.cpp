@@ -7,13 +7,14 @@
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/player/LoopFiles.h"
 #include "engine/files/AudioDecoding.h"
-#include "engine/files/CheckedFileOutput.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/player/TempoDetection.h"
 #include "engine/timing/TempoLatch.h"
 #include "engine/dsp/Resampler.h"
 #include "engine/dsp/Rounding.h"
+
+#include <CheckedFileOutput.h>
 
 #include <cmath>
 #include <limits>
@@ -349,7 +350,6 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
         player->restartFade();
 
     loopPlayback.setPlayer (idle, std::move (player));
-    lastLoadedPlayer = idle;
     playerSwitchPending = true;
 
     // While a run plays, the audio thread switches at the loop boundary.
@@ -486,7 +486,6 @@ void MyPluginProcessor::resampleSlot (int slot)
     converted->fromTake = fromTake;
     converted->restartFade();
     loopPlayback.setPlayer (slot, std::move (converted));
-    lastLoadedPlayer = slot;
 
     // The run starts over on the converted audio.
     takeRunning = false;
@@ -548,13 +547,17 @@ void MyPluginProcessor::takeSaveDone (TakeToSave which)
 
 void MyPluginProcessor::saveFailed (const juce::String& message)
 {
+    reportSave ("Audio " + message);
+}
+
+void MyPluginProcessor::reportSave (const juce::String& message)
+{
     juce::Logger::writeToLog ("Save: " + message);
-    setStatusText ("Audio " + message);
+    setStatusText (message);
 }
 
 juce::File MyPluginProcessor::emptyIdleSlot (int idle)
 {
-    lastLoadedPlayer = -1;
     loopPlayback.setPlayer (idle, nullptr);
     loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = false;
     playerSourceFiles[static_cast<size_t> (idle)] = juce::File();
@@ -572,7 +575,7 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle);
 
-    if (const auto copied = copyFileReplacing (take, target); copied.failed())
+    if (const auto copied = PluginParameters::copyFileReplacing (take, target); copied.failed())
     {
         takeNotHandedOver (copied);
         return;
@@ -600,7 +603,6 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
 
     loopPlayback.setPlayer (idle, std::move (player));
     loopPlayback.prepareTakeHandOver (idle, bars);
-    lastLoadedPlayer = idle;
     pendingPlayerIndex = idle;
 }
 
@@ -883,7 +885,7 @@ std::optional<juce::String> MyPluginProcessor::currentLoopAsText()
     return juce::String();
 }
 
-bool MyPluginProcessor::saveDefaultSettings()
+juce::Result MyPluginProcessor::saveDefaultSettings()
 {
     jassert (! AudioThreadScope::isActive());
     // The defaults describe a fresh instance: no loop comes with them.
@@ -892,12 +894,19 @@ bool MyPluginProcessor::saveDefaultSettings()
     for (auto* field : playerFields)
         field->saveInPreset = false;
 
-    const bool saved = saveToFile (defaultSettingsFile(), true, {}, XmlMode::preset);
+    const auto file = defaultSettingsFile();
+    const auto saved = saveToFile (file, true, {}, XmlMode::preset);
 
     for (auto* field : playerFields)
         field->saveInPreset = true;
 
-    return saved;
+    if (saved.wasOk())
+        return saved;
+
+    const auto message = "The default settings could not be saved to " + file.getFullPathName() + ": " + saved.getErrorMessage();
+    juce::Logger::writeToLog ("Tessaroon: " + message);
+    setStatusText (message);
+    return juce::Result::fail (message);
 }
 
 void MyPluginProcessor::requestPlayerReload()
