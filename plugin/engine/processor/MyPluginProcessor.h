@@ -642,6 +642,10 @@ public:
     /** The host position reported for the previous block (-1: none): the same position twice is a
         stalled host, not a block of music. */
     double previousPpq = -1.0;
+    /** Beats the running take gained or lost to the host's new time signature within it, and the
+        host's numerator in the previous block of the run (0: none yet). [audio] */
+    int takeBeatsAdded = 0;
+    int hostNumerator = 0;
 
 private:
     //==============================================================================
@@ -761,6 +765,11 @@ private:
     /** The take and loop boundary actions of a block in which a take starts or a beat falls. */
     void handleBoundary (const tessaroon::GridCrossing& grid, bool startBlock, juce::int64 blockStart, int beatsPerTake,
                          int beatsPerLoop);
+    /** The beats the running take counts to its end. [audio] */
+    int beatsInTake() const noexcept;
+    /** A take started with the host's bars keeps its bars to come across the host's new time
+        signature. [audio] */
+    void followHostBarsInTake (const tessaroon::GridCrossing& grid, int numerator);
     /** In a host start mode: the running take's length follows the host's beat that will end it. [audio] */
     void planTakeEnd (const tessaroon::GridCrossing& grid, const tessaroon::TempoGrid& hostGrid, int beatsPerTake);
     void recordAndPlay (int from, int to, bool writeTake);

@@ -8,6 +8,7 @@
 #include "engine/dsp/Rounding.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace PluginParameters;
 
@@ -18,9 +19,12 @@ namespace
 {
     constexpr float minus3dB = 0.70710677f;
     constexpr signed char manualStart = 2;
+    constexpr signed char barStart = 1;
     constexpr signed char beatStart = 0;
     /** The most channels a take records. */
     constexpr int maxRecordChannels = 2;
+    /** Beats this close below a bar line stand on it: what is left of the arithmetic's error. */
+    constexpr double barLineTolerance = 1.0e-9;
     /** How long an offline render waits for the loads it starts with. */
     constexpr int loadWaitMs = 60000;
 }
@@ -192,11 +196,14 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
         loopPlayback.restartFadeIn();
     }
 
-    const int beatsPerTake = juce::jmax (1, takeBars.load()) * currentTimeSigNum;
-    const int beatsPerLoop = loopBars * currentTimeSigNum;
-
     auto grid = manual ? findManualCrossing (n) : findHostModeCrossing (transport, n);
     takeBeatPosition = grid.beatsEnd;
+
+    if (! manual)
+        followHostBarsInTake (grid, transport.numerator);
+
+    const int beatsPerTake = beatsInTake();
+    const int beatsPerLoop = loopBars * currentTimeSigNum;
 
     if (latchedStartMode == beatStart)
         grid.bar = grid.beat;
@@ -282,7 +289,7 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
         return;
 
     const int beatsPerLoop = loopBars * currentTimeSigNum;
-    int beatsPerTake = juce::jmax (1, takeBars.load()) * currentTimeSigNum;
+    int beatsPerTake = beatsInTake();
     const double beatsInBlock = transport.grid (sampleRate).beatsInSamples (numSamples);
     const bool nearBeat = std::ceil (takeBeatPosition) - takeBeatPosition < beatsInBlock;
 
@@ -351,6 +358,29 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
     }
 
     click->trigger (grid.offset);
+}
+
+int MyPluginProcessor::beatsInTake() const noexcept
+{
+    return juce::jmax (1, takeBars.load()) * currentTimeSigNum + takeBeatsAdded;
+}
+
+void MyPluginProcessor::followHostBarsInTake (const GridCrossing& grid, int numerator)
+{
+    const int previous = std::exchange (hostNumerator, numerator);
+
+    // Started with the host's bars, a take is its bars of the host: a new time signature on one
+    // of its bar lines leaves it as many bars, of the new length, still to come from there. The
+    // beat at the block's first sample is not counted yet.
+    if (! takeRunning || latchedStartMode != barStart || previous <= 0 || numerator == previous)
+        return;
+
+    const auto endBeat = static_cast<int> (std::ceil (grid.beatsStart)) + beatsInTake() - takeBeatCounter - 1;
+    const auto barLine = static_cast<int> (std::floor ((grid.beatsStart + barLineTolerance) / numerator)) * numerator;
+    const int beatsToCome = endBeat - barLine;
+
+    if (beatsToCome > 0 && beatsToCome % previous == 0)
+        takeBeatsAdded += beatsToCome / previous * numerator - beatsToCome;
 }
 
 void MyPluginProcessor::planTakeEnd (const GridCrossing& grid, const TempoGrid& hostGrid, int beatsPerTake)
@@ -579,6 +609,7 @@ void MyPluginProcessor::latchGridAt (juce::int64 sample)
 
 void MyPluginProcessor::endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample)
 {
+    takeBeatsAdded = 0;
     latchGridAt (sample);
     latchedStartMode = startMode;
     takeBars = recBars;
@@ -603,6 +634,7 @@ bool MyPluginProcessor::isRestartDue() const noexcept
 
 void MyPluginProcessor::restartTakeAt (juce::int64 sample)
 {
+    takeBeatsAdded = 0;
     takeBars = recBars;
     latchGridAt (sample);
     currentRecorder = takeCycle.restartTake (takeOptions(), inputRing, sample);
@@ -616,6 +648,8 @@ void MyPluginProcessor::restartTakeAt (juce::int64 sample)
 void MyPluginProcessor::resetRunState()
 {
     takeRunning = false;
+    takeBeatsAdded = 0;
+    hostNumerator = 0;
     loopBeatCounter = takeBeatCounter = -1;
     running = false;
 
@@ -640,6 +674,7 @@ void MyPluginProcessor::loopBarsTakenOver (int bars)
         recBars = takeBars = bars;
         notifyParam (recBarsIndex, false);
         takeBeatCounter = loopBeatCounter;
+        takeBeatsAdded = 0;
         takeFollowsLoop = true;
         refreshOutputFile();
     }

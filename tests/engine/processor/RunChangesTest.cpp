@@ -101,6 +101,7 @@ namespace
         std::vector<juce::int64> barLines;
         /** How the saved takes end their names: their bar count and the tempo they began with. */
         std::vector<const char*> nameEnds;
+        int takeBars = 1;
     };
 
     void hostTempo (TakeRig& rig, double bpm)
@@ -122,15 +123,15 @@ namespace
         rig.driver.blockSize = blockSize;
     }
 
-    /** 1-bar takes at 240 bpm in 4/4 in the start mode, each saved as it ends. */
-    void setUpRun (TakeRig& rig, int startMode)
+    /** Takes of `bars` bars at 240 bpm in 4/4 in the start mode, each saved as it ends. */
+    void setUpRun (TakeRig& rig, int startMode, int bars = 1)
     {
         rig.driver.signal = numberedInput;
         rig.processor.bpm = 240.0;
         rig.processor.startMode = static_cast<signed char> (startMode);
         rig.processor.sendToRec = false; // the takes hold the input alone
         rig.set (P::autoSaveOnEndIndex, true);
-        rig.setTakeBars (1);
+        rig.setTakeBars (bars);
         rig.play (0.0);
         rig.driver.head.bpm = 240.0;
     }
@@ -156,7 +157,7 @@ namespace
     void runThrough (const RunChange& c)
     {
         TakeRig rig;
-        setUpRun (rig, c.startMode);
+        setUpRun (rig, c.startMode, c.takeBars);
         runWithChange (rig, c.at, c.change, c.barLines.back() + 4800);
 
         const auto takes = readSavedTakes (rig);
@@ -208,6 +209,9 @@ TEST (RunChanges, noInputGoesMissingNoTakeIsPaddedAndTakesStayOnTheHostsBarLines
               hostThreeFour (r);
           },
           fourFourThenThreeFour, at240 },
+        // Two bars of the host's: one of 4/4 and one of 3/4.
+        { "4/4 -> 3/4 on the middle bar line of a 2-bar take, next host bar", 1, bar240, hostThreeFour,
+          { 0, bar240 + 36000, bar240 + 108000, bar240 + 180000 }, { "(2)-240.wav", "(2)-240.wav", "(2)-240.wav" }, 2 },
         { "block size 480 -> 256 in the middle of take 2, manual run", 2, 72000, [] (TakeRig& r) { newBlockSize (r, 256); },
           { 0, bar240, 2 * bar240, 3 * bar240 }, { "(1)-240.wav", "(1)-240.wav", "(1)-240.wav" } },
     };
