@@ -23,8 +23,6 @@ namespace
     constexpr signed char beatStart = 0;
     /** The most channels a take records. */
     constexpr int maxRecordChannels = 2;
-    /** Beats this close below a bar line stand on it: what is left of the arithmetic's error. */
-    constexpr double barLineTolerance = 1.0e-9;
     /** How long an offline render waits for the loads it starts with. */
     constexpr int loadWaitMs = 60000;
 }

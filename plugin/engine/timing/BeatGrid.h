@@ -7,6 +7,9 @@
 namespace tessaroon
 {
 
+/** Beats this close below a bar line stand on it: what is left of the arithmetic's error. */
+inline constexpr double barLineTolerance = 1.0e-9;
+
 /** x rounded to the nearest integer, halves to even. */
 juce::int64 nearestEven (double x) noexcept;
 

@@ -2,8 +2,20 @@
 
 #include "engine/timing/BeatGrid.h"
 
+#include <cmath>
+
 namespace tessaroon
 {
+
+namespace
+{
+    /** x modulo m, in [0, m). */
+    double positiveRemainder (double x, double m) noexcept
+    {
+        const double r = std::fmod (x, m);
+        return r < 0.0 ? r + m : r;
+    }
+}
 
 const TransportState& HostTransport::update (const juce::Optional<juce::AudioPlayHead::PositionInfo>& report,
                                              int numSamples, double sampleRate)
@@ -121,10 +133,22 @@ void HostTransport::followOn (double ppq, const TransportState& previous, double
     state.ppq = ppq;
     state.samplePosition = previous.samplePosition + lastBlockSamples;
 
-    const bool newBeatUnit = state.denominator != previous.denominator;
+    if (state.bpm <= 0.0 || previous.bpm <= 0.0 || previous.numerator <= 0 || previous.denominator <= 0)
+        return;
 
-    if ((state.bpm == previous.bpm && ! newBeatUnit) || state.bpm <= 0.0 || previous.bpm <= 0.0
-        || previous.denominator <= 0)
+    const bool newBeatUnit = state.denominator != previous.denominator;
+    const double unitRatio = static_cast<double> (state.denominator) / previous.denominator;
+
+    // A host changes its time signature on a bar line and counts the new bars from there: the
+    // last bar line of the old one. A bar start the host reports follows and takes precedence.
+    if (newBeatUnit || state.numerator != previous.numerator)
+    {
+        const double beats = previous.beatsAt (state.samplePosition, sampleRate) - previous.barOffset;
+        const double bars = std::floor (beats / previous.numerator + barLineTolerance);
+        state.barOffset = positiveRemainder ((previous.barOffset + bars * previous.numerator) * unitRatio, state.numerator);
+    }
+
+    if (state.bpm == previous.bpm && ! newBeatUnit)
         return;
 
     // The beats go on where the old tempo left them: from the beat where the engine took the new
@@ -137,10 +161,8 @@ void HostTransport::followOn (double ppq, const TransportState& previous, double
     }
     else
     {
-        const double unitRatio = static_cast<double> (state.denominator) / previous.denominator;
         state.originSample = state.samplePosition;
         state.originBeats = previous.beatsAt (state.samplePosition, sampleRate) * unitRatio;
-        state.barOffset = std::fmod (previous.barOffset * unitRatio, static_cast<double> (juce::jmax (1, state.numerator)));
     }
 }
 
@@ -150,10 +172,7 @@ void HostTransport::followBarStart (double barStartPpq, const TransportState& pr
         return;
 
     const double barBeats = state.numerator;
-    double offset = std::fmod (barStartPpq * state.denominator / 4.0, barBeats);
-
-    if (offset < 0.0)
-        offset += barBeats;
+    const double offset = positiveRemainder (barStartPpq * state.denominator / 4.0, barBeats);
 
     // Within the host's rounding of the followed bar start, the bar lines stay on their samples.
     const bool sameSignature = previous.numerator == state.numerator && previous.denominator == state.denominator;

@@ -25,7 +25,8 @@ struct TransportState
     /** Where the bars begin on that count of beats: the bar lines fall where the beats minus
         barOffset are a multiple of the numerator (and the beat lines where they are whole).
         From the host's last bar start where it reports one, so that bars follow the host across
-        a change of time signature; 0, bars counted from ppq 0, where it never did. In [0, numerator). */
+        a change of time signature; else 0, bars counted from ppq 0, until the time signature
+        changes while the host plays on. In [0, numerator). */
     double barOffset = 0.0;
     double bpm = 0.0;     ///< quarter notes per minute
     int numerator = 0;
@@ -69,8 +70,10 @@ enum class HostBeatUnit
       program) changes it only at the next block, having moved its position on at the old tempo;
     - bars begin where the host says its last bar began (VST3 hosts say so; JUCE's LV2 wrapper
       passes nothing of it on), as a host counts the bars of a new time signature from the bar line
-      where it changed; a host that never says so has its bars counted from ppq 0. A bar start
-      that differs from the followed one by no more than the host's rounding changes nothing.
+      where it changed. A bar start that differs from the followed one by no more than the host's
+      rounding changes nothing. Without one, bars are counted from ppq 0, and a new time signature
+      while the host plays on begins its bars at the old one's last bar line, where a host changes
+      it, as long as the change is reported within the new signature's first bar.
 
     Audio thread only (reset also from prepareToPlay, while no block runs).
 */

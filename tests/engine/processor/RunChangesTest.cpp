@@ -116,6 +116,14 @@ namespace
         rig.driver.head.barOrigin = rig.driver.head.ppq;
     }
 
+    /** The host tells of 3/4 one block after the bar line where it began, ppq 8. */
+    void hostThreeFourABlockLate (TakeRig& rig, bool reportsBarStart)
+    {
+        rig.driver.head.numerator = 3;
+        rig.driver.head.barOrigin = 8.0;
+        rig.driver.head.reportsBarStart = reportsBarStart;
+    }
+
     void newBlockSize (TakeRig& rig, int blockSize)
     {
         rig.processor.releaseResources();
@@ -202,13 +210,11 @@ TEST (RunChanges, noInputGoesMissingNoTakeIsPaddedAndTakesStayOnTheHostsBarLines
         { "4/4 -> 3/4 on the bar line of take 3, next host bar", 1, 2 * bar240, hostThreeFour, fourFourThenThreeFour, at240 },
         { "4/4 -> 3/4 on the bar line of take 3, next host beat", 0, 2 * bar240, hostThreeFour, fourFourThenThreeFour, at240 },
         { "4/4 -> 3/4 on the bar line of take 3, manual run", 2, 2 * bar240, hostThreeFour, fourFourThenThreeFour, at240 },
-        { "4/4 -> 3/4 on the bar line of take 3, a host that reports no bar start", 1, 2 * bar240,
-          [] (TakeRig& r)
-          {
-              r.driver.head.reportsBarStart = false;
-              hostThreeFour (r);
-          },
-          fourFourThenThreeFour, at240 },
+        // A block that began before the bar line still says 4/4: take 3 begins with a 4/4 bar.
+        { "4/4 -> 3/4 told a block after the bar line of take 3, next host bar", 1, 2 * bar240 + 480,
+          [] (TakeRig& r) { hostThreeFourABlockLate (r, true); }, fourFourThenThreeFour, at240 },
+        { "4/4 -> 3/4 told a block after the bar line of take 3 by a host that reports no bar start", 1, 2 * bar240 + 480,
+          [] (TakeRig& r) { hostThreeFourABlockLate (r, false); }, fourFourThenThreeFour, at240 },
         // Two bars of the host's: one of 4/4 and one of 3/4.
         { "4/4 -> 3/4 on the middle bar line of a 2-bar take, next host bar", 1, bar240, hostThreeFour,
           { 0, bar240 + 36000, bar240 + 108000, bar240 + 180000 }, { "(2)-240.wav", "(2)-240.wav", "(2)-240.wav" }, 2 },

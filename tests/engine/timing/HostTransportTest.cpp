@@ -215,9 +215,13 @@ TEST (HostTransport, barsBeginWhereTheHostSaysItsLastBarBegan)
     EXPECT_NEAR (eighths.barOffset, std::fmod (8.58 * 2.0, 6.0), 1.0e-9);
     EXPECT_NEAR (eighths.beatsAt (eighths.samplePosition, rate), 8.58 * 2.0, 1.0e-9);
 
-    // A host that never reports a bar start has its bars counted from ppq 0.
+    // A host that never reports a bar start has its bars counted from ppq 0, until it changes its
+    // time signature while it plays: 3/4 told at ppq 8.02 begins on the 4/4 bar line at ppq 8.
     HostTransport lv2;
-    EXPECT_EQ (lv2.update (report (8.5, 3, 4, {}), n, rate).barOffset, 0.0);
+    EXPECT_EQ (lv2.update (report (7.98, 4, 4, {}), n, rate).barOffset, 0.0);
+    EXPECT_NEAR (lv2.update (report (8.0, 4, 4, {}), n, rate).barOffset, 0.0, 1.0e-12);
+    EXPECT_NEAR (lv2.update (report (8.02, 3, 4, {}), n, rate).barOffset, 2.0, 1.0e-9);
+    EXPECT_NEAR (lv2.update (report (8.04, 3, 4, {}), n, rate).barOffset, 2.0, 1.0e-9);
 }
 
 } // namespace tessaroon
