@@ -19,6 +19,7 @@
 // the host's.
 
 #include "BenchmarkSandbox.h"
+#include "BuiltPlugins.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -373,26 +374,13 @@ namespace
         std::fflush (stdout);
     }
 
-    struct BuiltPlugin
-    {
-        const char* name;
-        std::function<std::unique_ptr<juce::AudioPluginFormat>()> makeFormat;
-        juce::String identifier;
-        juce::String searchPath;
-    };
-
-    void runCases (const BuiltPlugin& plugin, const Change* changes, size_t count)
+    void runCases (const tessaroon::test::BuiltPlugin& plugin, const Change* changes, size_t count)
     {
         std::printf ("%s (%s)\n", plugin.name, plugin.identifier.toRawUTF8());
         auto format = plugin.makeFormat();
+        const auto description = tessaroon::test::describe (*format, plugin);
 
-        if (plugin.searchPath.isNotEmpty())
-            format->searchPathsForPlugins (juce::FileSearchPath (plugin.searchPath), false, false);
-
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, plugin.identifier);
-
-        if (found.size() != 1)
+        if (! description.has_value())
         {
             std::printf ("  not found\n");
             return;
@@ -407,7 +395,7 @@ namespace
             output.createDirectory();
 
             juce::String error;
-            auto instance = format->createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+            auto instance = format->createInstanceFromDescription (*description, sampleRate, blockSize, error);
 
             if (instance == nullptr)
             {
@@ -436,15 +424,6 @@ namespace
             report (change, transport, readTakes (output));
         }
     }
-
-    juce::String option (int argc, char** argv, const char* name, const char* fallback)
-    {
-        for (int i = 1; i + 1 < argc; ++i)
-            if (juce::String (argv[i]) == name)
-                return argv[i + 1];
-
-        return fallback;
-    }
 }
 
 int main (int argc, char** argv)
@@ -452,21 +431,13 @@ int main (int argc, char** argv)
     const tessaroon::test::BenchmarkSandbox sandbox ("run-changes-trial");
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    const juce::File vst3 (option (argc, argv, "--vst3", TESSAROON_VST3_BUNDLE));
-    const juce::File lv2 (option (argc, argv, "--lv2", TESSAROON_LV2_BUNDLE));
-    const BuiltPlugin plugins[] {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, vst3.getFullPathName(), {} },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TESSAROON_LV2_URI,
-          lv2.getParentDirectory().getFullPathName() },
-    };
-
     const Change changes[] {
         { "tempo 240 -> 200 bpm in the middle of take 2", 71680, 200.0, 4 },
         { "tempo 240 -> 300 bpm in the middle of take 2", 71680, 300.0, 4 },
         { "4/4 -> 3/4 on the bar line of take 3", 96000, startBpm, 3 },
     };
 
-    for (const auto& plugin : plugins)
+    for (const auto& plugin : tessaroon::test::builtPlugins (argc, argv))
         runCases (plugin, changes, std::size (changes));
 
     return 0;
