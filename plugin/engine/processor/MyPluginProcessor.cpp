@@ -9,6 +9,7 @@
 #include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
 
+#include <CheckedFileOutput.h>
 #include <EngineData.h>
 
 #include <limits>
@@ -337,8 +338,10 @@ void MyPluginProcessor::loadDefaultSettings()
     // A file saved in the parent folder (older versions, or by hand) is used from the next start on.
     const auto parentFile = presets.getFolder().getParentDirectory().getChildFile (defaultSettingsName);
 
-    if (parentFile.existsAsFile() && presets.getFolder().createDirectory())
-        parentFile.copyFileTo (file);
+    if (parentFile.existsAsFile())
+        if (const auto copied = copyFileReplacing (parentFile, file); copied.failed())
+            juce::Logger::writeToLog ("Tessaroon: " + parentFile.getFullPathName() + " was not copied for the next start: "
+                                      + copied.getErrorMessage());
 }
 
 //==============================================================================
@@ -347,7 +350,7 @@ void MyPluginProcessor::notifyParam (int index, bool notifyGroup)
     getParam (index)->notifyValueChanged (notifyGroup, ChangeSource::program);
 }
 
-void MyPluginProcessor::clearToggle (bool& toggle, int index)
+void MyPluginProcessor::clearToggle (bool& toggle, int index, Notification notification)
 {
     if (! toggle)
         return;
@@ -355,7 +358,17 @@ void MyPluginProcessor::clearToggle (bool& toggle, int index)
     toggle = false;
     // The notification reaches the host and the editor, not parameterChanged.
     copyNamingSwitch (index);
-    notifyParam (index, false);
+
+    if (notification == Notification::later)
+        notifyParamLater (index);
+    else
+        notifyParam (index, false);
+}
+
+void MyPluginProcessor::notifyParamLater (int index) noexcept
+{
+    if (! requestJob (JobRequest::of (JobRequest::Kind::notifyParam, index)))
+        getParam (index)->changedForUi = true;
 }
 
 void MyPluginProcessor::copyNamingSwitch (int paramIndex) noexcept
@@ -669,12 +682,14 @@ juce::File MyPluginProcessor::getOutputFile (const juce::File& folder, int bars,
                                overwriteExisting);
 }
 
-OutputClaim MyPluginProcessor::claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const
+OutputClaim MyPluginProcessor::claimOutputFile (int bars, double tempo, bool overwriteExisting, Numbering numbering) const
 {
     jassert (! AudioThreadScope::isActive());
+    // One reading: a folder, prefix and suffix from settings that change in between would name
+    // the file after none of them.
     const auto settings = namingSettings();
-    return tessaroon::claimOutputFile (folder, settings.prefix(), settings.suffix (bars, tempo),
-                                       Numbering::plainThenFrom002, overwriteExisting);
+    return tessaroon::claimOutputFile (settings.folderFor (currentBpm, tempo), settings.prefix(),
+                                       settings.suffix (bars, tempo), numbering, overwriteExisting);
 }
 
 void MyPluginProcessor::updateOutputFile()
@@ -731,8 +746,7 @@ bool MyPluginProcessor::requestTakeJob (const StopRecorder::Request& request)
 
 OutputClaim MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwriteExisting)
 {
-    return tessaroon::claimOutputFile (getOutputFolder (bpm), getFileNamePrefix(), getFileNameSuffix (bars, bpm),
-                                       tessaroon::Numbering::alwaysFrom000, overwriteExisting);
+    return claimOutputFile (bars, bpm, overwriteExisting, Numbering::alwaysFrom000);
 }
 
 void MyPluginProcessor::reportFromTakeJob (const juce::String& message)
@@ -763,6 +777,28 @@ void MyPluginProcessor::reportDroppedTakes()
     setStatusText (message);
 }
 
+void MyPluginProcessor::afterDeliveries (int refused)
+{
+    const int refusedTakes = takeCycle.getTakeJobsRefused();
+    const int freshTakes = refusedTakes - takeJobsRefusedReported;
+    takeJobsRefusedReported = refusedTakes;
+
+    if (refused <= 0 && freshTakes <= 0)
+        return;
+
+    juce::String message;
+
+    if (refused > 0)
+        message << refused << (refused == 1 ? " request" : " requests") << " for file work refused, as the engine's queue was full";
+
+    if (freshTakes > 0)
+        message << (message.isEmpty() ? "" : "; ") << freshTakes << (freshTakes == 1 ? " take that ended was" : " takes that ended were")
+                << " not saved for it";
+
+    juce::Logger::writeToLog ("Engine: " + message);
+    setStatusText (message);
+}
+
 bool MyPluginProcessor::requestJob (const JobRequest& request) noexcept
 {
     return mailbox.post (request);
@@ -782,6 +818,19 @@ bool MyPluginProcessor::jobsIdle()
     return takeLane.isIdle() && jobPool.isIdle() && mailbox.isIdle();
 }
 
+JobLane::Mark MyPluginProcessor::endRunNow()
+{
+    jassert (! AudioThreadScope::isActive());
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        endRun (RunEnd::stop);
+    }
+
+    // The ended take's job goes onto its lane now, ahead of the mark.
+    deliverRequests();
+    return takeLane.queueMark();
+}
+
 void MyPluginProcessor::deliver (const JobRequest& request)
 {
     using Kind = JobRequest::Kind;
@@ -792,8 +841,8 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::savePlayer:        queueJob (new SavePlayer (*this)); return;
         case Kind::undoPlayer:        queueJob (new UndoPlayer (*this)); return;
         case Kind::redoPlayer:        queueJob (new RedoPlayer (*this)); return;
-        case Kind::saveBuffer1:       takeLane.queue (new SaveBuffer1 (*this)); return;
-        case Kind::saveBuffer2:       takeLane.queue (new SaveBuffer2 (*this)); return;
+        case Kind::saveBuffer1:       takeLane.queue (new SaveBuffer1 (*this, request.index, request.take, request.flag)); return;
+        case Kind::saveBuffer2:       takeLane.queue (new SaveBuffer2 (*this, request.index, request.take, request.flag)); return;
         case Kind::clearPlayer:       queueJob (new ClearPlayer (*this)); return;
         case Kind::loadTake:          queueJob (new LoadFile (*this, request.index, describeTake (request.index))); return;
         case Kind::copyTakeToPlayer:  queueJob (new CopyFileUpdateThumb (*this, request.index, request.take, request.flag)); return;
@@ -803,6 +852,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::latchNaming:       takeLane.queue (new RefreshOutputName (*this, true)); return;
         case Kind::reportNoHostTempo: juce::Logger::writeToLog (noHostTempoMessage); return;
         case Kind::reportDroppedTakes: reportDroppedTakes(); return;
+        case Kind::notifyParam:       notifyParam (request.index, false); return;
     }
 }
 
@@ -855,7 +905,8 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getRecordingDragSourc
 
     const int bars = viewIndex == 0 ? juce::jmax (1, takeBars.load()) : recorder.getTakeBarCount();
     const bool haveGrid = canRun (currentBpm, currentTimeSigNum, currentTimeSigDen);
-    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength() };
+    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength(),
+                        recorder.getGeneration() };
 }
 
 std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (int slot)
@@ -863,7 +914,9 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (
     if (slot != currentPlayer || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
         return std::nullopt;
 
-    return DragSource { working->playerFile (slot), loopBars, currentBpm, workingGrid().nearestSamplesForBars (loopBars) };
+    // The version is read before the copy reads the file: audio replaced meanwhile is copied anew.
+    const auto version = loopPlayback.getSlotVersion (slot);
+    return DragSource { working->playerFile (slot), loopBars, currentBpm, workingGrid().nearestSamplesForBars (loopBars), version };
 }
 
 void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)

@@ -255,8 +255,9 @@ public:
     juce::String getFileNameSuffix (int bars, double bpm) const;
     /** The name a save into folder would get now (plain name, then 002, 003 …); only looks. */
     juce::File getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const override;
-    /** As getOutputFile, but claims the name by creating it exclusively. [job, message] */
-    OutputClaim claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
+    /** Claims the name for audio of `bars` bars at `bpm` in its folder by creating it exclusively,
+        numbered as asked, from one reading of the naming settings. [job, message] */
+    OutputClaim claimOutputFile (int bars, double bpm, bool overwriteExisting, tessaroon::Numbering numbering) const;
     /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
     void updateOutputFile() override;
     /** Whether the take cycle saves takes without a click: the next save is a take's. Reads the
@@ -294,9 +295,24 @@ public:
     /** Whether no request waits in the mailbox and no job in either lane. [message, job] */
     bool jobsIdle();
 
+    /** Ends the run as a stop of the transport (or of the Play button) does, from outside the
+        blocks: for a program that quits while a run goes. The running take is completed with
+        silence and saved when "Save on stop" or its own "Save" asks for it, and a take whose
+        last sample was written is saved as a take end decides ("Save every take", "Skip first
+        take"). It holds the callback lock, which hosts and the program's graph hold around
+        processBlock, so a block in progress ends first; a block after it starts a new run when
+        the transport or the Play button still says so, so the caller stops the blocks first.
+        Returns a mark on the take lane, passed once the ended run's takes and every take save
+        or close asked for before are done: saved, or failed and reported in the log and the
+        status text (getLatestNotice). Waiting on it never needs the message thread. [message] */
+    JobLane::Mark endRunNow();
+
+    /** When a notification reaches the host and the editor: now, on the calling thread, or later,
+        on the mailbox's courier (notifyParamLater), which the audio thread uses. */
+    enum class Notification { now, later };
     /** Sets a one-shot toggle back to false and notifies its parameter (group not notified,
-        source program). [the thread of the change, the audio thread for the engine's own] */
-    void clearToggle (bool& toggle, int paramIndex);
+        source program). [the thread of the change; the audio thread with Notification::later] */
+    void clearToggle (bool& toggle, int paramIndex, Notification notification = Notification::now);
 
     //==============================================================================
     // Loop player: loading, saving, undo and the player in the state (MyPluginProcessorPlayer.cpp,
@@ -328,12 +344,15 @@ public:
     /** Takes `lock` for a change of the player slots once the audio thread has taken over a
         prepared take; waits for that without the lock, and drops the take when no block comes to
         take it within two seconds. The caller exits the lock. [job] */
-    void enterLockForSlotChange();
+    void enterLockForSlotChange() override;
     /** Empties the idle slot before new audio is written to it; returns its "playing.wav". [job, under lock] */
     juce::File emptyIdleSlot (int idle) override;
     /** Moves the replaced loops waiting in the undo history's queue into their undo files; a loop
         that could not be kept is logged and shown in the status text. [job] */
     void keepReplacedLoops() override;
+    /** Loads undo file n as an undo or redo does: with the bars and tempo it was kept with, the
+        history standing at `position` once its loop has taken over. [job] */
+    void loadFromHistory (int n, int position) override;
     /** Asks for the player to be reloaded from playerFileName and playerFileContent: queues
         reloadPlayerFromState once the processor is prepared (prepareToPlay queues it otherwise).
         Repeated requests before the reload runs make one reload, of the latest values; a reload
@@ -397,6 +416,8 @@ public:
 
     /** The take recorder recorderIndex holds. [job] */
     TakeDescription describeTake (int recorderIndex) const override;
+    /** Take `generation` of a recorder while its file is kept. [job] */
+    std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const override;
     /** The bit depth the WAV writer is given for takes: bitDepth when it can write it, else 24. */
     int effectiveBitDepth() const noexcept;
 
@@ -563,7 +584,8 @@ public:
         playingChanged. */
     std::atomic<bool> playingChanged { false };
     std::atomic<bool> playing { false };
-    bool running = false;
+    /** A take of the run has begun: the audio thread writes it, reactions on any thread read it. */
+    std::atomic<bool> running { false };
     int loopBeatCounter = -1;
     int takeBeatCounter = -1;
     /** Set when a loop boundary made the take follow the loop (loopBarsTakenOver). [audio] */
@@ -639,6 +661,8 @@ public:
     /** The dropped takes (TakeCycle::getTakesDropped) reported so far. [courier: deliveries run
         one at a time] */
     int droppedTakesReported = 0;
+    /** The take jobs refused (TakeCycle::getTakeJobsRefused) reported so far. [courier] */
+    int takeJobsRefusedReported = 0;
     /** The host position reported for the previous block (-1: none): the same position twice is a
         stalled host, not a block of music. */
     double previousPpq = -1.0;
@@ -675,7 +699,16 @@ private:
         the log line that says why. [audio] */
     void followHostTempoWait (const tessaroon::TransportState& transport);
     void setLoopLengthFromPlayer();
-    void handleStopped();
+    /** How a run ends: stopped (the transport, the Play button, a deactivation), or left by a jump
+        of the host, after which the blocks go on and the next take starts a new run. */
+    enum class RunEnd { stop, jump };
+    /** The one end of a run, however it ends: the running take is saved when "Save on stop" or
+        its own "Save" says so (completed with silence), a take whose last sample was written is
+        saved as a take end decides, the take's Save is used up, and the run state is reset. A
+        stop also carries out what waited for it (a switch or clear of the player, length changes)
+        and prepares the next run afresh. Notifications go through the mailbox, never JUCE's
+        listener locks. [audio, or while no block runs] */
+    void endRun (RunEnd how);
     void resetRunState();
     /** The settings the take cycle works with now. [audio] */
     tessaroon::TakeOptions takeOptions() const noexcept;
@@ -706,6 +739,9 @@ private:
     void takeDropped() noexcept override;
     /** Logs and shows how many takes were dropped since the last report, and why. [courier] */
     void reportDroppedTakes();
+    /** Logs and shows the requests refused by the full mailbox, and the ended takes among them
+        that are not saved for it. [courier] */
+    void afterDeliveries (int refused) override;
 
     // LoopPlaybackHost (MyPluginProcessorPlayer.cpp).
     juce::CriticalSection& slotLock() noexcept override { return lock; }
@@ -737,6 +773,16 @@ private:
     std::atomic<int>& pendingLoadCount() noexcept override { return pendingLoads; }
     void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm) override;
     bool slotHasPlayer (int slot) const noexcept override { return loopPlayback.getPlayer (slot) != nullptr; }
+    bool loopWaits() const noexcept override { return playerSwitchPending && slotHasPlayer (1 - currentPlayer); }
+    void withdrawWaitingLoop (Withdrawn how) override;
+    /** A loaded loop that waits for the loop boundary gives way to a take handed to the player:
+        it goes into the history as if it had played, so that undo brings it back, and the user
+        is told. An undo or redo's loop goes with its position (its audio is in the history).
+        [job, under lock] */
+    void keepLoopGivingWayToTake();
+    /** Says in the log and the status text that a slot's loop could not be converted to the
+        current rate, so that it stays silent. [job] */
+    void slotNotConverted (int slot, const juce::Result& reason);
     void beginSlotChange() override;
     void setSwitchPending (bool pending) noexcept override { playerSwitchPending = pending; }
     void makeCurrent (int slot) noexcept override { currentPlayer = slot; }
@@ -745,12 +791,10 @@ private:
     juce::AudioFormatManager& audioFormats() noexcept override { return formatManager; }
     OutputClaim claimSaveFile (int bars, double bpm, bool overwriteExisting) override
     {
-        return claimOutputFile (getOutputFolder (bpm), bars, overwriteExisting, bpm);
+        return claimOutputFile (bars, bpm, overwriteExisting, tessaroon::Numbering::plainThenFrom002);
     }
     bool overwritesOutput() const noexcept override { return namingCopies.overwrite; }
-    int currentTakeRecorder() const noexcept override { return currentRecorder; }
     AudioRecorder& takeRecorder (int recorderIndex) noexcept override { return takeCycle.getRecorder (recorderIndex); }
-    int currentTakeBars() const noexcept override { return takeBars; }
     void loopSavedAs (const juce::File& file) override;
     void takeSaveDone (TakeToSave which) override;
     void saveFailed (const juce::String& message) override;
@@ -782,6 +826,11 @@ private:
     double takeSeconds() const noexcept;
     double loopSeconds() const noexcept;
     void notifyParam (int index, bool notifyGroup);
+    /** Tells the host and the editor (not the group) that the parameter changed, from the
+        mailbox's courier after the requests made before: the host's listeners take a lock that
+        the audio thread must not wait for. The editor is told at once when the mailbox is full.
+        [any, real-time safe] */
+    void notifyParamLater (int index) noexcept;
     /** Stores the copy of the parameter at paramIndex when output names follow it (see
         NamingSwitchCopies). [the thread of the change; real-time safe] */
     void copyNamingSwitch (int paramIndex) noexcept;
@@ -807,6 +856,10 @@ private:
     void updateLoop();
     /** The player's part of parameterChanged: queues its jobs; true when the index is one of its. */
     bool reactToPlayerChange (int paramIndex);
+    /** A Save button was pressed for the take its view shows: that take is held and its save
+        asked for; a refused request sets the button back. [the thread of the change; real-time
+        safe] */
+    void requestTakeSave (TakeToSave which);
     /** A player reload carries the bulk change it was asked for by; other loads carry none. */
     using BulkChangeStamp = std::optional<juce::uint32>;
     enum class LoadOutcome { loaded, failed, overtaken };
@@ -863,6 +916,9 @@ private:
         toggle): never while audio is decoded or converted, never on the audio thread. Taken
         after `lock` and before stringLock, never the other way round. */
     juce::CriticalSection stateLock;
+    /** The history position an undo or redo's load brings (-2: none); its take-over hands it to
+        the undo history. Under `lock`. */
+    int historyLoadPosition = -2;
     /** Counts the bulk changes that asked for a player reload; under stateLock. */
     juce::uint32 bulkChanges = 0;
     /** The slot a load leaves alone while it decodes into the other one holding `lock` (-1: none),
