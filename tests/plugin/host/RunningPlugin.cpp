@@ -115,14 +115,8 @@ void RunningInstance::noteOutput (const juce::AudioBuffer<float>& buffer, juce::
 //==============================================================================
 PluginHost::PluginHost (const BuiltPlugin& plugin) : format (plugin.makeFormat())
 {
-    if (plugin.searchPath.isNotEmpty())
-        format->searchPathsForPlugins (juce::FileSearchPath (plugin.searchPath), false, false);
-
-    juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, plugin.identifier);
-
-    if (found.size() == 1)
-        description = *found[0];
+    if (const auto found = describe (*format, plugin))
+        description = *found;
 }
 
 std::unique_ptr<RunningInstance> PluginHost::open (const juce::MemoryBlock& state)
@@ -146,29 +140,9 @@ std::unique_ptr<RunningInstance> PluginHost::open (const juce::MemoryBlock& stat
 }
 
 //==============================================================================
-namespace
-{
-    juce::String option (int argc, char** argv, const char* name, const char* fallback)
-    {
-        for (int i = 1; i + 1 < argc; ++i)
-            if (juce::String (argv[i]) == name)
-                return argv[i + 1];
-
-        return fallback;
-    }
-}
-
 void forEachBuiltPlugin (int argc, char** argv, const std::function<void (PluginHost&)>& trial)
 {
-    const juce::File vst3 (option (argc, argv, "--vst3", TESSAROON_VST3_BUNDLE));
-    const juce::File lv2 (option (argc, argv, "--lv2", TESSAROON_LV2_BUNDLE));
-    const BuiltPlugin plugins[] {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, vst3.getFullPathName(), {} },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TESSAROON_LV2_URI,
-          lv2.getParentDirectory().getFullPathName() },
-    };
-
-    for (const auto& plugin : plugins)
+    for (const auto& plugin : builtPlugins (argc, argv))
     {
         std::printf ("%s (%s)\n", plugin.name, plugin.identifier.toRawUTF8());
         PluginHost host (plugin);

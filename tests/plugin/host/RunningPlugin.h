@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BuiltPlugins.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
@@ -77,17 +79,6 @@ private:
     std::atomic<float> peak { 0.0f };
     std::atomic<float> lastLevel { 0.0f };
     std::atomic<juce::int64> lastLevelPosition { -1 };
-};
-
-/** One of the built plug-ins as a host finds it. */
-struct BuiltPlugin
-{
-    const char* name;
-    std::function<std::unique_ptr<juce::AudioPluginFormat>()> makeFormat;
-    /** What the format's findAllTypesForFile takes: the VST3 bundle, the LV2 plug-in's URI. */
-    juce::String identifier;
-    /** Where the format looks for it first (LV2 finds plug-ins by URI among the bundles it loaded). */
-    juce::String searchPath;
 };
 
 class PluginHost;
