@@ -5,6 +5,8 @@
 
 #include <editor/EditorFactory.h>
 
+#include <cstdlib>
+
 namespace tessaroon::standalone
 {
 
@@ -99,9 +101,30 @@ void PluginStandaloneApplication::handleAsyncUpdate()
 void PluginStandaloneApplication::shutdown()
 {
     cancelPendingUpdate();
+
+    if (mainWindow != nullptr && ! mainWindow->endRunForQuit (quitSaveLimitMs))
+        exitWithoutTheSaves (mainWindow->getHolder().getHost().getPlugin().workingFolder);
+
     mainWindow.reset();
     quitSignals.reset();
     instance.reset();
+}
+
+juce::String PluginStandaloneApplication::savesNotDoneMessage (const juce::File& workingFolder)
+{
+    return "Tessaroon: the takes were not saved within " + juce::String (quitSaveLimitMs / 1000)
+         + " s of quitting, as the disk does not answer; Tessaroon quits without them. What was recorded stays in \""
+         + workingFolder.getFullPathName() + "\".";
+}
+
+void PluginStandaloneApplication::exitWithoutTheSaves (const juce::File& workingFolder)
+{
+    logConsoleLine (savesNotDoneMessage (workingFolder));
+
+    // The plug-in's teardown would wait for the saves without end, and remove the working
+    // folder with the recordings in it: the process ends here. The audio is stopped and the
+    // window settings are written; the kernel releases the instance lock.
+    std::_Exit (1);
 }
 
 } // namespace tessaroon::standalone

@@ -19,7 +19,7 @@ namespace tessaroon::standalone
     and exits without a window; when the running program does not answer it says so and exits
     with 1. The first launch listens for such hand-overs, builds the window, and once the message
     loop runs starts the audio and plays its own file. SIGINT, SIGTERM and SIGHUP quit it as the
-    close button does.
+    close button does; a quit saves the running take as a stop of the transport would.
 
     All on the message thread.
 */
@@ -37,19 +37,30 @@ public:
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override;
-    /** Deletes the window (which stops the audio and writes the window settings), then lets
-        the next launch be the running program. */
+    /** Ends the run, so that the running take is saved as a stop of the transport would save
+        it, and waits up to quitSaveLimitMs for the saves; then deletes the window (which stops
+        the audio and writes the window settings) and lets the next launch be the running
+        program. Saves not done by then are reported on the console and in the log, and the
+        program exits at once with 1, leaving the recordings in the working folder. Every way of
+        quitting ends here: the close button, SIGTERM and SIGHUP (systemRequestedQuit), SIGINT. */
     void shutdown() override;
     void systemRequestedQuit() override { quit(); }
 
     /** The line printed when no display can be opened. */
     static juce::String noDisplayMessage();
+    /** The line reported when the saves of a quit were not done in time. */
+    static juce::String savesNotDoneMessage (const juce::File& workingFolder);
+
+    /** How long a quit waits for the run's saves: a disk that does not answer must not keep the
+        program from quitting. */
+    static constexpr int quitSaveLimitMs = 10000;
 
 private:
     /** True when this process goes on as the running program; otherwise the file has been
         handed over, or could not be, and the program is quitting. */
     bool becomeTheRunningProgram (const juce::String& file);
     void handleAsyncUpdate() override;
+    [[noreturn]] static void exitWithoutTheSaves (const juce::File& workingFolder);
 
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<QuitSignals> quitSignals;

@@ -11,6 +11,8 @@ namespace tessaroon::standalone
 namespace
 {
     const char* const deviceSetupTag = "DEVICESETUP";
+    /** How often a quit looks whether the run's saves are done. */
+    constexpr int quitPollMs = 5;
 
     bool hasDevices (const juce::AudioIODeviceType& type)
     {
@@ -165,6 +167,24 @@ void StandalonePluginHolder::stopAudio()
 
     deviceManager.closeAudioDevice();
     player.setProcessor (nullptr);
+}
+
+bool StandalonePluginHolder::endRunForQuit (int limitMs)
+{
+    // No block runs from here on: the run ends where the last block left it.
+    stopAudio();
+    auto& plugin = host->getPlugin();
+    const auto deadline = juce::Time::getMillisecondCounterHiRes() + limitMs;
+
+    while (! plugin.jobsIdle())
+    {
+        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
+            return false;
+
+        juce::Thread::sleep (quitPollMs);
+    }
+
+    return true;
 }
 
 } // namespace tessaroon::standalone

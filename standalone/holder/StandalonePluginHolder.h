@@ -59,6 +59,13 @@ public:
         thread runs the plug-in but the message thread. [message] */
     void stopAudio();
 
+    /** The program quits: the audio stops, and the run ends as a stop of the transport ends it:
+        a take whose last sample was written counts as ended, and the running take is completed
+        and saved when "Save on stop" or its own "Save" asks for it. Waits up to limitMs for those
+        saves to be on disk or to have failed (each failure is logged); false when they were not
+        done by then. [message] */
+    bool endRunForQuit (int limitMs);
+
     Host& getHost() noexcept { return *host; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
     juce::AudioProcessorPlayer& getPlayer() noexcept { return player; }
