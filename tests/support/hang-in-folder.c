@@ -33,31 +33,19 @@ static mode_t modeOf (int flags, va_list arguments)
     return (flags & (O_CREAT | O_TMPFILE)) != 0 ? (mode_t) va_arg (arguments, int) : 0;
 }
 
-#define FORWARD_OPEN(name)                                                              \
-    int name (const char* path, int flags, ...)                                        \
-    {                                                                                   \
-        va_list arguments;                                                              \
-        va_start (arguments, flags);                                                    \
-        const mode_t mode = modeOf (flags, arguments);                                  \
-        va_end (arguments);                                                             \
-        hangIfInside (path);                                                            \
+/* The opens of a program's own code (JUCE's file streams among them); glibc's own functions
+   (fopen, opendir) open through internal calls that this does not see. */
+#define FORWARD_OPEN(name)                                                                   \
+    int name (const char* path, int flags, ...)                                             \
+    {                                                                                        \
+        va_list arguments;                                                                   \
+        va_start (arguments, flags);                                                         \
+        const mode_t mode = modeOf (flags, arguments);                                       \
+        va_end (arguments);                                                                  \
+        hangIfInside (path);                                                                 \
         int (*real) (const char*, int, ...) = (int (*) (const char*, int, ...)) dlsym (RTLD_NEXT, #name); \
-        return real (path, flags, mode);                                                \
-    }
-
-#define FORWARD_OPENAT(name)                                                            \
-    int name (int dirFd, const char* path, int flags, ...)                             \
-    {                                                                                   \
-        va_list arguments;                                                              \
-        va_start (arguments, flags);                                                    \
-        const mode_t mode = modeOf (flags, arguments);                                  \
-        va_end (arguments);                                                             \
-        hangIfInside (path);                                                            \
-        int (*real) (int, const char*, int, ...) = (int (*) (int, const char*, int, ...)) dlsym (RTLD_NEXT, #name); \
-        return real (dirFd, path, flags, mode);                                         \
+        return real (path, flags, mode);                                                     \
     }
 
 FORWARD_OPEN (open)
 FORWARD_OPEN (open64)
-FORWARD_OPENAT (openat)
-FORWARD_OPENAT (openat64)

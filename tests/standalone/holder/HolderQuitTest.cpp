@@ -82,22 +82,6 @@ namespace
 
         return ::testing::AssertionSuccess();
     }
-
-    /** Holds the take lane, as a save on a disk that does not answer would, until released. */
-    class LaneGate : public juce::ThreadPoolJob
-    {
-    public:
-        explicit LaneGate (juce::WaitableEvent& releaseEvent) : juce::ThreadPoolJob ("LaneGate"), release (releaseEvent) {}
-
-        JobStatus runJob() override
-        {
-            release.wait (20000);
-            return jobHasFinished;
-        }
-
-    private:
-        juce::WaitableEvent& release;
-    };
 }
 
 TEST (HolderQuit, endsTheRunAsAStopWouldAndSavesWhatTheSwitchesAskFor)
@@ -173,7 +157,7 @@ TEST (HolderQuit, aDiskThatDoesNotAnswerKeepsTheQuitNoLongerThanItsLimit)
     set (rig.plugin, P::autoSaveOnStopIndex, true);
     rig.play();
     rig.runBlocks (blocksPerBar / 2);
-    rig.plugin.takeLane.queue (new LaneGate (release));
+    rig.plugin.takeLane.queue (new GateJob (release));
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
     EXPECT_FALSE (rig.holder.endRunForQuit (limitMs));
