@@ -90,13 +90,25 @@ void MainComponent::refreshViews()
         processor.playingThumbnails[(size_t) juce::jlimit (0, 1, current)]->repaint();
     }
 
-    if (const int slot = processor.lastLoadedPlayer.exchange (-1); slot == 0 || slot == 1)
+    // Each slot's view follows its own slot's audio.
+    for (int slot = 0; slot < LoopPlayback::numSlots; ++slot)
     {
-        const auto file = processor.workingFolder.getChildFile ("player" + juce::String (slot)).getChildFile ("playing.wav");
-        const double bpm = processor.currentBpm;
-        const int num = processor.currentTimeSigNum, den = processor.currentTimeSigDen;
-        const int bars = processor.loopLengthNotSet.load() ? -1 : processor.playBars;
-        processor.playingThumbnails[(size_t) slot]->setFile (file, loopSecondsAtWorkingTempo (bars, num, den, bpm));
+        auto& view = *processor.playingThumbnails[(size_t) slot];
+
+        switch (processor.loopPlayback.takeSlotChange (slot))
+        {
+            case LoopPlayback::SlotChange::filled:
+            {
+                const double bpm = processor.currentBpm;
+                const int num = processor.currentTimeSigNum, den = processor.currentTimeSigDen;
+                const int bars = processor.loopLengthNotSet.load() ? -1 : processor.playBars;
+                view.setFile (processor.playerFile (slot), loopSecondsAtWorkingTempo (bars, num, den, bpm));
+                break;
+            }
+
+            case LoopPlayback::SlotChange::emptied: view.clear(); break;
+            case LoopPlayback::SlotChange::none: break;
+        }
     }
 }
 

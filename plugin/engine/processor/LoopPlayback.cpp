@@ -325,6 +325,7 @@ bool LoopPlayback::clearPlayerNow (int previousBars)
     const int idle = 1 - old;
     retire (players[static_cast<size_t> (idle)]);
     slotFileWritten[static_cast<size_t> (idle)] = false;
+    markSlotChanged (idle);
 
     if (keepReplaced (old, previousBars, host.loopBpm(), true))
         askForKeepJob();
@@ -399,6 +400,18 @@ void LoopPlayback::setPlayer (int slot, std::unique_ptr<AudioPlayer> player)
         retired.push_back (std::move (holder));
 
     holder = std::move (player);
+    markSlotChanged (slot);
+}
+
+void LoopPlayback::markSlotChanged (int slot) noexcept
+{
+    const bool filled = players[static_cast<size_t> (slot)] != nullptr;
+    slotChanges[static_cast<size_t> (slot)] = filled ? SlotChange::filled : SlotChange::emptied;
+}
+
+LoopPlayback::SlotChange LoopPlayback::takeSlotChange (int slot) noexcept
+{
+    return slotChanges[static_cast<size_t> (slot)].exchange (SlotChange::none);
 }
 
 void LoopPlayback::releaseRetired()

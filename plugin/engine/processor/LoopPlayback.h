@@ -4,6 +4,7 @@
 #include "engine/processor/LoopPlaybackHost.h"
 
 #include <array>
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -127,6 +128,16 @@ public:
     /** Deletes the players (teardown, no block runs and no job is left). */
     void release();
 
+    //==============================================================================
+    // What the slots' waveform views are to show.
+
+    /** What became of a slot's audio since its view last looked. */
+    enum class SlotChange { none, filled, emptied };
+    /** What became of slot's audio since the last call, and clears the mark. Each slot is marked
+        on its own wherever its player is replaced or removed, so that a change of one slot never
+        hides a change of the other. [message; jobs and the audio thread mark] */
+    SlotChange takeSlotChange (int slot) noexcept;
+
 private:
     struct TakeRequest
     {
@@ -145,6 +156,8 @@ private:
     void startNewCurrent (juce::int64 elapsed);
     bool retire (std::unique_ptr<AudioPlayer>& player);
     juce::int64 loopLengthInSamples (int bars) const noexcept;
+    /** Marks a slot for its view: filled when it holds a player now, else emptied. [job, audio] */
+    void markSlotChanged (int slot) noexcept;
 
     LoopPlaybackHost& host;
     std::array<std::unique_ptr<AudioPlayer>, numSlots> players;
@@ -171,6 +184,10 @@ private:
     // Under the lock: the take hand-over a job prepared.
     int handOverSlot = -1;
     int handOverBars = -1;
+
+    /** Per slot, what became of its audio: written by whoever changes the slot (under the lock),
+        read and cleared by the editor's tick. */
+    std::array<std::atomic<SlotChange>, numSlots> slotChanges {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (LoopPlayback)
 };

@@ -526,8 +526,6 @@ public:
     RecordingWaveformFeed recordingFeed { recordingThumbnails[0], recordingThumbnails[1] };
     /** The two recorders and the take boundaries. */
     TakeCycle takeCycle { *this, recordingFeed };
-    /** The slot last filled (-1: none): jobs and the audio thread write it, the editor reads it. */
-    std::atomic<int> lastLoadedPlayer { -1 };
     /** autoLoad changed: reactions and latchSettings raise it, the editor reads and clears it. */
     std::atomic<bool> autoLoadChanged { false };
     juce::AudioFormatManager formatManager;

@@ -642,7 +642,6 @@ void MyPluginProcessor::switchedTo (int slot) noexcept
 
 void MyPluginProcessor::clearedTo (int slot)
 {
-    lastLoadedPlayer = -1;
     contentClearRequested = true;
     playBars = 1;
     loopBars = 1;

@@ -349,7 +349,6 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
         player->restartFade();
 
     loopPlayback.setPlayer (idle, std::move (player));
-    lastLoadedPlayer = idle;
     playerSwitchPending = true;
 
     // While a run plays, the audio thread switches at the loop boundary.
@@ -486,7 +485,6 @@ void MyPluginProcessor::resampleSlot (int slot)
     converted->fromTake = fromTake;
     converted->restartFade();
     loopPlayback.setPlayer (slot, std::move (converted));
-    lastLoadedPlayer = slot;
 
     // The run starts over on the converted audio.
     takeRunning = false;
@@ -554,7 +552,6 @@ void MyPluginProcessor::saveFailed (const juce::String& message)
 
 juce::File MyPluginProcessor::emptyIdleSlot (int idle)
 {
-    lastLoadedPlayer = -1;
     loopPlayback.setPlayer (idle, nullptr);
     loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = false;
     playerSourceFiles[static_cast<size_t> (idle)] = juce::File();
@@ -600,7 +597,6 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
 
     loopPlayback.setPlayer (idle, std::move (player));
     loopPlayback.prepareTakeHandOver (idle, bars);
-    lastLoadedPlayer = idle;
     pendingPlayerIndex = idle;
 }
 

@@ -40,6 +40,15 @@ void PlayingThumbnail::setFile (const juce::File& file, double lengthSeconds)
     setDisplayRange (length < 0.0 ? length : 0.0, length);
 }
 
+void PlayingThumbnail::clear()
+{
+    setPlayPosition (0.0);
+    shownFile = juce::File();
+    thumbnail.clear();
+    setDisplayRange (0.0, 0.0);
+    repaint();
+}
+
 void PlayingThumbnail::setDisplayRange (double start, double end) noexcept
 {
     displayStart.store (start, std::memory_order_relaxed);

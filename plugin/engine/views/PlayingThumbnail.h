@@ -43,6 +43,9 @@ public:
         itself. A folder is ignored. The play position goes back to 0. [message] */
     void setFile (const juce::File& file, double lengthSeconds);
 
+    /** Shows no waveform: the slot holds no audio. The play position goes back to 0. [message] */
+    void clear();
+
     /** The file whose waveform is shown. [message] */
     juce::File getShownFile() const { return shownFile; }
 

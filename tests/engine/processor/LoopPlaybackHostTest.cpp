@@ -32,6 +32,7 @@ namespace
         std::vector<int> switches;
         bool running = true;
         bool switchAsked = false;
+        bool clearAsked = false;
         int slot = 0;
         int bars = 1;
         int requested = 0;
@@ -50,13 +51,18 @@ namespace
         int requestedShiftBeats() const noexcept override { return requested; }
         int appliedShiftBeats() const noexcept override { return applied; }
         bool switchRequested() const noexcept override { return switchAsked; }
-        bool clearRequested() const noexcept override { return false; }
+        bool clearRequested() const noexcept override { return clearAsked; }
         int takeReloadRequested() const noexcept override { return -2; }
         void takeReloadDone() noexcept override {}
         void loopBarsTakenOver (int newBars) override { bars = newBars; }
         void shiftApplied (int shift, int) noexcept override { applied = shift; }
         void playPositionShown (juce::int64) noexcept override {}
-        void clearedTo (int) override {}
+        void clearedTo (int newSlot) override
+        {
+            slot = newSlot;
+            clearAsked = false;
+        }
+
         void takeLoadedTo (int, int) override {}
         void takeHandOverRequested() override {}
 
@@ -205,6 +211,34 @@ TEST (LoopPlaybackAlone, aSwitchThatFindsTheSlotLockBusyFollowsAtTheFirstFreeBlo
 
     for (int i = afterFade; i < loopBarLength / 2; i += 499)
         ASSERT_FLOAT_EQ (played[static_cast<size_t> (i)], ramp (joinedAt + i)) << "sample " << i << " after the lock came free";
+}
+
+TEST (LoopPlaybackAlone, marksEachSlotForItsViewWhereItsAudioChanges)
+{
+    using Change = LoopPlayback::SlotChange;
+    TwoSlots loop;
+    auto& playback = loop.playback;
+
+    for (int slot = 0; slot < LoopPlayback::numSlots; ++slot)
+    {
+        EXPECT_EQ (playback.takeSlotChange (slot), Change::filled) << slot;
+        EXPECT_EQ (playback.takeSlotChange (slot), Change::none) << "taken: " << slot;
+    }
+
+    // A clear at the loop boundary empties the idle slot, which becomes current.
+    loop.play (loopBarLength / 2);
+    loop.host.clearAsked = true;
+    loop.play (loopBarLength);
+    ASSERT_EQ (loop.host.slot, 1);
+    EXPECT_EQ (playback.takeSlotChange (1), Change::emptied);
+    EXPECT_EQ (playback.takeSlotChange (0), Change::none);
+
+    // A load fills the idle slot and the next one empties the other before anyone looks: each
+    // slot keeps its own mark.
+    playback.setPlayer (0, loop.open ("c.wav", loopA));
+    playback.setPlayer (1, nullptr);
+    EXPECT_EQ (playback.takeSlotChange (0), Change::filled);
+    EXPECT_EQ (playback.takeSlotChange (1), Change::emptied);
 }
 
 TEST (LoopPlaybackAlone, aShiftMovesTheLoopByWholeBeatsWithinItsLength)

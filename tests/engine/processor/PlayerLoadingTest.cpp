@@ -69,7 +69,7 @@ TEST (PlayerLoading, aStoppedLoadSwitchesAtOnceAndNamesTheFile)
     EXPECT_EQ (processor.currentPlayer, 1);
     EXPECT_FALSE (processor.playerSwitchPending);
     EXPECT_EQ (processor.getPlayerFileName(), outside.getFullPathName());
-    EXPECT_EQ (processor.lastLoadedPlayer, 1);
+    EXPECT_EQ (processor.loopPlayback.takeSlotChange (1), LoopPlayback::SlotChange::filled);
 
     const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("inside.wav");
     loadInto (processor, writeAudio (temporary, makeAudio (2, 44100, ramp), 44100.0), -1, -1.0);
@@ -139,7 +139,8 @@ TEST (PlayerLoading, anUnpreparedProcessorOrUnreadableInputChangesNothing)
     P unprepared (true);
     loadInto (unprepared, good, -1, -1.0);
     EXPECT_EQ (unprepared.currentPlayer, 0);
-    EXPECT_EQ (unprepared.lastLoadedPlayer, -1);
+    for (int slot = 0; slot < LoopPlayback::numSlots; ++slot)
+        EXPECT_EQ (unprepared.loopPlayback.takeSlotChange (slot), LoopPlayback::SlotChange::none);
     EXPECT_EQ (unprepared.getPlayerFileName(), juce::String());
 
     P processor (true);
@@ -340,7 +341,7 @@ TEST (PlayerLoading, aNewRateConvertsThePlayers)
     const auto converted = readAudio (processor.playerFile (processor.currentPlayer));
     EXPECT_EQ (converted->sampleRate, 44100.0);
     EXPECT_EQ (converted->audio.getNumSamples(), 88200);
-    EXPECT_EQ (processor.lastLoadedPlayer, processor.currentPlayer.load());
+    EXPECT_EQ (processor.loopPlayback.takeSlotChange (processor.currentPlayer), LoopPlayback::SlotChange::filled);
 
     // One bar at 44.1 kHz: the converted loop restarts after 88200 samples.
     driver.sampleRate = 44100.0;

@@ -78,7 +78,7 @@ TEST (PlayerSwitch, aLoadWhilePlayingSwitchesAtTheLoopBoundaryThroughTheCrossfad
     auto& p = s.processor;
     EXPECT_EQ (p.currentPlayer, 1);
     EXPECT_TRUE (p.playerSwitchPending);
-    EXPECT_EQ (p.lastLoadedPlayer, 0);
+    EXPECT_EQ (p.loopPlayback.takeSlotChange (0), LoopPlayback::SlotChange::filled);
     EXPECT_EQ (p.getPlayerFileName(), music ("a.wav").getFullPathName());
     EXPECT_EQ (p.undoHistory.undoIndex, -1) << "nothing kept before the switch";
 

@@ -53,6 +53,14 @@ juce::File writeWav (const juce::File& file, double seconds)
     return file;
 }
 
+/** Puts `seconds` of audio into a player slot as a load does: its file, then its player. */
+juce::File fillSlot (MyPluginProcessor& processor, int slot, double seconds)
+{
+    const auto file = writeWav (processor.playerFile (slot), seconds);
+    processor.loopPlayback.setPlayer (slot, AudioPlayer::open (file, processor.formatManager, 512, 48000.0, 0.05));
+    return file;
+}
+
 TEST (MainViewTick, aHostChangeShowsOnTheNextTickWithoutReachingTheViewsHandlers)
 {
     test::MainViewRig rig;
@@ -151,19 +159,18 @@ TEST (MainViewTick, aReplacedLoopShowsOverTheLoopsLengthAtTheWorkingTempo)
     {
         SCOPED_TRACE (c.what);
         TickedRig rig;
-        const auto file = writeWav (rig.processor.workingFolder.getChildFile ("player1/playing.wav"), 3.0);
         rig.processor.currentBpm = c.bpm;
         rig.processor.currentTimeSigNum = c.num;
         rig.processor.currentTimeSigDen = c.den;
         rig.processor.playBars = c.bars;
-        rig.processor.lastLoadedPlayer = 1;
+        const auto file = fillSlot (rig.processor, 1, 3.0);
         rig.ticks (1);
 
         auto& shown = *rig.processor.playingThumbnails[1];
         EXPECT_EQ (shown.getShownFile(), file);
         EXPECT_EQ (shown.getDisplayStart(), 0.0);
         EXPECT_NEAR (shown.getDisplayEnd(), c.shownSeconds, 1.0e-9);
-        EXPECT_EQ (rig.processor.lastLoadedPlayer.load(), -1);
+        EXPECT_EQ (rig.processor.loopPlayback.takeSlotChange (1), LoopPlayback::SlotChange::none) << "the tick took the mark";
         EXPECT_EQ (rig.processor.playingThumbnails[0]->getShownFile(), juce::File());
     }
 }
@@ -331,7 +338,7 @@ TEST (MainViewTick, tempoSyncLoadedWithAStateDisablesTheTempoWidgets)
 TEST (MainViewTick, neverWaitsForTheProcessorsLocks)
 {
     TickedRig rig;
-    writeWav (rig.processor.workingFolder.getChildFile ("player0/playing.wav"), 1.0);
+    fillSlot (rig.processor, 0, 1.0);
     juce::WaitableEvent holding;
     std::atomic<bool> released { false };
 
@@ -350,8 +357,6 @@ TEST (MainViewTick, neverWaitsForTheProcessorsLocks)
     for (auto* flag : { &rig.processor.playingChanged, &rig.processor.playerFileChanged,
                         &rig.processor.outputFileChanged, &rig.processor.autoLoadChanged })
         flag->store (true);
-
-    rig.processor.lastLoadedPlayer = 0;
 
     const auto start = juce::Time::getMillisecondCounterHiRes();
     rig.ticks (20);
