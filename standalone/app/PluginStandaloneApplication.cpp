@@ -102,8 +102,17 @@ void PluginStandaloneApplication::shutdown()
 {
     cancelPendingUpdate();
 
-    if (mainWindow != nullptr && ! mainWindow->endRunForQuit (quitSaveLimitMs))
-        exitWithoutTheSaves (mainWindow->getHolder().getHost().getPlugin().workingFolder);
+    if (mainWindow != nullptr)
+    {
+        using QuitSaves = StandalonePluginHolder::QuitSaves;
+
+        switch (mainWindow->endRunForQuit (quitSaveLimitMs))
+        {
+            case QuitSaves::done:    break;
+            case QuitSaves::failed:  setApplicationReturnValue (1); break;
+            case QuitSaves::notDone: exitWithoutTheSaves (mainWindow->getHolder().getHost().getPlugin().workingFolder);
+        }
+    }
 
     mainWindow.reset();
     quitSignals.reset();

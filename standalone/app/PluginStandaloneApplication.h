@@ -40,9 +40,10 @@ public:
     /** Ends the run, so that the running take is saved as a stop of the transport would save
         it, and waits up to quitSaveLimitMs for the saves; then deletes the window (which stops
         the audio and writes the window settings) and lets the next launch be the running
-        program. Saves not done by then are reported on the console and in the log, and the
-        program exits at once with 1, leaving the recordings in the working folder. Every way of
-        quitting ends here: the close button, SIGTERM and SIGHUP (systemRequestedQuit), SIGINT. */
+        program. A save that failed has been reported in the log (the console) and makes the
+        exit status 1. Saves not done in time are reported on the console and in the log, and
+        the program exits at once with 1, leaving the recordings in the working folder. Every way
+        of quitting ends here: the close button, SIGTERM and SIGHUP (systemRequestedQuit), SIGINT. */
     void shutdown() override;
     void systemRequestedQuit() override { quit(); }
 

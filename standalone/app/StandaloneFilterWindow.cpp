@@ -63,7 +63,7 @@ void StandaloneFilterWindow::stopAudioKeepingSettings()
     holder->stopAudio();
 }
 
-bool StandaloneFilterWindow::endRunForQuit (int limitMs)
+StandalonePluginHolder::QuitSaves StandaloneFilterWindow::endRunForQuit (int limitMs)
 {
     // The window goes at once; the settings are on disk before the wait, which may end on a disk
     // that does not answer.

@@ -41,10 +41,10 @@ public:
     /** Quits the program. */
     void closeButtonPressed() override;
 
-    /** The program quits: the window settings are written, the window hides, the audio stops
+    /** The program quits: the window hides, the window settings are written, the audio stops
         and the run ends with its saves, waited for up to limitMs (see
-        StandalonePluginHolder::endRunForQuit); false when they were not done by then. [message] */
-    bool endRunForQuit (int limitMs);
+        StandalonePluginHolder::endRunForQuit). [message] */
+    StandalonePluginHolder::QuitSaves endRunForQuit (int limitMs);
 
     /** The device runs the Host from here on; the file given at start is played, or the
         transport just runs (also when the file is refused, after its message). [message] */

@@ -169,22 +169,24 @@ void StandalonePluginHolder::stopAudio()
     player.setProcessor (nullptr);
 }
 
-bool StandalonePluginHolder::endRunForQuit (int limitMs)
+StandalonePluginHolder::QuitSaves StandalonePluginHolder::endRunForQuit (int limitMs)
 {
     // No block runs from here on: the run ends where the last block left it.
     stopAudio();
     auto& plugin = host->getPlugin();
+    const auto noticesBefore = plugin.getLatestNoticeNumber();
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + limitMs;
 
     while (! plugin.jobsIdle())
     {
         if (juce::Time::getMillisecondCounterHiRes() >= deadline)
-            return false;
+            return QuitSaves::notDone;
 
         juce::Thread::sleep (quitPollMs);
     }
 
-    return true;
+    // Every failure of the engine's file work is a notice, made before its job ends.
+    return plugin.getLatestNoticeNumber() == noticesBefore ? QuitSaves::done : QuitSaves::failed;
 }
 
 } // namespace tessaroon::standalone

@@ -329,7 +329,7 @@ TEST (StandaloneWindow, aQuitHidesItKeepsItsSettingsAndSavesTheRunningTake)
     ASSERT_NE (device, nullptr);
     ASSERT_TRUE (device->runBlocks (100)) << "in the middle of the first take";
 
-    EXPECT_TRUE (window->endRunForQuit (10000));
+    EXPECT_EQ (window->endRunForQuit (10000), StandalonePluginHolder::QuitSaves::done);
     EXPECT_FALSE (window->isVisible());
     EXPECT_EQ (window->getHolder().getPlayer().getCurrentProcessor(), nullptr) << "the audio stopped";
     const auto saved = juce::parseXML (WindowSettingsFile::location());

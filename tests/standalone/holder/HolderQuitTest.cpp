@@ -1,14 +1,16 @@
 // Quitting the program ends the run as a stop of the transport would: the holder, driven as the
 // program drives it (its device runs blocks, then the quit stops the audio and ends the run),
 // saves the running take whole when "Save on stop" or its own "Save" asks for it, counts a take
-// whose last sample was written as ended, saves nothing that no switch asks for, and waits for a
-// disk that does not answer no longer than its limit.
+// whose last sample was written as ended, saves nothing that no switch asks for, says when a save
+// failed, and waits for a disk that does not answer no longer than its limit.
 
 #include "holder/FakeAudioDevice.h"
 
 #include "LoopFixtures.h"
 
 #include <standalone/holder/StandalonePluginHolder.h>
+
+#include <TestSupport.h>
 
 #include <gtest/gtest.h>
 
@@ -18,6 +20,7 @@ using namespace tessaroon;
 using namespace tessaroon::test;
 using standalone::StandalonePluginHolder;
 using P = MyPluginProcessor;
+using QuitSaves = StandalonePluginHolder::QuitSaves;
 
 namespace
 {
@@ -134,7 +137,7 @@ TEST (HolderQuit, endsTheRunAsAStopWouldAndSavesWhatTheSwitchesAskFor)
         }
 
         rig.runBlocks (c.blocks - juce::jmax (0, c.savePressedAt));
-        ASSERT_TRUE (rig.holder.endRunForQuit (quitLimitMs));
+        ASSERT_EQ (rig.holder.endRunForQuit (quitLimitMs), QuitSaves::done);
 
         const auto takes = savedTakes();
         EXPECT_EQ (takes.size(), static_cast<int> (c.saved.size()));
@@ -160,15 +163,31 @@ TEST (HolderQuit, aDiskThatDoesNotAnswerKeepsTheQuitNoLongerThanItsLimit)
     rig.plugin.takeLane.queue (new GateJob (release));
 
     const auto started = juce::Time::getMillisecondCounterHiRes();
-    EXPECT_FALSE (rig.holder.endRunForQuit (limitMs));
+    EXPECT_EQ (rig.holder.endRunForQuit (limitMs), QuitSaves::notDone);
     const auto waited = juce::Time::getMillisecondCounterHiRes() - started;
     EXPECT_GE (waited, limitMs);
     EXPECT_LT (waited, limitMs + 5000);
 
     // The save was only late: once the disk answers, the take is saved whole.
     release.signal();
-    EXPECT_TRUE (rig.holder.endRunForQuit (quitLimitMs));
+    EXPECT_EQ (rig.holder.endRunForQuit (quitLimitMs), QuitSaves::done);
     const auto takes = savedTakes();
     ASSERT_EQ (takes.size(), 1);
     EXPECT_TRUE (isWholeTake (takes[0], blocksPerBar / 2 * FakeAudioDevice::blockSize));
+}
+
+TEST (HolderQuit, aSaveThatFailsIsLoggedAndTheQuitSaysSo)
+{
+    CapturingLogger log;
+    QuittingHolder rig;
+    const auto notAFolder = documents ("not a folder");
+    ASSERT_TRUE (notAFolder.getParentDirectory().createDirectory());
+    ASSERT_TRUE (notAFolder.replaceWithText ("a file where the output folder should be"));
+    set (rig.plugin, P::outputFolderIndex, notAFolder.getChildFile ("takes").getFullPathName());
+    set (rig.plugin, P::autoSaveOnStopIndex, true);
+    rig.play();
+    rig.runBlocks (blocksPerBar / 2);
+
+    EXPECT_EQ (rig.holder.endRunForQuit (quitLimitMs), QuitSaves::failed);
+    EXPECT_TRUE (log.messages.joinIntoString ("\n").contains ("not saved")) << log.messages.joinIntoString ("\n");
 }

@@ -2,8 +2,8 @@
 # The program without a display, then against a real JACK server (the dummy driver: no sound card
 # needed): takes of exact length, a second launch handing its file over, a file that cannot be
 # played, a clean quit on SIGTERM, then quits in the middle of a take by each way (SIGTERM, the
-# close button, SIGINT) and a quit whose save meets a disk that does not answer. Every process it
-# starts is stopped by its PID, whatever happens.
+# close button, SIGINT), a quit whose save fails and one whose save meets a disk that does not
+# answer. Every process it starts is stopped by its PID, whatever happens.
 # Usage: program-with-jack.sh <program> <x-intern-atoms> <scripts/with-display> <x-close-window>
 #        <hang-in-folder library>
 set -euo pipefail
@@ -249,6 +249,15 @@ whole_take="loop000(2)-120.wav 48000 192000"
 quit_mid_take SIGTERM 'autoSaveOnStop="1"' "$whole_take"
 quit_mid_take close-button 'rec1Save="1"' "$whole_take"
 quit_mid_take SIGINT 'autoSaveOnEnd="1"' ""
+
+# A save that fails is on the console, and the exit status says so.
+echo "a file" >"$work/not a folder"
+start_quit_run failed-save "autoSaveOnStop=\"1\" outputFolder=\"$work/not a folder/takes\""
+quit_by SIGTERM
+wait_for_exit 15
+[ "$status" -eq 1 ] || fail "failed save: the program ended with $status"
+grep -q "not saved" "$work/program.log" || fail "failed save: nothing on the console"
+echo "quit by SIGTERM with an output folder that cannot be made: ended with 1 after: $(grep "not saved" "$work/program.log")"
 
 # A save that meets a disk that does not answer keeps the program no more than ten seconds: it
 # says so, exits with 1, and leaves no JACK ports behind.
