@@ -263,12 +263,9 @@ void MainComponent::deleteTag()
 
 void MainComponent::saveAsDefault()
 {
-    if (processor.saveDefaultSettings())
-        return;
-
-    const auto message = "The default settings could not be saved to " + processor.defaultSettingsFile().getFullPathName() + ".";
-    juce::Logger::writeToLog ("Tessaroon: " + message);
-    showNotice (message);
+    // The engine has logged the failure and put it on the status line.
+    if (const auto saved = processor.saveDefaultSettings(); saved.failed())
+        showNotice (saved.getErrorMessage());
 }
 
 void MainComponent::showSettings()

@@ -84,14 +84,22 @@ void StandalonePluginHolder::deletePlugin()
 void StandalonePluginHolder::loadWindowSettings()
 {
     const auto document = WindowSettingsFile::read (WindowSettingsFile::location(), host->getName());
-    openDevices (document != nullptr ? document->getChildByName (deviceSetupTag) : nullptr);
 
-    if (document == nullptr)
+    if (document.result.failed())
+        report ("The window settings were not loaded, the defaults apply: " + document.result.getErrorMessage());
+
+    openDevices (document.xml != nullptr ? document.xml->getChildByName (deviceSetupTag) : nullptr);
+
+    if (document.xml == nullptr)
         return;
 
-    // The Host's own level only: the plug-in keeps its own settings.
-    host->loadFromXml (document.get(), false, XmlMode::state);
+    // The Host's own level only: the plug-in keeps its own settings, and only its bindings,
+    // which a host would keep in its project, come from here.
+    host->loadFromXml (document.xml.get(), false, XmlMode::state);
     host->applyLoadedValues (true, true, false);
+
+    auto& plugin = host->getPlugin();
+    plugin.loadMidiControlTreeFromXml (document.xml->getChildByName (plugin.xmlName));
 }
 
 void StandalonePluginHolder::openDevices (const juce::XmlElement* savedSetup)
@@ -133,7 +141,7 @@ juce::String StandalonePluginHolder::noDeviceMessage (const juce::String& error)
          + ". Start a JACK server or connect an audio interface, then choose it under \"Audio Setup\".";
 }
 
-void StandalonePluginHolder::saveWindowSettings()
+juce::Result StandalonePluginHolder::saveWindowSettings()
 {
     juce::XmlElement root (host->getName());
 
@@ -141,9 +149,22 @@ void StandalonePluginHolder::saveWindowSettings()
         root.addChildElement (setup.release());
 
     host->saveToXml (&root, false, false, XmlMode::state);
+    host->getPlugin().saveMidiControlTreeToXml (root);
 
-    if (const auto written = WindowSettingsFile::write (root, WindowSettingsFile::location()); written.failed())
-        printConsoleLine ("Tessaroon: the window settings were not saved: " + written.getErrorMessage());
+    const auto file = WindowSettingsFile::location();
+    const auto written = WindowSettingsFile::write (root, file);
+
+    if (written.failed())
+        report ("The window settings could not be saved to " + file.getFullPathName() + ": " + written.getErrorMessage());
+
+    return written;
+}
+
+void StandalonePluginHolder::report (const juce::String& message)
+{
+    // Without a logger of its own the program's log is its console.
+    juce::Logger::writeToLog ("Tessaroon: " + message);
+    host->getPlugin().setStatusText (message);
 }
 
 //==============================================================================

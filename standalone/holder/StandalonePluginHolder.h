@@ -14,7 +14,8 @@ namespace tessaroon::standalone
 /**
     What makes the program run audio: the device manager, the player that the device calls, and
     the Host with the plug-in inside. It opens the devices and restores the window's position
-    and size from "WindowSettings.xml", and writes both back on request.
+    and size and the MIDI-learn bindings learnt in the program from "WindowSettings.xml", and
+    writes them back on request.
 
     Devices: the set-up saved in the file, else (first start) a running JACK server's when one
     answers, else the first device type with devices; 44100 Hz is asked for, a JACK server keeps
@@ -44,13 +45,15 @@ public:
     /** Detaches the Host from the player and deletes it. [message] */
     void deletePlugin();
 
-    /** Opens the devices from the saved set-up or the defaults, and gives the Host the saved
-        window position and size (only the Host's own values; the plug-in's are never read
-        from this file). [message] */
+    /** Opens the devices from the saved set-up or the defaults, gives the Host the saved window
+        position and size and the plug-in its MIDI-learn bindings (the plug-in's values are
+        never read from this file). A file that cannot be used is reported. [message] */
     void loadWindowSettings();
-    /** Writes the Host's window values and the device set-up to "WindowSettings.xml", whole or
-        not at all; a failure is reported on stderr and otherwise ignored. [message] */
-    void saveWindowSettings();
+    /** Writes the Host's window values, the device set-up and the plug-in's MIDI-learn bindings
+        to "WindowSettings.xml", whole or not at all: a failure keeps the previous file, is
+        reported in the log (the console, unless a logger is set) and on the status line, and
+        comes back. [message] */
+    juce::Result saveWindowSettings();
 
     /** The player becomes the audio and MIDI callback of the devices and runs the Host; from
         here on the device's audio thread runs the plug-in. [message] */
@@ -85,6 +88,8 @@ public:
 
 private:
     void openDevices (const juce::XmlElement* savedSetup);
+    /** Tells the user in the log and on the plug-in's status line. */
+    void report (const juce::String& message);
     void enableAllMidiInputs();
 
     std::unique_ptr<Host> host;

@@ -1,7 +1,5 @@
 #include "standalone/holder/WindowSettingsFile.h"
 
-#include <sys/stat.h>
-
 namespace tessaroon::standalone::WindowSettingsFile
 {
 
@@ -15,50 +13,20 @@ juce::File location()
 
 juce::Result write (const juce::XmlElement& document, const juce::File& target)
 {
-    if (! target.getParentDirectory().createDirectory())
-        return juce::Result::fail ("cannot create the folder " + target.getParentDirectory().getFullPathName());
-
-    juce::TemporaryFile temporary (target);
-
-    {
-        juce::FileOutputStream out (temporary.getFile());
-
-        if (! out.openedOk())
-            return juce::Result::fail ("cannot write " + temporary.getFile().getFullPathName());
-
-        // The default format: an XML declaration with the encoding "UTF-8", no DTD.
-        document.writeTo (out, juce::XmlElement::TextFormat());
-        out.flush();
-
-        if (out.getStatus().failed())
-            return juce::Result::fail (out.getStatus().getErrorMessage());
-    }
-
-    // The temporary's destructor removes it when the rename did not happen.
-    if (! temporary.overwriteTargetFileWithTemporary())
-        return juce::Result::fail ("cannot replace " + target.getFullPathName());
-
-    return juce::Result::ok();
+    // The default format: an XML declaration with the encoding "UTF-8", no DTD.
+    return PluginParameters::CheckedXml::writeFile (document, juce::XmlElement::TextFormat(), target);
 }
 
-std::unique_ptr<juce::XmlElement> read (const juce::File& file, const juce::String& rootName)
+PluginParameters::CheckedXml::FileDocument read (const juce::File& file, const juce::String& rootName)
 {
-    struct stat info {};
+    if (! file.exists())
+        return {};
 
-    // Only a regular file is opened: a FIFO would block the reader.
-    if (::stat (file.getFullPathName().toRawUTF8(), &info) != 0 || ! S_ISREG (info.st_mode) || info.st_size > maxBytes)
-        return nullptr;
+    auto document = PluginParameters::CheckedXml::readFile (file, maxBytes);
 
-    juce::FileInputStream in (file);
-
-    if (! in.openedOk())
-        return nullptr;
-
-    const auto text = in.readEntireStreamAsString();
-    auto document = juce::parseXML (text);
-
-    if (document == nullptr || ! document->hasTagName (rootName))
-        return nullptr;
+    if (document.xml != nullptr && ! document.xml->hasTagName (rootName))
+        return { nullptr, juce::Result::fail (file.getFullPathName() + " holds <" + document.xml->getTagName()
+                                              + ">, not <" + rootName + ">") };
 
     return document;
 }

@@ -1,8 +1,8 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include <CheckedXml.h>
 
-#include <memory>
+#include <juce_core/juce_core.h>
 
 namespace tessaroon::standalone
 {
@@ -11,9 +11,10 @@ namespace tessaroon::standalone
     "WindowSettings.xml": where it lives, and its reading and writing.
 
     Writing never leaves a half-written file: the document goes into a temporary file beside the
-    target, which replaces the target by a rename only once it is complete. Reading takes only a
-    regular file of at most maxBytes whose root element has the expected name; anything else
-    counts as no file, and the defaults apply. [message]
+    target, every byte of it checked on disk, and replaces the target by a rename only then. A
+    full disk leaves the previous file as it was. Reading takes only a regular file of at most
+    maxBytes that is readable XML (checked as every XML the program reads from disk) with the
+    expected root; anything else counts as no file, and the defaults apply. [message]
 */
 namespace WindowSettingsFile
 {
@@ -23,13 +24,13 @@ namespace WindowSettingsFile
     /** <Documents>/"Tessaroon"/"Standalone"/"WindowSettings.xml". */
     juce::File location();
 
-    /** Writes document (UTF-8, no DTD) to target through a temporary file and a rename; on
-        failure the old file stays, the temporary goes, and the result says why. */
+    /** Writes document (UTF-8, no DTD) to target, whole or not at all; on failure the old file
+        stays, the temporary goes, and the result says why. */
     juce::Result write (const juce::XmlElement& document, const juce::File& target);
 
     /** The document in file when it is a readable regular file of at most maxBytes, parses, and
-        its root is named rootName; else nothing. */
-    std::unique_ptr<juce::XmlElement> read (const juce::File& file, const juce::String& rootName);
+        its root is named rootName; else no document, and why (ok when there is no file). */
+    PluginParameters::CheckedXml::FileDocument read (const juce::File& file, const juce::String& rootName);
 }
 
 } // namespace tessaroon::standalone

@@ -1,7 +1,11 @@
 #include "CheckedXml.h"
 
+#include "CheckedFileOutput.h"
+
+#include <cerrno>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 namespace PluginParameters::CheckedXml
 {
@@ -53,14 +57,42 @@ std::unique_ptr<juce::XmlElement> parseUtf8 (const void* data, size_t numBytes)
     return juce::parseXML (text);
 }
 
-std::unique_ptr<juce::XmlElement> parseFile (const juce::File& file)
+FileDocument readFile (const juce::File& file, juce::int64 maxBytes)
 {
+    const auto path = file.getFullPathName();
+    struct stat info {};
+
+    if (::stat (path.toRawUTF8(), &info) != 0)
+        return { nullptr, juce::Result::fail ("cannot read " + path + ": " + juce::String (std::strerror (errno))) };
+
+    if (! S_ISREG (info.st_mode))
+        return { nullptr, juce::Result::fail (path + " is not a regular file") };
+
+    if (info.st_size > maxBytes)
+        return { nullptr, juce::Result::fail (path + " holds " + juce::String (static_cast<juce::int64> (info.st_size))
+                                              + " bytes, more than " + juce::String (maxBytes)) };
+
+    juce::FileInputStream input (file);
     juce::MemoryBlock bytes;
 
-    if (! file.loadFileAsData (bytes))
-        return nullptr;
+    if (input.failedToOpen())
+        return { nullptr, juce::Result::fail ("cannot read " + path + ": " + input.getStatus().getErrorMessage()) };
 
-    return parseUtf8 (bytes.getData(), bytes.getSize());
+    input.readIntoMemoryBlock (bytes);
+
+    if (auto xml = parseUtf8 (bytes.getData(), bytes.getSize()))
+        return { std::move (xml), juce::Result::ok() };
+
+    return { nullptr, juce::Result::fail (path + " is not a readable XML document") };
+}
+
+juce::Result writeFile (const juce::XmlElement& xml, const juce::XmlElement::TextFormat& format, const juce::File& target)
+{
+    return writeFileReplacing (target, [&] (juce::OutputStream& output)
+    {
+        xml.writeTo (output, format);
+        return juce::Result::ok();
+    });
 }
 
 std::unique_ptr<juce::XmlElement> parseStateBlock (const void* data, int sizeInBytes)

@@ -2,6 +2,8 @@
 
 #include "XmlNumbers.h"
 
+#include <utility>
+
 namespace PluginParameters
 {
 
@@ -29,7 +31,7 @@ template <typename T, typename Map>
 bool FloatTypeParam<T, Map>::setNormalisedValue (float x)
 {
     const T old = *this->value;
-    *this->value = this->normalisedToValue (x);
+    *this->value = pendingValue.has_value() ? *std::exchange (pendingValue, std::nullopt) : this->normalisedToValue (x);
     return std::abs (*this->value - old) > static_cast<T> (1e-6f);
 }
 
@@ -90,6 +92,10 @@ void FloatTypeParam<T, Map>::setValueFromVar (const juce::var& v, juce::UndoMana
                                               bool joinTransaction, int source)
 {
     const auto y = static_cast<T> (static_cast<double> (v));
+
+    if (! this->automatable && undoManager == nullptr && this->processor != nullptr)
+        pendingValue = this->mappedToValue (y);
+
     this->setNormalisedValueFromUi (this->mappedToNormalised (y), undoManager, joinTransaction, source);
 }
 

@@ -185,6 +185,30 @@ void ParamGroup::saveMidiControlsToXml (juce::XmlElement& element, int mode) con
             bindings->addChildElement (control->toXml().release());
 }
 
+void ParamGroup::saveMidiControlTreeToXml (juce::XmlElement& parent) const
+{
+    auto* element = parent.createNewChildElement (xmlName);
+
+    if (! midiControls.isEmpty())
+        saveMidiControlsToXml (*element, XmlMode::state);
+
+    for (const auto* child : childGroups)
+        child->saveMidiControlTreeToXml (*element);
+
+    if (element->getNumChildElements() == 0)
+        parent.removeChildElement (element, true);
+}
+
+void ParamGroup::loadMidiControlTreeFromXml (juce::XmlElement* element)
+{
+    loadMidiControlsFromXml (element, XmlMode::state);
+
+    for (auto* child : childGroups)
+        child->loadMidiControlTreeFromXml (element != nullptr ? element->getChildByName (child->xmlName) : nullptr);
+
+    commitMidiControlChanges();
+}
+
 void ParamGroup::releaseMidiControls()
 {
     if (processor != nullptr && ! midiControls.isEmpty())

@@ -45,15 +45,17 @@ public:
     /** Writes the group's attributes, bindings and (with recursive) children into parent, or into
         a child element of parent named xmlName when ownElement is set. */
     virtual void saveToXml (juce::XmlElement* parent, bool ownElement, bool recursive, int mode);
-    /** Writes the group as a document named after the group; clears nonSavedChanges on success. */
-    virtual bool saveToFile (const juce::File& file, bool recursive, const juce::String& dtd, int mode);
+    /** Writes the group as a document named after the group, whole or not at all: on failure
+        the previous file stays as it was and the result says why. Clears nonSavedChanges on
+        success. [message] */
+    virtual juce::Result saveToFile (const juce::File& file, bool recursive, const juce::String& dtd, int mode);
     virtual bool moveFileToTrash (const juce::File& file);
     virtual bool moveFile (const juce::File& from, const juce::File& to);
     /** Stages the values of xml (defaults where missing) and reads the bindings. */
     virtual void loadFromXml (juce::XmlElement* xml, bool recursive, int mode);
-    /** Stages a preset-form file; false (nothing staged) when it is missing, unreadable or not
-        this group's document. */
-    virtual bool loadFromFile (const juce::File& file, int mode);
+    /** Stages a preset-form file; nothing is staged, and the result says why, when it is
+        missing, unreadable or not this group's document. [message] */
+    virtual juce::Result loadFromFile (const juce::File& file, int mode);
     virtual void applyLoadedValuesSilently (bool recursive);
     virtual void applyLoadedValues (bool force, bool setChanged, bool recursive);
     virtual void resetToDefaultsSilently (bool recursive);
@@ -141,6 +143,15 @@ public:
     void commitMidiControlChanges();
     /** Stages the bindings of the group's element (state mode only). [message] */
     void loadMidiControlsFromXml (juce::XmlElement* xml, int mode);
+    /** Writes the bindings of this group and of the groups below it, and no value, for an owner
+        that keeps them apart from the values: a child element of parent named xmlName holding
+        the group's "MidiControls" in state form and such an element for each child group with
+        bindings below it. No element where there is no binding. [message] */
+    void saveMidiControlTreeToXml (juce::XmlElement& parent) const;
+    /** Replaces the bindings of this group and of the groups below it by those of element, as
+        saveMidiControlTreeToXml wrote it (null, or a missing child element, for none), and
+        commits them. Values stay as they are. [message] */
+    void loadMidiControlTreeFromXml (juce::XmlElement* element);
 
     //==============================================================================
     // The change path's steps on this group.

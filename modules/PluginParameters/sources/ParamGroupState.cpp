@@ -5,6 +5,8 @@
 #include "CheckedXml.h"
 #include "MidiControl.h"
 
+#include <limits>
+
 namespace PluginParameters
 {
 
@@ -26,25 +28,23 @@ void ParamGroup::saveToXml (juce::XmlElement* parentElement, bool ownElement, bo
             child->saveToXml (element, true, true, mode);
 }
 
-bool ParamGroup::saveToFile (const juce::File& file, bool recursive, const juce::String& dtd, int mode)
+juce::Result ParamGroup::saveToFile (const juce::File& file, bool recursive, const juce::String& dtd, int mode)
 {
     juce::XmlElement element (name);
     saveToXml (&element, false, recursive, mode);
-
-    // Nothing else creates the settings folder on a fresh install.
-    if (! file.getParentDirectory().createDirectory())
-        return false;
 
     juce::XmlElement::TextFormat format;
     format.dtd = dtd;
     format.customEncoding = "UTF-8";
     format.lineWrapLength = 60;
 
-    if (! element.writeTo (file, format))
-        return false;
+    // The settings folder is made here on a fresh install.
+    const auto written = CheckedXml::writeFile (element, format, file);
 
-    setNonSavedChanges (false);
-    return true;
+    if (written.wasOk())
+        setNonSavedChanges (false);
+
+    return written;
 }
 
 bool ParamGroup::moveFileToTrash (const juce::File& file)
@@ -69,20 +69,20 @@ void ParamGroup::loadFromXml (juce::XmlElement* xml, bool recursive, int mode)
     loadMidiControlsFromXml (xml, mode);
 }
 
-bool ParamGroup::loadFromFile (const juce::File& file, int mode)
+juce::Result ParamGroup::loadFromFile (const juce::File& file, int mode)
 {
-    if (! file.existsAsFile())
-        return false;
+    // What a juce::String can hold: a larger file is refused by the parser anyway.
+    const auto document = CheckedXml::readFile (file, std::numeric_limits<int>::max());
 
-    const auto xml = CheckedXml::parseFile (file);
+    if (document.result.failed())
+        return document.result;
 
-    // A file that is not this group's document (or not valid UTF-8) must not reset the tree to
-    // its defaults.
-    if (xml == nullptr || ! xml->hasTagName (name))
-        return false;
+    // A file that is not this group's document must not reset the tree to its defaults.
+    if (! document.xml->hasTagName (name))
+        return juce::Result::fail (file.getFullPathName() + " holds <" + document.xml->getTagName() + ">, not <" + name + ">");
 
-    loadFromXml (xml.get(), true, mode);
-    return true;
+    loadFromXml (document.xml.get(), true, mode);
+    return juce::Result::ok();
 }
 
 void ParamGroup::applyLoadedValuesSilently (bool recursive)

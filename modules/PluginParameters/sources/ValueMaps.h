@@ -26,6 +26,9 @@ public:
     virtual float mappedToNormalised (T y) const = 0;
     virtual T valueToMapped (const T& v) const = 0;
     virtual T normalisedToMapped (float x) const = 0;
+    /** The value a UI value stands for, in T's precision: what normalisedToValue gives for
+        mappedToNormalised (y), without the float in between. */
+    virtual T mappedToValue (T y) const = 0;
 
     T minMapped {}, maxMapped {}, min {}, max {}, lowMapped {}, highMapped {};
 };
@@ -146,6 +149,17 @@ public:
         return fromLinear (x);
     }
 
+    T mappedToValue (T y) const override
+    {
+        const T m = this->minMapped, M = this->maxMapped;
+
+        // Outside the open range the normalised path decides: exactly 0, the minimum or the maximum.
+        if (M == m || y <= m - static_cast<T> (0.5) * zeroGap || y < m || y > M)
+            return normalisedToValue (mappedToNormalised (y));
+
+        return fromMapped (y);
+    }
+
     T zeroGap {};
     float zeroNorm = 0.0f;
 
@@ -233,6 +247,11 @@ public:
             return m;
 
         return m + (M - m) * static_cast<T> (x);
+    }
+
+    T mappedToValue (T y) const override
+    {
+        return std::clamp (y, this->minMapped, std::max (this->minMapped, this->maxMapped));
     }
 };
 

@@ -142,10 +142,12 @@ void SVGLabel::setEditable (bool editOnSingleClick, bool editOnDoubleClick, bool
 
 void SVGLabel::setText (const juce::String& newText, juce::NotificationType notification)
 {
-    hideEditor (true);
-
     if (newText == lastTextValue)
         return;
+
+    // What the user is typing is never thrown away by the program's own update.
+    if (editor != nullptr && editor->getText() == lastTextValue)
+        editor->setText (newText, false);
 
     lastTextValue = newText;
     textValue = newText;

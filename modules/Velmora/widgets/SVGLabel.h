@@ -57,8 +57,10 @@ public:
     /** Selects the whole text when the editor opens. [message] */
     void setSelectAllOnEdit (bool shouldSelectAll) noexcept { selectAllOnEdit = shouldSelectAll; }
 
-    /** Closes an open editor without taking its text, then shows `newText`; listeners hear of a
-        different text unless `notification` is dontSendNotification. [message] */
+    /** Makes `newText` the label's text; listeners hear of a different text unless
+        `notification` is dontSendNotification. An open editor stays open with what was typed in
+        it, which Return then commits over the new text (Escape shows the new text); an editor in
+        which nothing was typed yet shows the new text. [message] */
     void setText (const juce::String& newText, juce::NotificationType notification);
 
     /** The text, or the open editor's text when asked for and editing. [message] */

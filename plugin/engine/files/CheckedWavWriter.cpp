@@ -6,7 +6,7 @@ namespace tessaroon
 CheckedWavWriter::CheckedWavWriter (const juce::File& fileToWrite, int channels, const WavEncoding& encoding)
     : file (fileToWrite), numChannels (channels)
 {
-    auto stream = std::make_unique<CheckedFileOutput> (file, record);
+    auto stream = std::make_unique<PluginParameters::CheckedFileOutput> (file, record);
 
     if (record.result.failed())
         return;

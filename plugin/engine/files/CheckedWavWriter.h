@@ -1,6 +1,6 @@
 #pragma once
 
-#include "engine/files/CheckedFileOutput.h"
+#include <CheckedFileOutput.h>
 
 #include <juce_audio_formats/juce_audio_formats.h>
 
@@ -60,7 +60,7 @@ private:
 
     juce::File file;
     int numChannels;
-    CheckedFileOutput::Record record; // outlives the stream, which the writer deletes
+    PluginParameters::CheckedFileOutput::Record record; // outlives the stream, which the writer deletes
     std::unique_ptr<juce::AudioFormatWriter> writer;
     juce::Result writerResult = juce::Result::ok(); // failures the stream does not see
     juce::int64 framesWritten = 0;

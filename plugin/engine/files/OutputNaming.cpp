@@ -1,6 +1,6 @@
 #include "engine/files/OutputNaming.h"
 
-#include "engine/files/CheckedFileOutput.h"
+#include <CheckedFileOutput.h>
 
 #include <cerrno>
 #include <charconv>
@@ -51,6 +51,10 @@ juce::String legalPathComponent (const juce::String& text)
 
 juce::File resolveOutputFolder (const juce::String& outputFolderText, const juce::File& defaultFolder)
 {
+    // A chosen folder may end in a space: where it exists it is the folder, as chosen.
+    if (juce::File::isAbsolutePath (outputFolderText) && juce::File (outputFolderText).isDirectory())
+        return juce::File (outputFolderText);
+
     const auto text = outputFolderText.trim();
 
     if (text.isEmpty() || ! juce::File::isAbsolutePath (text))
@@ -160,7 +164,7 @@ OutputClaim claimOutputFile (const juce::File& folder, const juce::String& prefi
 
     const auto first = numberedFile (folder, prefix, suffix, firstNumber (numbering));
 
-    if (const auto made = createFolderFor (first); made.failed())
+    if (const auto made = PluginParameters::createFolderFor (first); made.failed())
         return { made, first, OutputClaim::Made::nothing };
 
     int error = 0;

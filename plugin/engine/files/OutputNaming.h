@@ -15,8 +15,9 @@ juce::String tempoText (double bpm);
     "." or "..". May be empty. */
 juce::String legalPathComponent (const juce::String& text);
 
-/** The folder that output goes to when `outputFolder` holds text: that folder when the text is
-    an absolute path, else the default output folder. */
+/** The folder that output goes to when `outputFolder` holds text: that folder as written when it
+    exists, else the folder the trimmed text names when that is an absolute path, else the
+    default output folder. */
 juce::File resolveOutputFolder (const juce::String& outputFolderText, const juce::File& defaultFolder);
 
 /** How a name is numbered when the plain name is taken. */

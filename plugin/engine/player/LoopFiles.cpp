@@ -10,7 +10,7 @@ namespace
     juce::Result writeThroughTemporary (const juce::File& target, int numChannels, const WavEncoding& encoding,
                                         WriteFunction&& write)
     {
-        if (const auto folder = createFolderFor (target); folder.failed())
+        if (const auto folder = PluginParameters::createFolderFor (target); folder.failed())
             return folder;
 
         const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);

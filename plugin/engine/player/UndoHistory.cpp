@@ -1,6 +1,6 @@
 #include "engine/player/UndoHistory.h"
 
-#include "engine/files/CheckedFileOutput.h"
+#include <CheckedFileOutput.h>
 
 namespace tessaroon
 {
@@ -112,7 +112,7 @@ juce::Result UndoHistory::performQueued (const std::array<juce::File, 2>& player
             const auto target = undoFile (undoFolder, entry.undoSlot);
 
             if (! file.moveFileTo (target))
-                if (const auto copied = copyFileReplacing (file, target); copied.failed() && result.wasOk())
+                if (const auto copied = PluginParameters::copyFileReplacing (file, target); copied.failed() && result.wasOk())
                     result = copied;
         }
 

@@ -12,6 +12,7 @@
 #include <EngineData.h>
 
 #include <limits>
+#include <utility>
 
 using namespace PluginParameters;
 
@@ -322,9 +323,14 @@ void MyPluginProcessor::loadDefaultSettings()
 
     if (file.existsAsFile())
     {
-        if (loadFromFile (file, XmlMode::preset))
-            applyLoadedValuesSilently (true);
+        if (const auto loaded = loadFromFile (file, XmlMode::preset); loaded.failed())
+        {
+            noticeForFirstEditor = "The default settings were not loaded: " + loaded.getErrorMessage();
+            juce::Logger::writeToLog ("Tessaroon: " + noticeForFirstEditor);
+            return;
+        }
 
+        applyLoadedValuesSilently (true);
         return;
     }
 
@@ -540,6 +546,11 @@ bool MyPluginProcessor::latchTimeSignature()
     currentTimeSigNum = timeSigNum;
     currentTimeSigDen = timeSigDen;
     notifyParam (playBarsIndex, true);
+
+    // The settings page shows the signature the engine runs in: the host's change marked it
+    // when it came, which a refresh may have used up before it was taken over here.
+    for (const int index : { timeSigNumIndex, timeSigDenIndex })
+        getParam (index)->changedForUi = true;
     resync = true;
     return true;
 }
@@ -814,9 +825,13 @@ juce::AudioProcessorEditor* MyPluginProcessor::createEditor()
     auto* factory = editorFactory.load();
     auto* editor = factory != nullptr ? factory (*this) : new juce::GenericAudioProcessorEditor (*this);
 
-    // An editor shows the notices that come after it opens: each one is told of a missing folder.
+    // An editor shows the notices that come after it opens: each one is told of a missing folder,
+    // the first one of what went wrong before it.
     if (const auto trouble = workingFolderTrouble(); trouble.isNotEmpty())
         setStatusText (trouble);
+
+    if (noticeForFirstEditor.isNotEmpty())
+        setStatusText (std::exchange (noticeForFirstEditor, {}));
 
     return editor;
 }

@@ -190,7 +190,8 @@ public:
     void resetToDefaults (bool force, bool setChanged, bool recursive) override;
     void resetToDefaultsSilently (bool recursive) override;
     /** Loads <settings folder>/"DefaultSettings.xml", or copies one from its parent folder for the
-        next start. [message] */
+        next start. A file that cannot be read or is not a settings document changes nothing; it
+        is logged, and the first editor that opens tells it once. [message] */
     void loadDefaultSettings();
     /** Copies the live settings into the working members (lengths, tempo, time signature, naming);
         the output name shown is worked out separately (updateOutputFile), since that looks at
@@ -384,8 +385,9 @@ public:
     /** The number of the latest notice, without a lock, to see whether a new one came. [any] */
     juce::uint32 getLatestNoticeNumber() const noexcept { return noticeNumber.load(); }
     /** Writes "DefaultSettings.xml" for the defaults: the preset form without the player's file
-        name and audio. [message] */
-    bool saveDefaultSettings();
+        name and audio, whole or not at all. A failure keeps the previous file, goes to the log
+        and the status line, and comes back with the message told. [message] */
+    juce::Result saveDefaultSettings();
     /** The player's audio into playerFileContent, then the tree; under stateLock, so that no job
         writes a parameter meanwhile. [message, host] */
     void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
@@ -862,6 +864,9 @@ private:
     juce::String latestNotice;
     /** Raised (under stringLock) with each notice; read by anyone without the lock. */
     std::atomic<juce::uint32> noticeNumber { 0 };
+    /** A notice from before any editor opened (a default-settings file that could not be read),
+        which the first editor tells; empty when there is none or it was told. [message] */
+    juce::String noticeForFirstEditor;
     std::array<juce::String, 2> slotFileNames;
     /** playerFileName's update from a switch on the audio thread, taken over by the next reader:
         a slot, -1 for "", -2 for none. */

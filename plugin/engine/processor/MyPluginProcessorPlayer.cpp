@@ -7,13 +7,14 @@
 #include "engine/processor/AudioThreadScope.h"
 #include "engine/player/LoopFiles.h"
 #include "engine/files/AudioDecoding.h"
-#include "engine/files/CheckedFileOutput.h"
 #include "engine/files/MemoryBlockText.h"
 #include "engine/processor/PlayerJobs.h"
 #include "engine/player/TempoDetection.h"
 #include "engine/timing/TempoLatch.h"
 #include "engine/dsp/Resampler.h"
 #include "engine/dsp/Rounding.h"
+
+#include <CheckedFileOutput.h>
 
 #include <cmath>
 #include <limits>
@@ -569,7 +570,7 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle);
 
-    if (const auto copied = copyFileReplacing (take, target); copied.failed())
+    if (const auto copied = PluginParameters::copyFileReplacing (take, target); copied.failed())
     {
         takeNotHandedOver (copied);
         return;
@@ -879,7 +880,7 @@ std::optional<juce::String> MyPluginProcessor::currentLoopAsText()
     return juce::String();
 }
 
-bool MyPluginProcessor::saveDefaultSettings()
+juce::Result MyPluginProcessor::saveDefaultSettings()
 {
     jassert (! AudioThreadScope::isActive());
     // The defaults describe a fresh instance: no loop comes with them.
@@ -888,12 +889,19 @@ bool MyPluginProcessor::saveDefaultSettings()
     for (auto* field : playerFields)
         field->saveInPreset = false;
 
-    const bool saved = saveToFile (defaultSettingsFile(), true, {}, XmlMode::preset);
+    const auto file = defaultSettingsFile();
+    const auto saved = saveToFile (file, true, {}, XmlMode::preset);
 
     for (auto* field : playerFields)
         field->saveInPreset = true;
 
-    return saved;
+    if (saved.wasOk())
+        return saved;
+
+    const auto message = "The default settings could not be saved to " + file.getFullPathName() + ": " + saved.getErrorMessage();
+    juce::Logger::writeToLog ("Tessaroon: " + message);
+    setStatusText (message);
+    return juce::Result::fail (message);
 }
 
 void MyPluginProcessor::requestPlayerReload()

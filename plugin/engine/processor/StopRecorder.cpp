@@ -1,7 +1,8 @@
 #include "engine/processor/StopRecorder.h"
 
-#include "engine/files/CheckedFileOutput.h"
 #include "engine/threads/JobLane.h"
+
+#include <CheckedFileOutput.h>
 
 namespace tessaroon
 {
@@ -75,7 +76,7 @@ juce::File StopRecorder::save (AudioRecorder& recorder)
     }
 
     const auto claim = host.claimTakeFile (pending.bars, pending.bpm, pending.overwrite);
-    const auto copied = claim.result.failed() ? claim.result : copyStreamReplacing (input, claim.file);
+    const auto copied = claim.result.failed() ? claim.result : PluginParameters::copyStreamReplacing (input, claim.file);
 
     if (copied.wasOk())
     {

@@ -326,18 +326,43 @@ TEST_F (LabelEditingTest, theEditorSitsOverTheTextAndStartsAsTheLabelSaysSo)
     }
 }
 
-TEST_F (LabelEditingTest, setTextWhileEditingDropsTheEdit)
+TEST_F (LabelEditingTest, setTextWhileEditingKeepsWhatWasTyped)
 {
-    openByClick (first);
-    input.type ("zzz");
-    listener.log.clear();
+    struct Case
+    {
+        const char* typed;
+        int key;
+        const char* editing; // the editor's text after the program's update
+        const char* text;    // the label's text once the key closed the editor
+        const char* log;
+    };
 
-    first.setText ("fresh", juce::sendNotification);
-    EXPECT_EQ (first.getCurrentTextEditor(), nullptr);
-    EXPECT_EQ (first.getText(), "fresh");
-    EXPECT_EQ (listener.log.joinIntoString (","), "hidden:onezzz,changed:fresh");
-    settle();
-    EXPECT_EQ (listener.log.size(), 2);
+    const Case cases[] = {
+        { "zzz", KeyPress::returnKey, "onezzz", "onezzz", "shown:one,changed:fresh,hidden:onezzz,changed:onezzz" },
+        { "zzz", KeyPress::escapeKey, "onezzz", "fresh", "shown:one,changed:fresh,hidden:fresh" },
+        { "", KeyPress::returnKey, "fresh", "fresh", "shown:one,changed:fresh,hidden:fresh" },
+    };
+
+    for (auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.typed) + " " + juce::String (c.key));
+        first.setText ("one", juce::dontSendNotification);
+        listener.log.clear();
+        openByClick (first);
+        input.type (c.typed);
+
+        first.setText ("fresh", juce::sendNotification);
+        ASSERT_NE (first.getCurrentTextEditor(), nullptr) << "the editor stays open";
+        EXPECT_EQ (first.getText (true), c.editing);
+        EXPECT_EQ (first.getText(), "fresh");
+
+        input.key (UserInput::keyCode (c.key));
+        EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return first.getCurrentTextEditor() == nullptr; }, 5000));
+        settle();
+        EXPECT_EQ (first.getText(), c.text);
+        EXPECT_EQ (listener.log.joinIntoString (","), c.log);
+        input.pause();
+    }
 }
 
 TEST_F (LabelEditingTest, hideEditorTakesTheTextUnlessDiscarding)

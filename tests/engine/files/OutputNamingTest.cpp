@@ -355,4 +355,31 @@ TEST (OutputNaming, outputFolderFallsBackWhenNotAbsolute)
     EXPECT_EQ (resolveOutputFolder ("/abs/folder", fallback), juce::File ("/abs/folder"));
 }
 
+TEST (OutputNaming, aChosenFolderWhoseNameEndsInASpaceIsTheFolderChosen)
+{
+    const auto fallback = outputRoot();
+    const auto base = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto spaced = base.getChildFile ("takes ");
+    const auto plain = base.getChildFile ("takes");
+    ASSERT_TRUE (spaced.createDirectory());
+    ASSERT_TRUE (plain.createDirectory());
+
+    struct Case
+    {
+        juce::String text;
+        juce::File folder;
+    };
+
+    const Case cases[] {
+        { spaced.getFullPathName(), spaced },
+        { plain.getFullPathName(), plain },
+        // Stray spaces around a folder that does not exist as written still go.
+        { " " + plain.getFullPathName() + "  ", plain },
+        { base.getChildFile ("new ").getFullPathName(), base.getChildFile ("new") },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (resolveOutputFolder (c.text, fallback).getFullPathName(), c.folder.getFullPathName()) << "'" << c.text << "'";
+}
+
 } // namespace tessaroon

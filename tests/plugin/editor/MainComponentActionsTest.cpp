@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <stdexcept>
 #include <utility>
 #include <vector>
 
@@ -899,6 +900,92 @@ TEST_P (Actions, reachTheEngineAsTheUsersOwnChangesWithoutUndo)
 
 INSTANTIATE_TEST_SUITE_P (MainView, Actions, ::testing::ValuesIn (actionCases()),
                           [] (const ::testing::TestParamInfo<ActionCase>& row) { return row.param.name; });
+
+/** The settings page's crossfade slider, found by its range as the user sees it (in ms). */
+juce::Slider& crossFadeSlider (MyPluginProcessor& processor)
+{
+    for (auto* child : processor.settingsComponent.getChildren())
+        if (auto* slider = dynamic_cast<juce::Slider*> (child); slider != nullptr && slider->getMaximum() == 500.0)
+            return *slider;
+
+    throw std::runtime_error ("no crossfade slider");
+}
+
+TEST (MainViewTypedValues, aTypedTempoOrCrossfadeIsKeptExactlyThroughAStateAndABarRescaling)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (ActionRig&)> type;
+        int paramIndex;
+        double kept;
+        int barsAfter; ///< 5 bars at 120 rescaled to the typed tempo, halves to even
+    };
+
+    const auto tempo = [] (const char* text)
+    {
+        return [text] (ActionRig& rig)
+        {
+            rig.typeInto (*rig.widgets().bpm->getValueLabel(), text);
+            ASSERT_TRUE (test::pumpUntil ([&] { return rig.processor.bpm != 120.0; }, 10000));
+        };
+    };
+
+    const auto crossFade = [] (double milliseconds)
+    {
+        return [milliseconds] (ActionRig& rig)
+        {
+            rig.click ("settings");
+            crossFadeSlider (rig.processor).setValue (milliseconds, juce::sendNotificationSync);
+        };
+    };
+
+    const Case cases[] {
+        { "tempo 60", tempo ("60"), P::bpmIndex, 60.0, 2 },
+        { "tempo 97", tempo ("97"), P::bpmIndex, 97.0, 4 },
+        { "tempo 133", tempo ("133"), P::bpmIndex, 133.0, 6 },
+        { "tempo 174", tempo ("174"), P::bpmIndex, 174.0, 7 },
+        { "crossfade 50 ms", crossFade (50.0), P::crossFadeLengthInSecIndex, 0.05, 5 },
+        { "crossfade 33 ms", crossFade (33.0), P::crossFadeLengthInSecIndex, 0.033, 5 },
+        { "crossfade 7 ms", crossFade (7.0), P::crossFadeLengthInSecIndex, 0.007, 5 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ActionRig rig;
+        rig.set (P::bpmSyncIndex, false); // the tempo is the user's own
+        rig.set (P::crossFadeLengthInSecIndex, 0.1);
+        rig.set (P::playBarsIndex, 5);
+        rig.set (P::recBarsIndex, 5);
+        // Shown as the user then sees them.
+        rig.processor.setChangedFlags (true, true);
+        rig.tick();
+        c.type (rig);
+
+        if (HasFatalFailure())
+            return;
+
+        const auto valueOf = [&c] (MyPluginProcessor& p) { return static_cast<double> (p.getParam (c.paramIndex)->getValueAsVar()); };
+        EXPECT_EQ (valueOf (rig.processor), c.kept) << juce::String (valueOf (rig.processor), 17);
+        EXPECT_EQ (rig.processor.playBars, c.barsAfter);
+        EXPECT_EQ (rig.processor.recBars, c.barsAfter);
+
+        juce::MemoryBlock state;
+        rig.processor.getStateInformation (state);
+        const auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+        ASSERT_NE (xml, nullptr);
+        EXPECT_EQ (xml->getStringAttribute (rig.processor.getParam (c.paramIndex)->id, "as its default"),
+                   c.kept == 0.05 ? juce::String ("as its default") : PluginParameters::XmlNumbers::fromDouble (c.kept));
+
+        MyPluginProcessor restored (true);
+        restored.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
+        EXPECT_EQ (valueOf (restored), c.kept);
+        EXPECT_EQ (restored.playBars, c.barsAfter);
+        ASSERT_TRUE (test::drainJobs (rig.processor));
+        ASSERT_TRUE (test::drainJobs (restored));
+    }
+}
 
 } // namespace
 } // namespace tessaroon

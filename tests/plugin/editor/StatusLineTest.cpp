@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace tessaroon
 {
 namespace
@@ -236,6 +238,56 @@ TEST (StatusLine, eachNewEditorTellsThatThereIsNoWorkingFolder)
         EXPECT_TRUE (editor->getStatusLine().getText().startsWith ("Working folder not ready: cannot create "))
             << editor->getStatusLine().getText();
         processor.editorBeingDeleted (editor.get());
+    }
+}
+
+TEST (StatusLine, aDefaultSettingsFileThatCannotBeReadIsLoggedAndToldOnceByTheFirstEditor)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File&)> make;
+    };
+
+    const Case cases[] {
+        { "not XML", [] (const juce::File& f) { f.replaceWithText ("recBars=4"); } },
+        { "cut short", [] (const juce::File& f) { f.replaceWithText (R"(<?xml version="1.0" encoding="UTF-8"?>)" "\n<Tessaroon recBars=\"4\" fileN"); } },
+        { "another root", [] (const juce::File& f) { f.replaceWithText (R"(<TessaroonStandalone recBars="4"/>)"); } },
+        { "broken UTF-8", [] (const juce::File& f) { const char bytes[] = "<Tessaroon recBars=\"4\" fileName=\"\xc3\"/>"; f.replaceWithData (bytes, sizeof (bytes) - 1); } },
+        { "a FIFO", [] (const juce::File& f) { ::mkfifo (f.getFullPathName().toRawUTF8(), 0600); } },
+    };
+
+    const auto file = P::settingsFolder().getChildFile ("DefaultSettings.xml");
+    installEditorFactory();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        file.deleteFile();
+        ASSERT_TRUE (file.getParentDirectory().createDirectory());
+        c.make (file);
+
+        test::CapturingLogger log;
+        P processor (true);
+        EXPECT_EQ (processor.recBars, 1) << "nothing of it is used";
+        EXPECT_TRUE (log.messages.joinIntoString ("\n").contains ("The default settings were not loaded: "))
+            << log.messages.joinIntoString ("\n");
+
+        for (const bool first : { true, false })
+        {
+            std::unique_ptr<MyPluginUi> editor (dynamic_cast<MyPluginUi*> (processor.createEditorIfNeeded()));
+            editor->timerCallback();
+            EXPECT_EQ (editor->getStatusLine().isVisible(), first);
+
+            if (first)
+            {
+                EXPECT_TRUE (editor->getStatusLine().getText().startsWith ("The default settings were not loaded: "
+                                                                          + file.getFullPathName()))
+                    << editor->getStatusLine().getText();
+            }
+
+            processor.editorBeingDeleted (editor.get());
+        }
     }
 }
 

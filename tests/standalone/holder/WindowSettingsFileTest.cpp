@@ -33,8 +33,8 @@ TEST (WindowSettingsFile, writesAUtf8DocumentAndReadsItBack)
 
     EXPECT_TRUE (file.loadFileAsString().startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>"));
     const auto read = WindowSettingsFile::read (file, "TessaroonStandalone");
-    ASSERT_NE (read, nullptr);
-    EXPECT_EQ (read->getIntAttribute ("windowX"), 100);
+    ASSERT_NE (read.xml, nullptr);
+    EXPECT_EQ (read.xml->getIntAttribute ("windowX"), 100);
     EXPECT_EQ (file.getParentDirectory().getNumberOfChildFiles (juce::File::findFiles, "*"), 1) << "no temporary is left";
 }
 
@@ -52,7 +52,7 @@ TEST (WindowSettingsFile, aFailedWriteKeepsTheOldFileAndLeavesNoTemporary)
     ::chmod (folder.getFullPathName().toRawUTF8(), 0700);
 
     EXPECT_TRUE (result.failed());
-    EXPECT_EQ (WindowSettingsFile::read (file, "TessaroonStandalone")->getIntAttribute ("windowX"), 1);
+    EXPECT_EQ (WindowSettingsFile::read (file, "TessaroonStandalone").xml->getIntAttribute ("windowX"), 1);
     EXPECT_EQ (folder.getNumberOfChildFiles (juce::File::findFiles, "*"), 1);
 }
 
@@ -79,7 +79,7 @@ TEST (WindowSettingsFile, aReplacedFileIsNeverSeenHalfWritten)
     ASSERT_TRUE (WindowSettingsFile::write (document (2), file).wasOk());
 
     EXPECT_EQ (juce::parseXML (oldReader.readEntireStreamAsString())->getIntAttribute ("windowX"), 1);
-    EXPECT_EQ (WindowSettingsFile::read (file, "TessaroonStandalone")->getIntAttribute ("windowX"), 2);
+    EXPECT_EQ (WindowSettingsFile::read (file, "TessaroonStandalone").xml->getIntAttribute ("windowX"), 2);
 }
 
 TEST (WindowSettingsFile, ignoresWhatIsNotItsOwnSmallDocument)
@@ -108,6 +108,6 @@ TEST (WindowSettingsFile, ignoresWhatIsNotItsOwnSmallDocument)
     for (const auto& c : cases)
     {
         c.make();
-        EXPECT_EQ (WindowSettingsFile::read (file, "TessaroonStandalone"), nullptr) << c.what;
+        EXPECT_EQ (WindowSettingsFile::read (file, "TessaroonStandalone").xml, nullptr) << c.what;
     }
 }

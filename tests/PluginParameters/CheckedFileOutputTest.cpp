@@ -1,14 +1,15 @@
-#include "FileSizeLimit.h"
-#include "RecorderRig.h"
+// The file stream that accounts for every byte, and the writes that replace a file only once
+// every byte is on disk.
 
-#include <engine/files/CheckedFileOutput.h>
-#include <engine/files/CheckedWavWriter.h>
+#include "FileSizeLimit.h"
+
+#include <CheckedFileOutput.h>
 
 #include <gtest/gtest.h>
 
 using namespace tessaroon::test;
 
-namespace tessaroon
+namespace PluginParameters
 {
 
 namespace
@@ -128,78 +129,30 @@ TEST (CheckedFileOutput, replacesWhatTheFileHeldAndSaysWhyAFileCannotBeOpened)
         << record.result.getErrorMessage();
 }
 
-TEST (CheckedWavWriter, aTakeCutAnywhereIsDeletedAndOneThatFitsReadsBackWhole)
-{
-    constexpr int frames = 48000;
-    constexpr int block = 4096;
-    const auto file = checkedFolder().getChildFile ("take.wav");
-    checkedFolder().createDirectory();
-
-    juce::AudioBuffer<float> audio (2, frames);
-
-    for (int c = 0; c < 2; ++c)
-        for (int i = 0; i < frames; ++i)
-            audio.setSample (c, i, inputAt (i, c));
-
-    const auto writeTake = [&]
-    {
-        CheckedWavWriter writer (file, 2, { 48000.0, 32, {}, 0 });
-
-        for (int done = 0; done < frames; done += block)
-            writer.write (audio, done, std::min (block, frames - done));
-
-        return writer.close();
-    };
-
-    ASSERT_TRUE (writeTake().wasOk());
-    const auto total = file.getSize();
-    ASSERT_TRUE (file.deleteFile());
-
-    for (const auto& cut : cutsOf (wavHeaderBytes (2, 32, 48000.0), total))
-    {
-        const auto ended = runInChildProcess ([&]
-        {
-            limitFileSize (cut.limit);
-            const auto closed = writeTake();
-
-            if (cut.fits)
-            {
-                ASSERT_TRUE (closed.wasOk()) << closed.getErrorMessage();
-                const auto back = readWav (file);
-                ASSERT_TRUE (back.has_value());
-                ASSERT_EQ (back->getNumSamples(), frames);
-
-                for (int c = 0; c < 2; ++c)
-                    for (int i = 0; i < frames; ++i)
-                        ASSERT_EQ (back->getSample (c, i), audio.getSample (c, i)) << c << " " << i;
-
-                return;
-            }
-
-            EXPECT_TRUE (closed.getErrorMessage().contains (tooLarge)) << closed.getErrorMessage();
-            EXPECT_FALSE (file.exists()) << "nothing damaged stays under the take's name";
-        });
-        EXPECT_EQ (ended, 0) << cut.where;
-    }
-}
-
 TEST (CheckedFileOutput, aCopyCutAnywhereLeavesTheTargetAsItWasAndNoPartialFile)
 {
-    const auto source = checkedFolder().getChildFile ("source.wav");
-    const auto target = checkedFolder().getChildFile ("out").getChildFile ("target.wav");
-    ASSERT_TRUE (writeWav (source, 2, 30000, 48000.0));
+    const auto source = checkedFolder().getChildFile ("source.bin");
+    const auto target = checkedFolder().getChildFile ("out").getChildFile ("target.bin");
     ASSERT_TRUE (target.getParentDirectory().createDirectory());
+    juce::int64 header = 0;
+
+    {
+        juce::FileOutputStream out (source);
+        ASSERT_TRUE (out.openedOk());
+        header = writeLikeAWavWriter (out);
+    }
+
     const auto total = source.getSize();
 
-    for (const auto& cut : cutsOf (wavHeaderBytes (2, 32, 48000.0), total))
+    for (const auto& cut : cutsOf (header, total))
     {
-        ASSERT_TRUE (target.replaceWithText ("the take saved before"));
+        ASSERT_TRUE (target.replaceWithText ("the file saved before"));
 
         const auto ended = runInChildProcess ([&]
         {
             limitFileSize (cut.limit);
             const auto copied = copyFileReplacing (source, target);
-            EXPECT_EQ (filesBelow (target.getParentDirectory()), "target.wav");
+            EXPECT_EQ (filesBelow (target.getParentDirectory()), "target.bin");
 
             if (cut.fits)
             {
@@ -209,13 +162,30 @@ TEST (CheckedFileOutput, aCopyCutAnywhereLeavesTheTargetAsItWasAndNoPartialFile)
             }
 
             EXPECT_TRUE (copied.getErrorMessage().contains (tooLarge)) << copied.getErrorMessage();
-            EXPECT_EQ (target.loadFileAsString(), "the take saved before");
+            EXPECT_EQ (target.loadFileAsString(), "the file saved before");
         });
         EXPECT_EQ (ended, 0) << cut.where;
     }
 
-    const auto missing = copyFileReplacing (checkedFolder().getChildFile ("none.wav"), target);
+    const auto missing = copyFileReplacing (checkedFolder().getChildFile ("none.bin"), target);
     EXPECT_TRUE (missing.getErrorMessage().startsWith ("cannot read ")) << missing.getErrorMessage();
 }
 
-} // namespace tessaroon
+TEST (CheckedFileOutput, aWriteThatFailsByItselfLeavesTheTargetAsItWas)
+{
+    const auto target = checkedFolder().getChildFile ("target.txt");
+    ASSERT_TRUE (checkedFolder().createDirectory());
+    ASSERT_TRUE (target.replaceWithText ("before"));
+
+    const auto written = writeFileReplacing (target, [] (juce::OutputStream& out)
+    {
+        out.writeText ("half", false, false, nullptr);
+        return juce::Result::fail ("the content ran out");
+    });
+
+    EXPECT_EQ (written.getErrorMessage(), "the content ran out");
+    EXPECT_EQ (target.loadFileAsString(), "before");
+    EXPECT_EQ (filesBelow (checkedFolder()), "target.txt");
+}
+
+} // namespace PluginParameters

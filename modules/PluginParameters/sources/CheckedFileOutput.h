@@ -2,9 +2,10 @@
 
 #include <juce_core/juce_core.h>
 
+#include <functional>
 #include <memory>
 
-namespace tessaroon
+namespace PluginParameters
 {
 
 /**
@@ -24,7 +25,9 @@ namespace tessaroon
     that its creator owns; the Record must outlive the stream. A stream deleted before close()
     closes itself then.
 
-    Threads: one thread at a time [job, writer; never audio].
+    Audio files, settings files and copies are all written through it.
+
+    Threads: one thread at a time [job, writer, message; never audio].
 */
 class CheckedFileOutput : public juce::OutputStream
 {
@@ -81,13 +84,17 @@ private:
     [job, message, writer; never audio] */
 juce::Result createFolderFor (const juce::File& target);
 
-/** Copies what is left of source into target in full, through a temporary file beside target
-    that replaces target only once every byte is on disk: a failed copy leaves target as it was
-    and no partial file behind. The target's folder is created when missing. The OS reason on
+/** Writes what writeContent puts into its stream, through a temporary file beside target that
+    replaces target only once every byte is on disk: a failed write leaves target as it was and
+    no partial file behind. The target's folder is created when missing. writeContent may fail
+    on its own (its result is returned when the stream itself did not fail). The OS reason on
     failure. [job, message; never audio] */
+juce::Result writeFileReplacing (const juce::File& target, const std::function<juce::Result (juce::OutputStream&)>& writeContent);
+
+/** Copies what is left of source into target in full, as writeFileReplacing writes. */
 juce::Result copyStreamReplacing (juce::InputStream& source, const juce::File& target);
 
 /** As copyStreamReplacing, for the whole of the file source. */
 juce::Result copyFileReplacing (const juce::File& source, const juce::File& target);
 
-} // namespace tessaroon
+} // namespace PluginParameters

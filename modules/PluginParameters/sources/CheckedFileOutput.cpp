@@ -1,9 +1,9 @@
-#include "engine/files/CheckedFileOutput.h"
+#include "CheckedFileOutput.h"
 
 #include <algorithm>
 #include <cstring>
 
-namespace tessaroon
+namespace PluginParameters
 {
 
 namespace
@@ -189,22 +189,21 @@ juce::Result createFolderFor (const juce::File& target)
                                                  + created.getErrorMessage());
 }
 
-juce::Result copyStreamReplacing (juce::InputStream& source, const juce::File& target)
+juce::Result writeFileReplacing (const juce::File& target, const std::function<juce::Result (juce::OutputStream&)>& writeContent)
 {
     if (const auto folder = createFolderFor (target); folder.failed())
         return folder;
 
     const juce::TemporaryFile temporary (target, juce::TemporaryFile::useHiddenFile);
-    const auto expected = source.getNumBytesRemaining();
     CheckedFileOutput::Record record;
 
     {
         CheckedFileOutput output (temporary.getFile(), record);
-        const auto copied = output.writeFromInputStream (source, -1);
+        const auto written = writeContent (output);
 
-        if (output.close().wasOk() && copied != expected)
-            return juce::Result::fail ("only " + juce::String (copied) + " of " + juce::String (expected)
-                                       + " bytes could be read");
+        // The stream's own failure says why (a full disk), so it goes first.
+        if (output.close().wasOk() && written.failed())
+            return written;
     }
 
     if (record.result.failed())
@@ -217,6 +216,19 @@ juce::Result copyStreamReplacing (juce::InputStream& source, const juce::File& t
     return juce::Result::ok();
 }
 
+juce::Result copyStreamReplacing (juce::InputStream& source, const juce::File& target)
+{
+    const auto expected = source.getNumBytesRemaining();
+
+    return writeFileReplacing (target, [&] (juce::OutputStream& output)
+    {
+        const auto copied = output.writeFromInputStream (source, -1);
+        return copied == expected ? juce::Result::ok()
+                                  : juce::Result::fail ("only " + juce::String (copied) + " of " + juce::String (expected)
+                                                        + " bytes could be read");
+    });
+}
+
 juce::Result copyFileReplacing (const juce::File& source, const juce::File& target)
 {
     juce::FileInputStream input (source);
@@ -227,4 +239,4 @@ juce::Result copyFileReplacing (const juce::File& source, const juce::File& targ
     return copyStreamReplacing (input, target);
 }
 
-} // namespace tessaroon
+} // namespace PluginParameters
