@@ -11,12 +11,4 @@ void printConsoleLine (const juce::String& line)
     std::fflush (stderr);
 }
 
-void logConsoleLine (const juce::String& line)
-{
-    if (juce::Logger::getCurrentLogger() != nullptr)
-        printConsoleLine (line);
-
-    juce::Logger::writeToLog (line);
-}
-
 } // namespace tessaroon::standalone

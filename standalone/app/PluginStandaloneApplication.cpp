@@ -128,7 +128,8 @@ juce::String PluginStandaloneApplication::savesNotDoneMessage (const juce::File&
 
 void PluginStandaloneApplication::exitWithoutTheSaves (const juce::File& workingFolder)
 {
-    logConsoleLine (savesNotDoneMessage (workingFolder));
+    // Without a logger of its own the program's log is its console.
+    juce::Logger::writeToLog (savesNotDoneMessage (workingFolder));
 
     // The plug-in's teardown would wait for the saves without end, and remove the working
     // folder with the recordings in it: the process ends here. The audio is stopped and the
