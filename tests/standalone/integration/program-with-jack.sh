@@ -94,6 +94,23 @@ print(rate, frames)
 PY
 }
 
+sound_ends() { # path: the frame after the last one that is not silent (any PCM WAV format)
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+pos, align, end = 12, 0, 0
+while pos + 8 <= len(data):
+    tag, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+    if tag == b"fmt ":
+        align = struct.unpack("<H", data[pos + 20:pos + 22])[0]
+    elif tag == b"data" and align:
+        samples = data[pos + 8:pos + 8 + size].rstrip(b"\0")
+        end = (len(samples) + align - 1) // align
+    pos += 8 + size + (size & 1)
+print(end)
+PY
+}
+
 export HOME="$work/home" TMPDIR="$work/tmp" XDG_RUNTIME_DIR="$work/run"
 mkdir -p "$HOME" "$TMPDIR" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
@@ -235,14 +252,26 @@ saved_takes() { # "<name> <rate> <frames>" per saved take
 
 quit_mid_take() { # way attributes expected-takes
   start_quit_run "$1" "$2"
+  local started saved
+  started=$(date +%s%N)
   quit_by "$1"
   wait_for_exit 15
+  local elapsed_ms=$((($(date +%s%N) - started) / 1000000))
   [ "$status" -eq 0 ] || fail "$run: the program ended with $status"
-  local saved
   saved=$(saved_takes)
   [ "$saved" = "$3" ] || fail "$run with $2: saved \"$saved\", expected \"$3\""
   if grep -qE 'JUCE Assertion failure|Leaked objects detected' "$work/program.log"; then fail "$run: assertions or leaks"; fi
-  echo "quit by $1 mid-take with ${2:-no save switch}: ${saved:-nothing saved}"
+
+  # The take saved was cut by the quit, about a second in: what follows is the silence that completes it.
+  local file sound
+  file=$(find "$recordings" -name '*.wav' 2>/dev/null | head -1)
+  if [ -n "$file" ]; then
+    sound=$(sound_ends "$file")
+    [ "$sound" -gt 0 ] && [ "$sound" -le 144000 ] || fail "$run: the take's sound ends at frame $sound"
+    saved="$saved, sound up to frame $sound"
+  fi
+
+  echo "quit by $1 mid-take with ${2:-no save switch}: ${saved:-nothing saved}; ended after $elapsed_ms ms"
 }
 
 whole_take="loop000(2)-120.wav 48000 192000"
