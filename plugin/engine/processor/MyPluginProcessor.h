@@ -267,8 +267,11 @@ public:
         working folder's "DragAndDrop"; with the root it lies below. [message] */
     DragAndDropFolder getDragAndDropFolder() override;
 
-    /** The name the next save gets: a take save's while the take cycle saves takes by itself
-        (autoSaveOnEnd, autoSaveOnStop or rec1Save on), else a Save button's. [any thread] */
+    /** "Next file": the name the take being recorded (or the next one) gets when it is saved,
+        numbered as the take cycle numbers its saves while it saves takes by itself
+        (autoSaveOnEnd, autoSaveOnStop or rec1Save on), else the plain name its Save button gives
+        it. The loop's Save and a finished take's Save name their own audio and tell what they
+        wrote (reportSave). [any thread] */
     juce::File getPendingOutputFile() const;
     void setPendingOutputFile (const juce::File& file);
 
@@ -687,6 +690,7 @@ private:
     OutputClaim claimTakeFile (int bars, double bpm, bool overwrite) override;
     /** A take was saved: the name shown moves on to the next one. [job] */
     void takeSaved (const juce::File&) override { updateOutputFile(); }
+    void askedTakeSaved (const juce::File& file) override { reportSave ("Take saved as " + file.getFullPathName()); }
     void takeNotSaved (const juce::String& message) override { reportFromTakeJob (message); }
     void takeNotWhole (const juce::String& message) override { reportFromTakeJob (message); }
     /** Logs what a take's job found and shows it in the status text. [job] */
@@ -742,6 +746,8 @@ private:
     void loopSavedAs (const juce::File& file) override;
     void takeSaveDone (TakeToSave which) override;
     void saveFailed (const juce::String& message) override;
+    /** Logs what a save did and shows it in the status text. [job] */
+    void reportSave (const juce::String& message) override;
     void closeBoundariesBeforeLoopWrap (const tessaroon::TransportState& transport, int numSamples);
     /** The loop boundary; when a loaded loop's bars became the take's there, the take's beat
         count beatsPerTake becomes the loop's. True when the player was switched or cleared. [audio] */

@@ -547,8 +547,13 @@ void MyPluginProcessor::takeSaveDone (TakeToSave which)
 
 void MyPluginProcessor::saveFailed (const juce::String& message)
 {
+    reportSave ("Audio " + message);
+}
+
+void MyPluginProcessor::reportSave (const juce::String& message)
+{
     juce::Logger::writeToLog ("Save: " + message);
-    setStatusText ("Audio " + message);
+    setStatusText (message);
 }
 
 juce::File MyPluginProcessor::emptyIdleSlot (int idle)

@@ -131,6 +131,8 @@ public:
     virtual void takeSaveDone (TakeToSave which) = 0;
     /** Audio that was there to save was not; `message` says where and why. */
     virtual void saveFailed (const juce::String& message) = 0;
+    /** What a save did: the file it wrote, or that there was nothing to save. */
+    virtual void reportSave (const juce::String& message) = 0;
 };
 
 } // namespace tessaroon

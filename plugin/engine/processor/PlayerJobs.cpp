@@ -21,10 +21,11 @@ namespace
     }
 
     /** Writes the first `length` samples of source (all of it for -1) under the output name for
-        bars and bpm. Returns the file written, or none when there was nothing to write, no name
-        could be claimed or the write failed (then the host hears where and why); a name claimed
-        for nothing is given back. */
-    juce::File saveAudio (PlayerJobHost& host, const juce::File& source, int bars, double bpm, juce::int64 length)
+        bars and bpm, and tells the user what became of it: the file written, that `what` ("Loop",
+        "Take") held nothing to save, or where and why the write failed. Returns the file written,
+        or none; a name claimed for nothing is given back. */
+    juce::File saveAudio (PlayerJobHost& host, const juce::String& what, const juce::File& source, int bars, double bpm,
+                          juce::int64 length)
     {
         const auto claim = host.claimSaveFile (bars, bpm, host.overwritesOutput());
         auto written = claim.result;
@@ -39,6 +40,7 @@ namespace
             if (count <= 0)
             {
                 claim.giveBack();
+                host.reportSave ("Nothing to save: the " + what.toLowerCase() + " holds no audio");
                 return {};
             }
 
@@ -46,7 +48,10 @@ namespace
         }
 
         if (written.wasOk())
+        {
+            host.reportSave (what + " saved as " + claim.file.getFullPathName());
             return claim.file;
+        }
 
         // Only a name this save created goes back: an overwritten or unclaimed one is the user's,
         // whatever the overwrite toggle says by now.
@@ -60,7 +65,7 @@ namespace
     void saveTake (PlayerJobHost& host, int recorder, int bars)
     {
         const auto take = host.describeTake (recorder);
-        saveAudio (host, take.file, bars, take.bpm, barsInSamples (host, bars));
+        saveAudio (host, "Take", take.file, bars, take.bpm, barsInSamples (host, bars));
         host.updateOutputFile();
     }
 }
@@ -102,13 +107,16 @@ void SavePlayer::run()
     const int slot = host.currentSlot();
 
     if (! host.slotHasPlayer (slot))
+    {
+        host.reportSave ("Nothing to save: the player is empty");
         return;
+    }
 
     // The naming settings are taken over on the take lane, which may be behind this one.
     host.latchNamingSettings();
 
     const int bars = host.currentLoopBars();
-    const auto saved = saveAudio (host, host.playerFile (slot), bars, host.loopBpm(), barsInSamples (host, bars));
+    const auto saved = saveAudio (host, "Loop", host.playerFile (slot), bars, host.loopBpm(), barsInSamples (host, bars));
 
     // Only a file that holds the loop becomes its name.
     if (saved != juce::File())

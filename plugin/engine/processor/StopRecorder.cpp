@@ -81,6 +81,10 @@ juce::File StopRecorder::save (AudioRecorder& recorder)
     if (copied.wasOk())
     {
         host.takeSaved (claim.file);
+
+        if (pending.asked)
+            host.askedTakeSaved (claim.file);
+
         return claim.file;
     }
 

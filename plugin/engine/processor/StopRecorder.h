@@ -32,6 +32,7 @@ public:
         bool overwrite = false; ///< use the plain name even when it exists
         int bars = 0;           ///< the take's bar count, for its name
         double bpm = -1.0;      ///< the take's tempo, for its folder and name
+        bool asked = false;     ///< the take's own Save asked for the save: the user is told of it
     };
 
     /** How long the job waits for the recorder to close the take before it gives up on it. */

@@ -68,7 +68,8 @@ BoundaryOutcome TakeCycle::endTake (const TakeOptions& options, const InputRing&
         // The take's StopRecorder goes into the pool before any job the player queues to read
         // the take, so that the take is closed first.
         const bool tooShort = isTooShort (options.minTakeSeconds);
-        queueStop (ending, decideSave (options, tooShort, outcome.firstAutoSaveSkipped), options.overwrite);
+        queueStop (ending, decideSave (options, tooShort, outcome.firstAutoSaveSkipped), options.overwrite,
+                   options.saveEndingTake);
         endKeptTake (ending);
         handOverToPlayer (options, tooShort, playerChangedAtBoundary);
     }
@@ -227,7 +228,7 @@ void TakeCycle::write (const juce::AudioBuffer<float>& input, const juce::AudioB
 }
 
 //==============================================================================
-void TakeCycle::queueStop (int index, bool save, bool overwrite) noexcept
+void TakeCycle::queueStop (int index, bool save, bool overwrite, bool asked) noexcept
 {
     const auto slot = static_cast<size_t> (index);
     const auto generation = takes[slot];
@@ -240,7 +241,7 @@ void TakeCycle::queueStop (int index, bool save, bool overwrite) noexcept
     recorder.hold (generation);
 
     const StopRecorder::Request request { index, generation, save, overwrite, recorder.getTakeBarCount(),
-                                          recorder.getTakeBpm() };
+                                          recorder.getTakeBpm(), save && asked };
 
     if (host.requestTakeJob (request))
         queued[slot] = generation;
@@ -298,6 +299,11 @@ OutputClaim TakeCycle::claimTakeFile (int bars, double bpm, bool overwrite)
 void TakeCycle::takeSaved (const juce::File& file)
 {
     host.takeSaved (file);
+}
+
+void TakeCycle::askedTakeSaved (const juce::File& file)
+{
+    host.askedTakeSaved (file);
 }
 
 void TakeCycle::takeNotSaved (const juce::String& message)

@@ -154,7 +154,9 @@ private:
     /** The recorder to reuse for the take after one that was dropped. */
     int recorderAfterDroppedTake() const noexcept;
     void beginTake (const TakeOptions& options, const InputRing& ring, int index, juce::int64 boundarySample) noexcept;
-    void queueStop (int index, bool save, bool overwrite) noexcept;
+    /** Asks for the job that closes take `index` and saves it when `save` (`asked`: by the
+        take's own Save). */
+    void queueStop (int index, bool save, bool overwrite, bool asked = false) noexcept;
     bool awaitsJob (int index) const noexcept;
     void waitForJob (int index) noexcept;
     /** Ends a take that is kept: it gets the input after its boundary first when it lacks samples. */
@@ -166,6 +168,7 @@ private:
     AudioRecorder& recorderFor (int index) override { return getRecorder (index); }
     OutputClaim claimTakeFile (int bars, double bpm, bool overwrite) override;
     void takeSaved (const juce::File& file) override;
+    void askedTakeSaved (const juce::File& file) override;
     void takeNotSaved (const juce::String& message) override;
     void takeNotWhole (const juce::String& message) override;
     void takeSettled (int index, AudioRecorder::Generation generation) override;

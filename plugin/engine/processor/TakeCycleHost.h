@@ -30,6 +30,9 @@ public:
     /** A take was saved as `file`. [job] */
     virtual void takeSaved (const juce::File& file) = 0;
 
+    /** A take that its own Save asked for was saved as `file`: the user is told. [job] */
+    virtual void askedTakeSaved (const juce::File& file) = 0;
+
     /** A take that was to be saved was not; `message` says which and why. [job] */
     virtual void takeNotSaved (const juce::String& message) = 0;
 

@@ -120,6 +120,7 @@ namespace
         void loopSavedAs (const juce::File& f) override { log ("saved as " + f.getFileName()); }
         void takeSaveDone (TakeToSave which) override { log (which == TakeToSave::current ? "done current" : "done previous"); }
         void saveFailed (const juce::String& message) override { log ("failed: " + message); }
+        void reportSave (const juce::String& message) override { log ("report: " + message); }
 
         const juce::File folder = documents ("jobs");
         juce::CriticalSection lock;
@@ -199,11 +200,12 @@ TEST (PlayerJobHost, savePlayerWritesTheCurrentSlotCutToTheLoopBars)
 
         EXPECT_EQ (framesOf (host.claimed), c.savedFrames) << c.name;
         const auto claim = ("claim " + juce::String (c.loopBars) + " " + juce::String (host.grid.bpm)).toStdString();
-        EXPECT_EQ (host.calls, (Calls { "latch naming", claim, "saved as saved.wav", "output name" })) << c.name;
+        const auto report = ("report: Loop saved as " + host.claimed.getFullPathName()).toStdString();
+        EXPECT_EQ (host.calls, (Calls { "latch naming", claim, report, "saved as saved.wav", "output name" })) << c.name;
     }
 }
 
-TEST (PlayerJobHost, savePlayerWithoutAPlayerClaimsNoName)
+TEST (PlayerJobHost, savePlayerWithoutAPlayerClaimsNoNameAndSaysSo)
 {
     FakeHost host;
     host.hasPlayer = { false, true };
@@ -212,11 +214,11 @@ TEST (PlayerJobHost, savePlayerWithoutAPlayerClaimsNoName)
     SavePlayer job (host);
     run (job);
 
-    EXPECT_EQ (host.calls, Calls {});
+    EXPECT_EQ (host.calls, Calls { "report: Nothing to save: the player is empty" });
     EXPECT_FALSE (host.claimed.exists());
 }
 
-TEST (PlayerJobHost, aSaveWithNothingToWriteGivesItsNameBackAndOneThatFailsSaysWhy)
+TEST (PlayerJobHost, aSaveWithNothingToWriteGivesItsNameBackAndSaysSoAndOneThatFailsSaysWhy)
 {
     struct Case
     {
@@ -262,6 +264,8 @@ TEST (PlayerJobHost, aSaveWithNothingToWriteGivesItsNameBackAndOneThatFailsSaysW
         if (c.report != nullptr)
             expected.push_back (("failed: not saved to " + host.claimed.getFullPathName() + ": its folder "
                                  + host.claimed.getParentDirectory().getFullPathName() + " " + c.report).toStdString());
+        else
+            expected.push_back ("report: Nothing to save: the loop holds no audio");
 
         expected.push_back ("output name");
         EXPECT_EQ (host.calls, expected) << c.name;
@@ -365,11 +369,12 @@ TEST (PlayerJobHost, takeSavesReadTheirRecorderAndEndTheirRequest)
         run (*job);
 
         EXPECT_EQ (framesOf (host.claimed), c.savedFrames) << c.name;
-        EXPECT_EQ (host.calls, (Calls { c.claim, "output name", c.done })) << c.name;
+        const auto report = ("report: Take saved as " + host.claimed.getFullPathName()).toStdString();
+        EXPECT_EQ (host.calls, (Calls { c.claim, report, "output name", c.done })) << c.name;
     }
 }
 
-TEST (PlayerJobHost, aTakeSaveThatFindsNoTakeStillEndsItsRequest)
+TEST (PlayerJobHost, aTakeSaveThatFindsNoTakeSaysSoAndStillEndsItsRequest)
 {
     FakeHost host;
     host.file ("out").createDirectory();
@@ -378,7 +383,7 @@ TEST (PlayerJobHost, aTakeSaveThatFindsNoTakeStillEndsItsRequest)
     run (job);
 
     EXPECT_FALSE (host.claimed.exists()) << "no empty file under an output name";
-    EXPECT_EQ (host.calls, (Calls { "claim 5 100", "output name", "done previous" }));
+    EXPECT_EQ (host.calls, (Calls { "claim 5 100", "report: Nothing to save: the take holds no audio", "output name", "done previous" }));
 }
 
 TEST (PlayerJobHost, clearPlayerEmptiesTheIdleSlotAndTheHistory)

@@ -78,6 +78,7 @@ public:
     }
 
     void takeSaved (const juce::File& file) override { saved.add (file.getFileName()); }
+    void askedTakeSaved (const juce::File& file) override { told.add (file.getFileName()); }
     void takeNotSaved (const juce::String& message) override { notSaved.add (message); }
     void takeNotWhole (const juce::String& message) override { notWhole.add (message); }
     void takeSettled (int, AudioRecorder::Generation generation) override { settled = generation; }
@@ -85,7 +86,7 @@ public:
     AudioRecorder& recorder;
     juce::File folder;
     bool descriptorsRunOutAtClaim = false; // for a child process only
-    juce::StringArray saved, notSaved, notWhole;
+    juce::StringArray saved, told, notSaved, notWhole;
     AudioRecorder::Generation settled = 0;
 };
 
@@ -122,6 +123,25 @@ TEST (StopRecorder, aLateJobStillSavesItsTakeWhileTheRecorderRecordsLaterOnes)
     // The job let go of the take's file; the running take goes on.
     EXPECT_FALSE (recorder.getTakeFile (first).exists());
     EXPECT_TRUE (recorder.isWriting());
+}
+
+TEST (StopRecorder, tellsOfASaveOnlyWhenTheTakesOwnSaveAskedForIt)
+{
+    for (const bool asked : { false, true })
+    {
+        AudioRecorder recorder;
+        RecorderRig rig (recorder);
+        RecordingJobHost host (recorder);
+        const auto generation = rig.start (4800);
+        recorder.hold (generation);
+        rig.feed (4800, 512);
+
+        StopRecorder job (host, { 0, generation, true, false, 1, 120.0, asked });
+        job.runJob();
+
+        EXPECT_EQ (host.saved, juce::StringArray ("take000(1).wav")) << asked;
+        EXPECT_EQ (host.told, asked ? juce::StringArray ("take000(1).wav") : juce::StringArray()) << asked;
+    }
 }
 
 TEST (StopRecorder, saysWhyATakeWasNotSavedAndSavesNothing)

@@ -561,6 +561,7 @@ namespace
         }
 
         void takeSaved (const juce::File& file) override { saved.push_back (file); }
+        void askedTakeSaved (const juce::File&) override {}
         void takeNotSaved (const juce::String& message) override { notSaved.add (message); }
         void takeNotWhole (const juce::String& message) override { notSaved.add (message); }
         void takeDropped() noexcept override {}
