@@ -195,7 +195,7 @@ StandalonePluginHolder::QuitSaves StandalonePluginHolder::endRunForQuit (int lim
     // No block runs from here on: the run ends where the last block left it.
     stopAudio();
     auto& plugin = host->getPlugin();
-    const auto noticesBefore = plugin.getLatestNoticeNumber();
+    const auto failedBefore = plugin.getFailedSaveCount();
     const auto deadline = juce::Time::getMillisecondCounterHiRes() + limitMs;
 
     while (! plugin.jobsIdle())
@@ -206,8 +206,7 @@ StandalonePluginHolder::QuitSaves StandalonePluginHolder::endRunForQuit (int lim
         juce::Thread::sleep (quitPollMs);
     }
 
-    // Every failure of the engine's file work is a notice, made before its job ends.
-    return plugin.getLatestNoticeNumber() == noticesBefore ? QuitSaves::done : QuitSaves::failed;
+    return plugin.getFailedSaveCount() == failedBefore ? QuitSaves::done : QuitSaves::failed;
 }
 
 } // namespace tessaroon::standalone

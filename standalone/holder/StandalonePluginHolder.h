@@ -66,8 +66,8 @@ public:
     enum class QuitSaves
     {
         done,    ///< every save asked for is on disk, or none was asked for
-        failed,  ///< they are done, but something failed meanwhile: a save, or other file work
-                 ///< (each failure is in the log and the plug-in's notices)
+        failed,  ///< they are done, but a save failed meanwhile (each failure is in the log and
+                 ///< the plug-in's notices)
         notDone  ///< they were not done within the limit
     };
 

@@ -739,6 +739,7 @@ OutputClaim MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwri
 
 void MyPluginProcessor::reportFromTakeJob (const juce::String& message)
 {
+    ++failedSaves;
     juce::Logger::writeToLog ("StopRecorder: " + message);
     setStatusText (message);
 }

@@ -547,6 +547,7 @@ void MyPluginProcessor::takeSaveDone (TakeToSave which)
 
 void MyPluginProcessor::saveFailed (const juce::String& message)
 {
+    ++failedSaves;
     reportSave ("Audio " + message);
 }
 
