@@ -32,6 +32,7 @@ struct JobRequest
         refreshOutputName, ///< work out the name shown for the next save
         reportNoHostTempo, ///< log that a host start mode waits for a tempo the host does not send
         reportDroppedTakes, ///< log and show the takes dropped since the last report
+        notifyParam,       ///< tell the host and the editor that parameter `index` changed
         latchNaming        ///< take the naming settings over, then refreshOutputName
     };
 

@@ -9,6 +9,7 @@
 #include "engine/processor/PlayerJobs.h"
 #include "engine/timing/TempoLatch.h"
 
+#include <CheckedFileOutput.h>
 #include <EngineData.h>
 
 #include <limits>
@@ -337,8 +338,10 @@ void MyPluginProcessor::loadDefaultSettings()
     // A file saved in the parent folder (older versions, or by hand) is used from the next start on.
     const auto parentFile = presets.getFolder().getParentDirectory().getChildFile (defaultSettingsName);
 
-    if (parentFile.existsAsFile() && presets.getFolder().createDirectory())
-        parentFile.copyFileTo (file);
+    if (parentFile.existsAsFile())
+        if (const auto copied = copyFileReplacing (parentFile, file); copied.failed())
+            juce::Logger::writeToLog ("Tessaroon: " + parentFile.getFullPathName() + " was not copied for the next start: "
+                                      + copied.getErrorMessage());
 }
 
 //==============================================================================
@@ -347,7 +350,7 @@ void MyPluginProcessor::notifyParam (int index, bool notifyGroup)
     getParam (index)->notifyValueChanged (notifyGroup, ChangeSource::program);
 }
 
-void MyPluginProcessor::clearToggle (bool& toggle, int index)
+void MyPluginProcessor::clearToggle (bool& toggle, int index, Notification notification)
 {
     if (! toggle)
         return;
@@ -355,7 +358,17 @@ void MyPluginProcessor::clearToggle (bool& toggle, int index)
     toggle = false;
     // The notification reaches the host and the editor, not parameterChanged.
     copyNamingSwitch (index);
-    notifyParam (index, false);
+
+    if (notification == Notification::later)
+        notifyParamLater (index);
+    else
+        notifyParam (index, false);
+}
+
+void MyPluginProcessor::notifyParamLater (int index) noexcept
+{
+    if (! requestJob (JobRequest::of (JobRequest::Kind::notifyParam, index)))
+        getParam (index)->changedForUi = true;
 }
 
 void MyPluginProcessor::copyNamingSwitch (int paramIndex) noexcept
@@ -785,6 +798,19 @@ bool MyPluginProcessor::jobsIdle()
     return takeLane.isIdle() && jobPool.isIdle() && mailbox.isIdle();
 }
 
+JobLane::Mark MyPluginProcessor::endRunNow()
+{
+    jassert (! AudioThreadScope::isActive());
+    {
+        const juce::ScopedLock sl (getCallbackLock());
+        endRun (RunEnd::stop);
+    }
+
+    // The ended take's job goes onto its lane now, ahead of the mark.
+    deliverRequests();
+    return takeLane.queueMark();
+}
+
 void MyPluginProcessor::deliver (const JobRequest& request)
 {
     using Kind = JobRequest::Kind;
@@ -806,6 +832,7 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::latchNaming:       takeLane.queue (new RefreshOutputName (*this, true)); return;
         case Kind::reportNoHostTempo: juce::Logger::writeToLog (noHostTempoMessage); return;
         case Kind::reportDroppedTakes: reportDroppedTakes(); return;
+        case Kind::notifyParam:       notifyParam (request.index, false); return;
     }
 }
 

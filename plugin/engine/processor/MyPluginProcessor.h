@@ -294,9 +294,24 @@ public:
     /** Whether no request waits in the mailbox and no job in either lane. [message, job] */
     bool jobsIdle();
 
+    /** Ends the run as a stop of the transport (or of the Play button) does, from outside the
+        blocks: for a program that quits while a run goes. The running take is completed with
+        silence and saved when "Save on stop" or its own "Save" asks for it, and a take whose
+        last sample was written is saved as a take end decides ("Save every take", "Skip first
+        take"). It holds the callback lock, which hosts and the program's graph hold around
+        processBlock, so a block in progress ends first; a block after it starts a new run when
+        the transport or the Play button still says so, so the caller stops the blocks first.
+        Returns a mark on the take lane, passed once the ended run's takes and every take save
+        or close asked for before are done: saved, or failed and reported in the log and the
+        status text (getLatestNotice). Waiting on it never needs the message thread. [message] */
+    JobLane::Mark endRunNow();
+
+    /** When a notification reaches the host and the editor: now, on the calling thread, or later,
+        on the mailbox's courier (notifyParamLater), which the audio thread uses. */
+    enum class Notification { now, later };
     /** Sets a one-shot toggle back to false and notifies its parameter (group not notified,
-        source program). [the thread of the change, the audio thread for the engine's own] */
-    void clearToggle (bool& toggle, int paramIndex);
+        source program). [the thread of the change; the audio thread with Notification::later] */
+    void clearToggle (bool& toggle, int paramIndex, Notification notification = Notification::now);
 
     //==============================================================================
     // Loop player: loading, saving, undo and the player in the state (MyPluginProcessorPlayer.cpp,
@@ -566,7 +581,8 @@ public:
         playingChanged. */
     std::atomic<bool> playingChanged { false };
     std::atomic<bool> playing { false };
-    bool running = false;
+    /** A take of the run has begun: the audio thread writes it, reactions on any thread read it. */
+    std::atomic<bool> running { false };
     int loopBeatCounter = -1;
     int takeBeatCounter = -1;
     /** Set when a loop boundary made the take follow the loop (loopBarsTakenOver). [audio] */
@@ -675,7 +691,16 @@ private:
         the log line that says why. [audio] */
     void followHostTempoWait (const tessaroon::TransportState& transport);
     void setLoopLengthFromPlayer();
-    void handleStopped();
+    /** How a run ends: stopped (the transport, the Play button, a deactivation), or left by a jump
+        of the host, after which the blocks go on and the next take starts a new run. */
+    enum class RunEnd { stop, jump };
+    /** The one end of a run, however it ends: the running take is saved when "Save on stop" or
+        its own "Save" says so (completed with silence), a take whose last sample was written is
+        saved as a take end decides, the take's Save is used up, and the run state is reset. A
+        stop also carries out what waited for it (a switch or clear of the player, length changes)
+        and prepares the next run afresh. Notifications go through the mailbox, never JUCE's
+        listener locks. [audio, or while no block runs] */
+    void endRun (RunEnd how);
     void resetRunState();
     /** The settings the take cycle works with now. [audio] */
     tessaroon::TakeOptions takeOptions() const noexcept;
@@ -770,6 +795,11 @@ private:
     double takeSeconds() const noexcept;
     double loopSeconds() const noexcept;
     void notifyParam (int index, bool notifyGroup);
+    /** Tells the host and the editor (not the group) that the parameter changed, from the
+        mailbox's courier after the requests made before: the host's listeners take a lock that
+        the audio thread must not wait for. The editor is told at once when the mailbox is full.
+        [any, real-time safe] */
+    void notifyParamLater (int index) noexcept;
     /** Stores the copy of the parameter at paramIndex when output names follow it (see
         NamingSwitchCopies). [the thread of the change; real-time safe] */
     void copyNamingSwitch (int paramIndex) noexcept;

@@ -81,9 +81,10 @@ void MyPluginProcessor::announceSettingsToHost()
 
 void MyPluginProcessor::releaseResources()
 {
-    // A manual run does not depend on the host and survives it.
+    // A manual run does not depend on the host and survives it; a host's run ends here as at a
+    // stop (a render that ends, a disabled plug-in, a closed project).
     if (latchedStartMode != manualStart)
-        resetRunState();
+        endRun (RunEnd::stop);
 
     // Without blocks nothing waits for the host.
     waitingForHostTempo = false;
@@ -166,7 +167,7 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
     // start mode also needs the host's own grid.
     if (! startButton || (! manual && ! hostPlaying) || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
     {
-        handleStopped();
+        endRun (RunEnd::stop);
         return;
     }
 
@@ -258,7 +259,7 @@ GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& tran
         if (transport.looping)
             closeBoundariesBeforeLoopWrap (transport, numSamples);
 
-        resetRunState();
+        endRun (RunEnd::jump);
     }
 
     const bool firstBlock = expectedPpq == -1.0;
@@ -488,25 +489,39 @@ void MyPluginProcessor::setLoopLengthFromPlayer()
     notifyParam (playBarsIndex, true);
 }
 
-void MyPluginProcessor::handleStopped()
+void MyPluginProcessor::endRun (RunEnd how)
 {
-    if (! prepared)
-        return;
+    if (how == RunEnd::stop)
+    {
+        // Once per run: the blocks that follow a stop find nothing to end.
+        if (! prepared)
+            return;
 
-    loopPlayback.stopped (loopBars);
+        loopPlayback.stopped (loopBars);
+        clearToggle (recReset, recResetIndex, Notification::later);
+        restartTakeAtNextBar = false;
+        inputRing.clear();
+        prepared = false;
+    }
 
-    clearToggle (recReset, recResetIndex);
-    restartTakeAtNextBar = false;
+    takeCycle.runEnded (takeOptions(), takeRunning, autoSaveOnStop);
 
-    inputRing.clear();
-    prepared = false;
+    // The running take's own Save was answered here: it never saves a take of the next run.
+    if (takeRunning)
+        clearToggle (rec1Save, rec1SaveIndex, Notification::later);
 
-    takeCycle.handleStopped (takeRunning, autoSaveOnStop, overwrite);
     resetRunState();
 
-    // Length changes that waited for the run to end are taken over now.
-    notifyParam (playBarsIndex, true);
-    notifyParam (recBarsIndex, true);
+    // Length changes that waited for the run to end are taken over now, here; the host and the
+    // editor hear of them from the courier.
+    if (how == RunEnd::stop)
+    {
+        for (const int index : { playBarsIndex, recBarsIndex })
+        {
+            parameterChanged (index, ChangeSource::program);
+            notifyParamLater (index);
+        }
+    }
 }
 
 TakeOptions MyPluginProcessor::takeOptions() const noexcept

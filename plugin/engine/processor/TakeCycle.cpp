@@ -90,6 +90,11 @@ bool TakeCycle::endingTakeIsKept (bool firstStart) const noexcept
     return ! firstStart && takes[static_cast<size_t> (currentIndex())] != 0 && ! current().isWaitingForSignal();
 }
 
+bool TakeCycle::reachedBoundary() const noexcept
+{
+    return current().getSamplesWritten() >= boundaryLengths[static_cast<size_t> (currentIndex())];
+}
+
 bool TakeCycle::isTooShort (double minTakeSeconds) const noexcept
 {
     const auto signalSamples = current().getSamplesWritten() - current().getSamplesSkipped();
@@ -143,6 +148,7 @@ void TakeCycle::beginTake (const TakeOptions& options, const InputRing& ring, in
     settings.numChannels = numChannels;
     const TempoGrid grid { options.timeSigNum, options.timeSigDen, options.bpm, sampleRate };
     settings.lengthInSamples = TakeMaths::takeLengthInSamples (grid, bars);
+    boundaryLengths[static_cast<size_t> (index)] = TakeMaths::shortestTakeAtBoundary (grid, bars);
     settings.barLengthInSamples = grid.samplesForBars (1.0);
     settings.crossfadeSamples = TakeMaths::crossfadeLengthInSamples (options.crossfadeSeconds, sampleRate);
     settings.bitsPerSample = options.bitsPerSample;
@@ -185,14 +191,20 @@ int TakeCycle::restartTake (const TakeOptions& options, const InputRing& ring, j
     return currentRecorder;
 }
 
-void TakeCycle::handleStopped (bool takeRunning, bool save, bool overwrite)
+void TakeCycle::runEnded (const TakeOptions& options, bool takeRunning, bool saveOnStop)
 {
     closeTail();
     const int running = currentIndex();
-    const bool keep = takeRunning && takes[static_cast<size_t> (running)] != 0 && ! current().isWaitingForSignal();
+    const bool keep = takeRunning && endingTakeIsKept (false);
 
     if (keep)
-        queueStop (running, save, overwrite);
+    {
+        // A run that ends on the sample its take ends ends that take too (a bar-exact export).
+        bool firstSkipped = options.firstAutoSaveSkipped;
+        const bool save = saveOnStop || options.saveEndingTake
+                          || (reachedBoundary() && decideSave (options, isTooShort (options.minTakeSeconds), firstSkipped));
+        queueStop (running, save, options.overwrite, options.saveEndingTake);
+    }
 
     // A take that nobody keeps is closed as it stands: its silent rest would only fill the disk.
     for (int i = 0; i < 2; ++i)

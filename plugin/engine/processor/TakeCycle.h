@@ -102,10 +102,12 @@ public:
         and kept only in its recorder. Returns the new take's recorder. [audio] */
     int restartTake (const TakeOptions& options, const InputRing& ring, juce::int64 sample);
 
-    /** The run stopped. The running take (takeRunning) is completed with silence and closed,
-        and saved with save, when it carried signal; nobody keeps any other, so it is closed as
-        it stands. [audio] */
-    void handleStopped (bool takeRunning, bool save, bool overwrite);
+    /** The run ended: a stop, a deactivation, a jump. The running take (takeRunning), when it
+        carried signal, is completed with silence, closed and saved when saveOnStop or its own
+        save toggle (options.saveEndingTake) says so; one whose last sample was written ended
+        with the run, so a take end's save decision applies to it as well. Nobody keeps any
+        other take, so it is closed as it stands. [audio, or while no block runs] */
+    void runEnded (const TakeOptions& options, bool takeRunning, bool saveOnStop);
 
     /** Whether the current recorder has written its whole take. [audio] */
     bool currentTakeComplete() const noexcept;
@@ -147,6 +149,9 @@ private:
     int currentIndex() const noexcept { return currentRecorder; }
 
     bool endingTakeIsKept (bool firstStart) const noexcept;
+    /** Whether the running take has reached its boundary: it holds its length, or a sample less
+        where its bars are no whole number of samples and the boundary fell on the sample before. */
+    bool reachedBoundary() const noexcept;
     bool isTooShort (double minTakeSeconds) const noexcept;
     /** Whether the ending take is saved; firstSkipped follows ignore1AutoSave. */
     static bool decideSave (const TakeOptions& options, bool tooShort, bool& firstSkipped) noexcept;
@@ -191,9 +196,11 @@ private:
     };
     Tail tail;
 
-    // Audio thread: the take each recorder holds (0: none, or it could not begin), and the newest
-    // take of each recorder queued to a StopRecorder.
+    // Audio thread: the take each recorder holds (0: none, or it could not begin), the samples it
+    // holds once its boundary has passed, and the newest take of each recorder queued to a
+    // StopRecorder.
     std::array<AudioRecorder::Generation, 2> takes {};
+    std::array<juce::int64, 2> boundaryLengths {};
     std::array<AudioRecorder::Generation, 2> queued {};
     // Written by the jobs, read by the audio thread: the newest take of each recorder a job is done with.
     std::array<std::atomic<AudioRecorder::Generation>, 2> settled {};

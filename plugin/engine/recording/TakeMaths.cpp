@@ -13,6 +13,11 @@ juce::int64 takeLengthInSamples (const TempoGrid& grid, int bars)
     return static_cast<juce::int64> (std::ceil (grid.samplesForBars (bars)));
 }
 
+juce::int64 shortestTakeAtBoundary (const TempoGrid& grid, int bars)
+{
+    return static_cast<juce::int64> (std::floor (grid.samplesForBars (bars)));
+}
+
 int crossfadeLengthInSamples (double seconds, double sampleRate)
 {
     if (! (seconds > 0.0))

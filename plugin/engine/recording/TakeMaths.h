@@ -15,6 +15,11 @@ namespace TakeMaths
 /** A take's length in samples: `bars` bars of the grid, rounded up. */
 juce::int64 takeLengthInSamples (const TempoGrid& grid, int bars);
 
+/** The fewest samples a take of `bars` bars has when its boundary comes: the boundaries fall on
+    the nearest sample, so one whose bars are no whole number of samples may end a sample short
+    of its length. */
+juce::int64 shortestTakeAtBoundary (const TempoGrid& grid, int bars);
+
 /** The crossfade length in samples: seconds · rate rounded down, 0 when seconds is not above 0. */
 int crossfadeLengthInSamples (double seconds, double sampleRate);
 

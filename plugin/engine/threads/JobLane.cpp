@@ -14,7 +14,8 @@ namespace
 }
 
 /** Queued behind every job of the lane, it signals `reached` when the pool deletes it: once it
-    has run after them on the lane's one thread (or was dropped), and no longer counts as a job. */
+    has run after them on the lane's one thread (or was dropped), and no longer counts as a job.
+    It serves finish and the marks the lane hands out. */
 class JobLane::IdleMark final : public juce::ThreadPoolJob
 {
 public:
@@ -53,6 +54,14 @@ bool JobLane::queue (juce::ThreadPoolJob* job, bool deleteWhenFinished)
 
     addJob (job, deleteWhenFinished);
     return true;
+}
+
+JobLane::Mark JobLane::queueMark()
+{
+    // Signalled for good: every wait on the mark, however late, sees it passed.
+    const auto reached = std::make_shared<juce::WaitableEvent> (true);
+    queue (new IdleMark (reached));
+    return Mark (reached);
 }
 
 bool JobLane::stopsAtClose (juce::ThreadPoolJob& job) const noexcept

@@ -63,6 +63,26 @@ public:
     /** True when nothing is queued or running. [any] */
     bool isIdle() const noexcept { return getNumJobs() == 0; }
 
+    /** A point in the lane's queue, passed once every job queued before it has run to its end
+        (or was dropped at close). Copies share the one point. */
+    class Mark
+    {
+    public:
+        /** Waits up to timeoutMs for the mark to be passed; true when it was. [any thread but the
+            lane's own] */
+        bool wait (int timeoutMs) const { return reached->wait (timeoutMs); }
+
+    private:
+        friend class JobLane;
+        explicit Mark (std::shared_ptr<juce::WaitableEvent> event) : reached (std::move (event)) {}
+
+        std::shared_ptr<juce::WaitableEvent> reached;
+    };
+
+    /** Queues a mark behind the jobs queued so far; a closed lane refuses it, and it counts as
+        passed. [message, courier, job] */
+    Mark queueMark();
+
     /** True when the pool job or thread running the caller is asked to stop: long work checks
         it between its steps. [job] */
     static bool stopRequested() noexcept;

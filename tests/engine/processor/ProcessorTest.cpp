@@ -3,6 +3,7 @@
 #include <engine/processor/MyPluginProcessor.h>
 #include <engine/processor/PlayerJobs.h>
 
+#include <FileSizeLimit.h>
 #include <TestSupport.h>
 
 #include <gtest/gtest.h>
@@ -186,6 +187,26 @@ TEST (DefaultSettings, fileInTheParentIsCopiedThenAppliedAtTheNextStart)
     EXPECT_EQ (second.outputFolder, output);
     EXPECT_EQ (second.addFileDefaultFolder, output);
     EXPECT_TRUE (juce::File (output).isDirectory());
+}
+
+TEST (DefaultSettings, aCopyFromTheParentCutShortLeavesNoFileAndSaysSo)
+{
+    const auto parent = documentsFolder().getChildFile ("Tessaroon/DefaultSettings.xml");
+    writeDefaultSettings (parent, documentsFolder().getChildFile ("Loaded Output").getFullPathName());
+    const auto copy = P::settingsFolder().getChildFile ("DefaultSettings.xml");
+
+    // The processor is made in the child only: the test process must have no thread of its own
+    // when it forks.
+    const auto ended = test::runInChildProcess ([&]
+    {
+        test::limitFileSize (parent.getSize() / 2);
+        test::CapturingLogger log;
+        P first (true);
+        EXPECT_FALSE (copy.exists()) << "no cut copy to load at the next start";
+        EXPECT_TRUE (log.messages.joinIntoString ("\n").contains (parent.getFullPathName() + " was not copied for the next start: "))
+            << log.messages.joinIntoString ("\n");
+    });
+    EXPECT_EQ (ended, 0);
 }
 
 TEST (DefaultSettings, aFileForAnotherProgramLeavesTheDefaults)

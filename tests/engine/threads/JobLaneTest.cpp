@@ -34,3 +34,31 @@ TEST (JobLanes, finishRunsTheJobsThatRunAgainOrThatAJobAddsWhileItWaits)
 }
 
 } // namespace tessaroon
+
+namespace tessaroon
+{
+
+TEST (JobLanes, aMarkIsPassedOnceTheJobsBeforeItHaveRunAndNotTheOnesAfter)
+{
+    // Outlive the lane, whose jobs wait on them.
+    juce::WaitableEvent before, after;
+    std::atomic<bool> beforeRan { false };
+    JobLane lane ("test", JobLane::AtClose::finish);
+
+    lane.addJob ([&] { before.wait (30000); beforeRan = true; });
+    const auto mark = lane.queueMark();
+    lane.addJob ([&] { after.wait (30000); });
+
+    EXPECT_FALSE (mark.wait (50)) << "a job before the mark still runs";
+    before.signal();
+    ASSERT_TRUE (mark.wait (10000));
+    EXPECT_TRUE (beforeRan.load());
+    EXPECT_TRUE (mark.wait (0)) << "a mark stays passed";
+    EXPECT_FALSE (lane.isIdle()) << "the job after the mark still waits";
+
+    after.signal();
+    lane.finish();
+    EXPECT_TRUE (lane.queueMark().wait (0)) << "a closed lane has nothing left to pass";
+}
+
+} // namespace tessaroon

@@ -3,12 +3,10 @@
 // change from outside never throws away what the musician is typing. The renders are written
 // for a look.
 
-#include <editor/EditorFactory.h>
-#include <editor/MyPluginUi.h>
+#include "EditorRig.h"
 
 #include <LoopFixtures.h>
 #include <PeerEvents.h>
-#include <Renders.h>
 #include <TestSupport.h>
 #include <UserInput.h>
 
@@ -21,30 +19,9 @@ namespace
 
 using P = MyPluginProcessor;
 
-/** An editor made as a host makes it, in a window of its own, on a processor at 48 kHz. */
-struct EditorWindow
+/** An editor on a processor, as a host makes it. */
+struct EditorWindow : test::EditorRig
 {
-    EditorWindow()
-    {
-        installEditorFactory();
-        editor.reset (dynamic_cast<MyPluginUi*> (processor.createEditorIfNeeded()));
-        editor->setSize (840, 594);
-        editor->timerCallback();
-    }
-
-    ~EditorWindow()
-    {
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    MainComponent& view() const { return *dynamic_cast<MainComponent*> (editor->getChildComponent (0)); }
-
-    juce::Image render (const juce::String& name)
-    {
-        return test::writeRender (*editor, juce::File (TESSAROON_RENDER_FOLDER), name);
-    }
-
     /** Pixels that differ between two pictures within the component's area. */
     int differingPixels (const juce::Image& a, const juce::Image& b, const juce::Component& within) const
     {
@@ -57,9 +34,6 @@ struct EditorWindow
 
         return differing;
     }
-
-    P processor { true };
-    std::unique_ptr<MyPluginUi> editor;
 };
 
 TEST (SettingsPageWhileRunning, showsTheTimeSignatureTheEngineTakesOverFromTheHostMidRun)

@@ -3,12 +3,10 @@
 // gets when it is saved; the loop's Save and a finished take's Save name their own audio and say
 // on the status line what they wrote, or that there was nothing to save.
 
-#include <editor/EditorFactory.h>
-#include <editor/MyPluginUi.h>
+#include "EditorRig.h"
 
 #include <LoopFixtures.h>
 #include <PeerEvents.h>
-#include <Renders.h>
 #include <TestSupport.h>
 
 #include <gtest/gtest.h>
@@ -74,26 +72,15 @@ const SaveCase saveCases[] {
 };
 
 /** An editor in a window of its own on a processor at 48 kHz that follows a host at 120 bpm in 4/4. */
-struct SaveRig
+struct SaveRig : test::EditorRig
 {
     SaveRig()
     {
-        installEditorFactory();
-        editor.reset (dynamic_cast<MyPluginUi*> (processor.createEditorIfNeeded()));
-        editor->setSize (840, 594);
         editor->addToDesktop (juce::ComponentPeer::windowIsTemporary);
         editor->setVisible (true);
         editor->timerCallback();
     }
 
-    ~SaveRig()
-    {
-        editor->removeFromDesktop();
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    MainComponent& view() const { return *dynamic_cast<MainComponent*> (editor->getChildComponent (0)); }
     juce::File outputFolder() const { return processor.latchedOutputFolder(); }
 
     /** Lets the engine finish what was asked of it, then ticks the editor. */
@@ -125,19 +112,12 @@ struct SaveRig
         return names;
     }
 
-    void render (const juce::String& name)
-    {
-        test::writeRender (*editor, juce::File (TESSAROON_RENDER_FOLDER), name);
-    }
-
     /** Runs the transport until `boundaries` take boundaries have passed. */
     void runUntilBoundary (int boundaries)
     {
         ASSERT_TRUE (driver.runUntil ([&] { return processor.takeCycle.getBoundaryCount() >= boundaries; }, 20 * bar));
     }
 
-    P processor { true };
-    std::unique_ptr<MyPluginUi> editor;
     test::BlockDriver driver { processor, rate, blockSize };
 };
 
@@ -231,14 +211,16 @@ TEST_P (NextFile, namesTheTakeAndEverySaveSaysWhatItWrote)
         EXPECT_TRUE (line.getText().startsWith (c.status)) << line.getText();
 
         if (! written.isEmpty())
+        {
             EXPECT_TRUE (line.getText().endsWith (rig.outputFolder().getChildFile (c.written).getFullPathName())) << line.getText();
+        }
     }
 
     // What "Next file" shows then is a name no file has yet.
     EXPECT_FALSE (rig.outputFolder().getChildFile (rig.nextFile()).exists()) << rig.nextFile();
 }
 
-INSTANTIATE_TEST_SUITE_P (Saves, NextFile, ::testing::ValuesIn (saveCases), [] (const auto& info) { return identifierOf (info.param); });
+INSTANTIATE_TEST_SUITE_P (Saves, NextFile, ::testing::ValuesIn (saveCases), [] (const auto& testInfo) { return identifierOf (testInfo.param); });
 
 } // namespace
 } // namespace tessaroon

@@ -2,6 +2,7 @@
 // of the window for a few seconds (a wait for as long as it lasts), drawn where the musician
 // looks, and never in the way of a click.
 
+#include "EditorRig.h"
 #include "FakeOpener.h"
 
 #include <editor/EditorFactory.h>
@@ -23,41 +24,10 @@ namespace
 using P = MyPluginProcessor;
 
 /** An editor made and deleted as a host does, at the default size, its first refresh done. */
-struct Editor
+struct Editor : test::EditorRig
 {
-    Editor()
-    {
-        installEditorFactory();
-        editor.reset (dynamic_cast<MyPluginUi*> (processor.createEditorIfNeeded()));
-        editor->setSize (840, 594);
-        editor->timerCallback();
-    }
-
-    ~Editor()
-    {
-        if (editor != nullptr && editor->isOnDesktop())
-            editor->removeFromDesktop();
-
-        processor.editorBeingDeleted (editor.get());
-        editor.reset();
-    }
-
-    void ticks (int n)
-    {
-        for (int i = 0; i < n; ++i)
-            editor->timerCallback();
-    }
-
     const StatusLine& line() const { return editor->getStatusLine(); }
     juce::Rectangle<int> lineArea() const { return line().getBounds(); }
-
-    juce::Image render (const juce::String& name)
-    {
-        return test::writeRender (*editor, juce::File (TESSAROON_RENDER_FOLDER), name);
-    }
-
-    P processor { true };
-    std::unique_ptr<MyPluginUi> editor;
 };
 
 /** 50 ms ticks in a number of seconds. */
