@@ -11,8 +11,6 @@ namespace tessaroon::standalone
 namespace
 {
     const char* const deviceSetupTag = "DEVICESETUP";
-    /** How often a quit looks whether the run's saves are done. */
-    constexpr int quitPollMs = 5;
 
     bool hasDevices (const juce::AudioIODeviceType& type)
     {
@@ -192,19 +190,14 @@ void StandalonePluginHolder::stopAudio()
 
 StandalonePluginHolder::QuitSaves StandalonePluginHolder::endRunForQuit (int limitMs)
 {
-    // No block runs from here on: the run ends where the last block left it.
+    // No block runs from here on: the run ends where the last block left it, and no block starts
+    // another while the transport still plays.
     stopAudio();
     auto& plugin = host->getPlugin();
     const auto failedBefore = plugin.getFailedSaveCount();
-    const auto deadline = juce::Time::getMillisecondCounterHiRes() + limitMs;
 
-    while (! plugin.jobsIdle())
-    {
-        if (juce::Time::getMillisecondCounterHiRes() >= deadline)
-            return QuitSaves::notDone;
-
-        juce::Thread::sleep (quitPollMs);
-    }
+    if (! plugin.endRunNow().wait (limitMs))
+        return QuitSaves::notDone;
 
     return plugin.getFailedSaveCount() == failedBefore ? QuitSaves::done : QuitSaves::failed;
 }
