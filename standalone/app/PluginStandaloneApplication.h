@@ -38,29 +38,24 @@ public:
 
     void initialise (const juce::String& commandLine) override;
     /** Ends the run, so that the running take is saved as a stop of the transport would save
-        it, and waits up to quitSaveLimitMs for the saves; then deletes the window (which stops
-        the audio and writes the window settings) and lets the next launch be the running
-        program. A save that failed has been reported in the log (the console) and makes the
-        exit status 1. Saves not done in time are reported on the console and in the log, and
-        the program exits at once with 1, leaving the recordings in the working folder. Every way
-        of quitting ends here: the close button, SIGTERM and SIGHUP (systemRequestedQuit), SIGINT. */
+        it (the window hides, its settings are written and the audio stops first), and waits up
+        to 10 s for the saves; then deletes the window and lets the next launch be the running
+        program. A save that failed has been reported in the log, which is the console, and makes
+        the exit status 1. Saves not done in time are reported there too, and the program exits
+        at once with 1, leaving the recordings in the working folder. Every way of quitting ends
+        here: the close button, SIGTERM and SIGHUP (systemRequestedQuit), SIGINT. */
     void shutdown() override;
     void systemRequestedQuit() override { quit(); }
 
     /** The line printed when no display can be opened. */
     static juce::String noDisplayMessage();
-    /** The line reported when the saves of a quit were not done in time. */
-    static juce::String savesNotDoneMessage (const juce::File& workingFolder);
-
-    /** How long a quit waits for the run's saves: a disk that does not answer must not keep the
-        program from quitting. */
-    static constexpr int quitSaveLimitMs = 10000;
 
 private:
     /** True when this process goes on as the running program; otherwise the file has been
         handed over, or could not be, and the program is quitting. */
     bool becomeTheRunningProgram (const juce::String& file);
     void handleAsyncUpdate() override;
+    /** Says that the saves of a quit were not done in time and ends the process. */
     [[noreturn]] static void exitWithoutTheSaves (const juce::File& workingFolder);
 
     std::unique_ptr<SingleInstance> instance;
