@@ -208,7 +208,9 @@ if grep -qE 'JUCE Assertion failure|Leaked objects detected' "$work/program.log"
 # Quits in the middle of a take: the program starts afresh (a temporary folder of its own) with
 # takes of two bars (192000 frames at 120 BPM and 48 kHz) and the attributes given in its defaults,
 # and is quit about a second into its first take. The running take is saved whole when "Save on
-# stop" or its own "Save" asks for it, and nothing is saved when neither does.
+# stop" or its own "Save" asks for it, and nothing is saved when neither does. Without the
+# crossfade, which blends a take's end into the input before it, a take cut by the quit is silent
+# from the quit on.
 recordings="$HOME/Documents/Tessaroon/Recordings"
 
 first_take_records() { [ -n "$(find "$work/tmp-$run" -path '*/recorder0/recording-1.wav' -size +300k 2>/dev/null)" ]; }
@@ -219,7 +221,7 @@ start_quit_run() { # run-name attributes [environment for the program...]
   shift 2
   rm -rf "$recordings"
   mkdir -p "$work/tmp-$run"
-  echo "<Tessaroon recBars=\"2\" $attributes/>" >"$settings/DefaultSettings.xml"
+  echo "<Tessaroon recBars=\"2\" crossFadeOn=\"0\" $attributes/>" >"$settings/DefaultSettings.xml"
   (cd "$work" && exec env TMPDIR="$work/tmp-$run" "$@" "$program") >"$work/program.log" 2>&1 &
   program_pid=$!
   wait_for 30 has_ports || fail "$run: the program did not register its JACK ports"
