@@ -497,7 +497,7 @@ void MyPluginProcessor::endRun (RunEnd how)
         if (! prepared)
             return;
 
-        loopPlayback.stopped (loopBars);
+        loopPlayback.stopped();
         clearToggle (recReset, recResetIndex, Notification::later);
         restartTakeAtNextBar = false;
         inputRing.clear();

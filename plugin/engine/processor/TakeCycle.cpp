@@ -256,7 +256,15 @@ void TakeCycle::queueStop (int index, bool save, bool overwrite, bool asked) noe
                                           recorder.getTakeBpm(), save && asked };
 
     if (host.requestTakeJob (request))
+    {
         queued[slot] = generation;
+        return;
+    }
+
+    // No job will let go of it: the take closes with the others and its file goes with its
+    // recorder's next take. The host reports the refused request once it can.
+    recorder.dropHold (generation);
+    takeJobsRefused.store (takeJobsRefused.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void TakeCycle::endKeptTake (int index) noexcept

@@ -140,6 +140,10 @@ public:
         before the previous one, since construction. [any] */
     int getTakesDropped() const noexcept { return takesDropped.load (std::memory_order_relaxed); }
 
+    /** Ended takes whose job could not be asked for (the host's request queue was full), since
+        construction: no job saves them, whatever the switches said. [any] */
+    int getTakeJobsRefused() const noexcept { return takeJobsRefused.load (std::memory_order_relaxed); }
+
     /** Samples that the takes accepted so far. [any] */
     juce::int64 getSamplesRecorded() const noexcept { return samplesRecorded.load (std::memory_order_relaxed); }
 
@@ -212,6 +216,7 @@ private:
     std::atomic<juce::int64> lastBoundarySample { -1 };
     std::atomic<juce::int64> samplesRecorded { 0 };
     std::atomic<int> takesDropped { 0 };
+    std::atomic<int> takeJobsRefused { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TakeCycle)
 };

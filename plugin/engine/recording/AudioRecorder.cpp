@@ -140,31 +140,85 @@ juce::File AudioRecorder::getTakeFile (Generation generation) const
     return file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String (generation) + file.getFileExtension());
 }
 
-void AudioRecorder::hold (Generation generation, Holder holder) noexcept
+bool AudioRecorder::hold (Generation generation, Holder holder) noexcept
 {
-    if (holder == Holder::handOver)
+    switch (holder)
     {
-        if (generation <= 0)
-            return;
+        case Holder::handOver:
+            if (generation <= 0)
+                return true;
 
-        // Only this thread raises the count, so a count of 0 stays 0 until it does.
-        if (handOversPending.load() == 0)
-            handOverOldest.store (generation);
+            // Only this thread raises the count, so a count of 0 stays 0 until it does.
+            if (handOversPending.load() == 0)
+                handOverOldest.store (generation);
 
-        handOversPending.fetch_add (1);
+            handOversPending.fetch_add (1);
+            return true;
+
+        case Holder::save:
+            for (auto& place : saveHolds)
+            {
+                Generation free = 0;
+
+                if (place.compare_exchange_strong (free, generation))
+                    return true;
+            }
+
+            return false;
+
+        case Holder::takeJob:
+            if (generation > heldUpTo.load())
+            {
+                heldBefore = heldUpTo.load();
+                heldUpTo.store (generation);
+            }
+
+            return true;
     }
-    else if (generation > heldUpTo.load())
+
+    return false;
+}
+
+void AudioRecorder::dropHold (Generation generation, Holder holder) noexcept
+{
+    switch (holder)
     {
-        heldUpTo.store (generation);
+        case Holder::handOver:
+            if (generation > 0)
+                handOversPending.fetch_sub (1);
+            break;
+
+        case Holder::save:
+            for (auto& place : saveHolds)
+            {
+                auto held = generation;
+
+                if (place.compare_exchange_strong (held, 0))
+                    break;
+            }
+            break;
+
+        case Holder::takeJob:
+        {
+            // Only the audio thread raises it: what it raised to is still there.
+            auto held = generation;
+            heldUpTo.compare_exchange_strong (held, heldBefore);
+            break;
+        }
     }
 }
 
 void AudioRecorder::release (Generation generation, Holder holder)
 {
-    if (holder == Holder::handOver && generation > 0)
-        handOversPending.fetch_sub (1);
-    else if (generation > releasedUpTo.load())
-        releasedUpTo.store (generation);
+    if (holder == Holder::takeJob)
+    {
+        if (generation > releasedUpTo.load())
+            releasedUpTo.store (generation);
+    }
+    else if (generation > 0)
+    {
+        dropHold (generation, holder);
+    }
 
     removeUnheldFiles();
 }
@@ -173,6 +227,10 @@ bool AudioRecorder::isHeld (Generation generation) const noexcept
 {
     if (generation > releasedUpTo.load() && generation <= heldUpTo.load())
         return true;
+
+    for (const auto& place : saveHolds)
+        if (place.load() == generation)
+            return true;
 
     return handOversPending.load() > 0 && generation >= handOverOldest.load();
 }
@@ -196,6 +254,7 @@ void AudioRecorder::removeUnheldFiles()
             getTakeFile (g).deleteFile();
             const std::lock_guard<std::mutex> notes (failureLock);
             lostAudio.erase (g);
+            takeNamings.erase (g);
         }
 
         contiguous = contiguous && ! needed;
@@ -243,6 +302,7 @@ AudioRecorder::Generation AudioRecorder::startTake (const TakeSettings& settings
                                  std::min (take.preRoll->getNumSamples(), ring.getNumSamples()));
     take.bitsPerSample = settings.bitsPerSample;
     take.sampleRate = sampleRate;
+    take.naming = { settings.bars, settings.bpm };
     copyPreRoll (take, ring, ringPosition);
     take.framesQueued.store (0, std::memory_order_relaxed);
     take.framesLost.store (0, std::memory_order_relaxed);
@@ -606,6 +666,11 @@ void AudioRecorder::openTakeOnWriter (Take& take, Generation generation)
     if (fileWriter->getStatus().failed())
         failOnWriter (fileWriter->getStatus().getErrorMessage());
 
+    {
+        const std::lock_guard<std::mutex> guard (failureLock);
+        takeNamings[generation] = take.naming;
+    }
+
     auto expected = pack (generation, State::open);
     stateWord.compare_exchange_strong (expected, pack (generation, State::recording));
 
@@ -637,6 +702,13 @@ void AudioRecorder::noteLostAudioOnWriter()
 
     const std::lock_guard<std::mutex> guard (failureLock);
     lostAudio[writerGeneration] = { frames, static_cast<double> (frames) / writerTake->sampleRate };
+}
+
+std::optional<AudioRecorder::TakeNaming> AudioRecorder::getTakeNaming (Generation generation) const
+{
+    const std::lock_guard<std::mutex> guard (failureLock);
+    const auto found = takeNamings.find (generation);
+    return found != takeNamings.end() ? std::optional<TakeNaming> (found->second) : std::nullopt;
 }
 
 AudioRecorder::LostAudio AudioRecorder::getLostAudio (Generation generation) const

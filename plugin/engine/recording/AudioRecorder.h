@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace tessaroon
 {
@@ -159,17 +160,40 @@ public:
         takeJob,
         /** A copy of a finished take into the player: every hold is let go of once, in any order,
             and the same take may be held by several copies at once. */
-        handOver
+        handOver,
+        /** A Save button's save of the take it was pressed for: as handOver, but held from any
+            thread, at most maxSaveHolds at once. */
+        save
     };
 
+    /** The Save button saves one recorder keeps takes for at once. */
+    static constexpr size_t maxSaveHolds = 8;
+
     /** Keeps the file of take `generation` until that holder releases it (it may keep others
-        too): a job that will read it is on its way. Hand-overs of a recorder hold its takes in
-        generation order. [audio] */
-    void hold (Generation generation, Holder holder = Holder::takeJob) noexcept;
+        too): a job that will read it is on its way. False only for a save's hold while
+        maxSaveHolds saves already hold takes. Take jobs and hand-overs hold from the audio
+        thread, hand-overs of a recorder its takes in generation order. [audio; any for save] */
+    bool hold (Generation generation, Holder holder = Holder::takeJob) noexcept;
+
+    /** Lets go of a hold whose holder will never come (its job could not be asked for), right
+        after it was taken and on the thread that took it; no file is removed here, the writer
+        removes it with a later take's. Never waits. [the holding thread] */
+    void dropHold (Generation generation, Holder holder = Holder::takeJob) noexcept;
 
     /** The holder of take `generation` is done with its file; files nobody needs any more are
         removed. [job] */
     void release (Generation generation, Holder holder = Holder::takeJob);
+
+    /** The bar count and tempo a take began with, which name it. */
+    struct TakeNaming
+    {
+        int bars = 0;
+        double bpm = 0.0;
+    };
+
+    /** The bar count and tempo of take `generation`, known once its writer has opened it and for
+        as long as its file is kept; nothing otherwise. [message, job] */
+    std::optional<TakeNaming> getTakeNaming (Generation generation) const;
 
     /** Sets the observer of the takes, or none; not owned. Once it returns, no call to the previous
         observer is in progress or will follow, so that one may be deleted. [message] */
@@ -290,6 +314,7 @@ private:
         // take, read by the writer once the take has ended (the end mark orders the two).
         std::atomic<juce::int64> framesLost { 0 };
         double barLength = 0.0; // as `length`
+        TakeNaming naming;      // as `length`
     };
 
     static juce::uint64 pack (Generation generation, State state) noexcept;
@@ -394,6 +419,11 @@ private:
     // onwards is kept; that oldest take is written by the audio thread only while none is pending.
     std::atomic<int> handOversPending { 0 };
     std::atomic<Generation> handOverOldest { 0 };
+    /** The take job hold's value before the newest hold raised it, for dropHold. [audio] */
+    Generation heldBefore = 0;
+    // The takes Save buttons hold (0: a free place): any thread takes a place by compare-and-swap
+    // and frees it; whoever removes files reads them.
+    std::array<std::atomic<Generation>, maxSaveHolds> saveHolds {};
     /** Whether some holder still needs take `generation`'s file. */
     bool isHeld (Generation generation) const noexcept;
     // The writer and the jobs remove files under this lock; the oldest take whose file may remain.
@@ -424,8 +454,9 @@ private:
     bool writeFailed = false;
     juce::AudioBuffer<float> writerBuffer;
 
-    // Why takes failed, and what closed takes lost to a full FIFO, written by the writer before it
-    // closes them and read by the jobs. A loss is forgotten when the take's file is removed.
+    // Why takes failed, what closed takes lost to a full FIFO and what names each take, written by
+    // the writer and read by the jobs. A loss and a naming are forgotten when the take's file is
+    // removed.
     struct FailureNote
     {
         Generation generation = 0;
@@ -434,6 +465,7 @@ private:
     mutable std::mutex failureLock;
     std::array<FailureNote, 8> failureNotes;
     std::map<Generation, LostAudio> lostAudio;
+    std::map<Generation, TakeNaming> takeNamings;
 
     // Written by the writer when a take is closed; waited for by waitUntilClosed.
     std::atomic<Generation> closedGeneration { 0 };
