@@ -194,12 +194,12 @@ StandalonePluginHolder::QuitSaves StandalonePluginHolder::endRunForQuit (int lim
     // another while the transport still plays.
     stopAudio();
     auto& plugin = host->getPlugin();
-    const auto failedBefore = plugin.getFailedSaveCount();
+    const auto failedBefore = plugin.getTakeFailureCount();
 
     if (! plugin.endRunNow().wait (limitMs))
         return QuitSaves::notDone;
 
-    return plugin.getFailedSaveCount() == failedBefore ? QuitSaves::done : QuitSaves::failed;
+    return plugin.getTakeFailureCount() == failedBefore ? QuitSaves::done : QuitSaves::failed;
 }
 
 } // namespace tessaroon::standalone

@@ -66,8 +66,8 @@ public:
     enum class QuitSaves
     {
         done,    ///< every save asked for is on disk, or none was asked for
-        failed,  ///< they are done, but a save failed meanwhile (each failure is in the log and
-                 ///< the plug-in's notices)
+        failed,  ///< they are done, but a take was not saved or not whole (each one is in the
+                 ///< log and the plug-in's notices)
         notDone  ///< they were not done within the limit
     };
 

@@ -753,7 +753,7 @@ OutputClaim MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwri
 
 void MyPluginProcessor::reportFromTakeJob (const juce::String& message)
 {
-    ++failedSaves;
+    ++takeFailures;
     juce::Logger::writeToLog ("StopRecorder: " + message);
     setStatusText (message);
 }

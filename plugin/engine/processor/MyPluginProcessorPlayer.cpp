@@ -613,7 +613,6 @@ void MyPluginProcessor::takeSaveDone (TakeToSave which)
 
 void MyPluginProcessor::saveFailed (const juce::String& message)
 {
-    ++failedSaves;
     reportSave ("Audio " + message);
 }
 
