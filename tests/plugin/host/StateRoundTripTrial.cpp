@@ -22,6 +22,7 @@
 //    none; do the ones after name the new file?
 
 #include "BenchmarkSandbox.h"
+#include "BuiltPlugins.h"
 #include "StderrCapture.h"
 #include "StoredState.h"
 
@@ -36,6 +37,8 @@
 
 namespace
 {
+    using tessaroon::test::BuiltPlugin;
+
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr double bpm = 120.0;
@@ -47,17 +50,6 @@ namespace
         starts at the next boundary of the cycle. */
     constexpr int playTimeoutMs = 45000;
     constexpr float silence = 1.0e-4f;
-
-    /** One of the built plug-ins as a host finds it. */
-    struct BuiltPlugin
-    {
-        const char* name;
-        std::function<std::unique_ptr<juce::AudioPluginFormat>()> makeFormat;
-        /** What the format's findAllTypesForFile takes: the VST3 bundle, the LV2 plug-in's URI. */
-        juce::String identifier;
-        /** Where the format looks for it first (LV2 finds plug-ins by URI among the bundles it loaded). */
-        juce::String searchPath;
-    };
 
     /** A transport playing from the start at 120 bpm in 4/4, moved on by the blocks that ran. */
     class PlayingHead : public juce::AudioPlayHead
@@ -214,14 +206,8 @@ namespace
     public:
         explicit Host (const BuiltPlugin& plugin) : format (plugin.makeFormat())
         {
-            if (plugin.searchPath.isNotEmpty())
-                format->searchPathsForPlugins (juce::FileSearchPath (plugin.searchPath), false, false);
-
-            juce::OwnedArray<juce::PluginDescription> found;
-            format->findAllTypesForFile (found, plugin.identifier);
-
-            if (found.size() == 1)
-                description = *found[0];
+            if (const auto found = tessaroon::test::describe (*format, plugin))
+                description = *found;
         }
 
         bool isFound() const { return description.fileOrIdentifier.isNotEmpty(); }
@@ -619,15 +605,6 @@ namespace
         saveDuringALoad (host, scene, carrying);
         std::fflush (stdout);
     }
-
-    juce::String option (int argc, char** argv, const char* name, const char* fallback)
-    {
-        for (int i = 1; i + 1 < argc; ++i)
-            if (juce::String (argv[i]) == name)
-                return argv[i + 1];
-
-        return fallback;
-    }
 }
 
 int main (int argc, char** argv)
@@ -635,17 +612,9 @@ int main (int argc, char** argv)
     const tessaroon::test::BenchmarkSandbox sandbox ("state-round-trip-trial");
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    const juce::File vst3 (option (argc, argv, "--vst3", TESSAROON_VST3_BUNDLE));
-    const juce::File lv2 (option (argc, argv, "--lv2", TESSAROON_LV2_BUNDLE));
-    const BuiltPlugin plugins[] {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, vst3.getFullPathName(), {} },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TESSAROON_LV2_URI,
-          lv2.getParentDirectory().getFullPathName() },
-    };
-
     const Scene scene (sandbox.getFolder());
 
-    for (const auto& plugin : plugins)
+    for (const auto& plugin : tessaroon::test::builtPlugins (argc, argv))
         runTrips (plugin, scene);
 
     return 0;
