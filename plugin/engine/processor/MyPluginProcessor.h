@@ -401,6 +401,9 @@ public:
     StatusNotice getLatestNotice() const;
     /** The number of the latest notice, without a lock, to see whether a new one came. [any] */
     juce::uint32 getLatestNoticeNumber() const noexcept { return noticeNumber.load(); }
+    /** Takes that their StopRecorder job did not save though asked to, or found short of audio,
+        since construction: each counted as the job reports it, before the job ends. [any] */
+    juce::uint32 getTakeFailureCount() const noexcept { return takeFailures.load(); }
     /** Writes "DefaultSettings.xml" for the defaults: the preset form without the player's file
         name and audio, whole or not at all. A failure keeps the previous file, goes to the log
         and the status line, and comes back with the message told. [message] */
@@ -952,6 +955,8 @@ private:
     juce::String latestNotice;
     /** Raised (under stringLock) with each notice; read by anyone without the lock. */
     std::atomic<juce::uint32> noticeNumber { 0 };
+    /** Raised by the take jobs' reports (reportFromTakeJob); read by anyone. */
+    std::atomic<juce::uint32> takeFailures { 0 };
     /** A notice from before any editor opened (a default-settings file that could not be read),
         which the first editor tells; empty when there is none or it was told. [message] */
     juce::String noticeForFirstEditor;

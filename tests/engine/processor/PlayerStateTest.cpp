@@ -38,22 +38,6 @@ namespace
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
 
-    /** Holds the job pool's one thread until opened, so a test sees what is queued behind it. */
-    class GateJob : public juce::ThreadPoolJob
-    {
-    public:
-        explicit GateJob (juce::WaitableEvent& e) : juce::ThreadPoolJob ("GateJob"), gate (e) {}
-
-        JobStatus runJob() override
-        {
-            gate.wait (30000);
-            return jobHasFinished;
-        }
-
-    private:
-        juce::WaitableEvent& gate;
-    };
-
     /** The state of `xml` with its loop replaced by wav's bytes, in the MemoryBlock text form. */
     juce::MemoryBlock stateCarrying (juce::XmlElement xml, const juce::MemoryBlock& wav)
     {
