@@ -687,6 +687,16 @@ TEST (PlayerState, theProjectsLoopIsTheOneAStateGaveOrTheOneThatPlaysAtEveryTimi
               gate.signal();
               ASSERT_TRUE (drainJobs (t.processor));
           }, {}, theStatesText, levelText },
+        { "a state set while the user's Clear waits in the queue", 48000.0, [&] (LoopTiming& t)
+          {
+              juce::WaitableEvent gate;
+              t.processor.jobPool.addJob (new GateJob (gate), true);
+              trigger (t.processor, P::clearPlayerIndex);
+              t.processor.deliverRequests();
+              restore (t.processor, stateNaming ({}, textT));
+              gate.signal();
+              ASSERT_TRUE (drainJobs (t.processor));
+          }, {}, theStatesText, levelText },
         { "a save after a switch", 48000.0, [] (LoopTiming& t)
           {
               t.play();

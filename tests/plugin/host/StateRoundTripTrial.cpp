@@ -26,8 +26,8 @@
 //    opens a project naming a file that is missing meanwhile: does the next state name that file?
 // 6. A state carries a 96 KB loop (its file gone) under a 150 KB limit, and the next instance runs
 //    at 96 kHz, where the loop's working copy is larger than the limit: is the text kept?
-// 7. For a minute, the state is asked for every few milliseconds while files are loaded and
-//    projects opened: how many states hold no loop at all?
+// 7. For a minute, the state is asked for every few milliseconds while files are loaded, loads
+//    undone and projects opened: how many states hold no loop at all?
 //
 //   --trips 1,4,7   runs only the trips named.
 
@@ -61,8 +61,8 @@ namespace
     /** How long a project change is given to settle: past a 10-minute FLAC's decode, or a loop
         boundary. */
     constexpr int settleMs = 15000;
-    constexpr int saveEveryMs = 5;
-    constexpr int changeEveryMs = 700;
+    constexpr int saveEveryMs = 2;
+    constexpr int changeEveryMs = 500;
 
     /** The player's loop as a state names and carries it. */
     struct StoredLoop
@@ -240,6 +240,7 @@ namespace
             otherLoop = makeSine (sources.getChildFile ("other loop.wav"), 2.0, trialSampleRate, 16);
             goneLoop = makeSine (sources.getChildFile ("gone loop.wav"), 30.0, trialSampleRate, 24);
             halfSecond = makeSine (sources.getChildFile ("half a second.wav"), 0.5, trialSampleRate, 16);
+            otherHalf = makeSine (sources.getChildFile ("another half second.wav"), 0.5, trialSampleRate, 16);
         }
 
         /** Puts a copy of source as the output folder's only file. */
@@ -254,7 +255,7 @@ namespace
         }
 
         const juce::File sources, away, tiny, outputFolder;
-        juce::File longLoop, shortLoop, longDecode, otherLoop, goneLoop, halfSecond;
+        juce::File longLoop, shortLoop, longDecode, otherLoop, goneLoop, halfSecond, otherHalf;
     };
 
     //==============================================================================
@@ -449,20 +450,23 @@ namespace
         if (b == nullptr)
             return;
 
+        // Stopped, a load takes over as soon as it is decoded.
         work (workMs);
+        b->head.playing = false;
         const auto loaded = scene.offer (scene.longDecode);
         b->trigger ("playNext");
         work (1000);
         const bool decoding = storedLoop (b->getState()).name != loaded.getFullPathName();
         b->setState (s1);
         work (settleMs);
-        b->takePeak();
-        work (1000);
         const auto after = storedLoop (b->getState());
-        std::printf ("    B plays S0's 2 s text loop; playNext loads a 10-minute FLAC; 1 s later (%s) the host sets S1 (%s)\n"
-                     "    %d s later B's state %s: S1's loop byte for byte: %s; names the FLAC: %s; output peak %.3f\n",
+        b->head.playing = true;
+        b->takePeak();
+        work (workMs);
+        std::printf ("    B gets S0 (a 2 s text loop), stopped; playNext loads a 10-minute FLAC; 1 s later (%s) the host sets S1 (%s, its file gone)\n"
+                     "    %d s later B's state %s: S1's text byte for byte: %s; names the FLAC: %s; output peak once playing %.3f\n",
                      decoding ? "still decoding" : "already loaded", describe (storedLoop (s1)).toRawUTF8(), settleMs / 1000,
-                     describe (after).toRawUTF8(), yesNo (sameLoop (after, storedLoop (s1))),
+                     describe (after).toRawUTF8(), yesNo (after.found && after.content == storedLoop (s1).content),
                      after.name == loaded.getFullPathName() ? "yes" : "no", b->takePeak());
     }
 
@@ -480,12 +484,13 @@ namespace
         work (1000);
         const auto before = storedLoop (b->getState());
         b->setState (naming);
-        work (settleMs);
+        work (playTimeoutMs); // past the boundary of the 15-bar loop the state sets
+
         const auto after = storedLoop (b->getState());
         std::printf ("    B plays the 30 s loop; playNext loads a 2 s loop, which waits for the boundary (B's state %s);\n"
                      "    the host sets S (%s); %d s later B's state %s\n"
                      "    names S's missing file: %s; names the 2 s loop: %s\n",
-                     describe (before).toRawUTF8(), describe (storedLoop (naming)).toRawUTF8(), settleMs / 1000,
+                     describe (before).toRawUTF8(), describe (storedLoop (naming)).toRawUTF8(), playTimeoutMs / 1000,
                      describe (after).toRawUTF8(), yesNo (sameLoop (after, storedLoop (naming))),
                      after.name == waiting.getFullPathName() ? "yes" : "no");
     }
@@ -509,26 +514,26 @@ namespace
             {
                 work (workMs);
                 const auto kept = storedLoop (b->getState());
-                std::printf ("    at %.0f kHz, %d ms after S0 (%s): state %s; S0's loop byte for byte: %s; output peak %.3f\n",
+                std::printf ("    at %.0f kHz, %d ms after S0 (%s): state %s; S0's text byte for byte: %s; output peak %.3f\n",
                              rate / 1000.0, workMs, describe (given).toRawUTF8(), describe (kept).toRawUTF8(),
-                             yesNo (sameLoop (kept, given)), b->takePeak());
+                             yesNo (kept.found && kept.content == given.content), b->takePeak());
             }
         }
     }
 
     void savesWhileLoopsComeAndGo (PluginHost& host, const Scene& scene, const juce::MemoryBlock& text, const juce::MemoryBlock& named)
     {
-        std::printf ("  7. a minute of states asked for every %d ms while loads and projects come and go\n", saveEveryMs);
+        std::printf ("  7. a minute of states asked for %d ms after each other while loads and projects come and go\n", saveEveryMs);
         auto b = host.open (text);
 
         if (b == nullptr)
             return;
 
         work (workMs);
-        scene.offer (scene.shortLoop);
-        scene.otherLoop.copyFileTo (scene.outputFolder.getChildFile (scene.otherLoop.getFileName()));
+        scene.offer (scene.halfSecond);
+        scene.otherHalf.copyFileTo (scene.outputFolder.getChildFile (scene.otherHalf.getFileName()));
 
-        int saves = 0, noLoop = 0, noState = 0, loads = 0, states = 0;
+        int saves = 0, noLoop = 0, noState = 0, change = 0;
         double slowestMs = 0.0;
         const auto started = juce::Time::getMillisecondCounterHiRes();
         auto nextChange = started + changeEveryMs;
@@ -541,19 +546,15 @@ namespace
             noState += loop.found ? 0 : 1;
             noLoop += loop.found && loop.name.isEmpty() && loop.content.isEmpty() ? 1 : 0;
 
+            // In turn: a file loaded, a project carrying a text loop, an undo, a project naming a file.
             if (now >= nextChange)
             {
-                const int change = loads + states;
+                const auto turn = change++ % 4;
 
-                if (change % 2 == 0)
-                {
-                    loads += b->trigger ("playNext") ? 1 : 0;
-                }
+                if (turn == 1 || turn == 3)
+                    b->setState (turn == 1 ? text : named);
                 else
-                {
-                    b->setState (change % 4 == 1 ? text : named);
-                    ++states;
-                }
+                    b->trigger (turn == 0 ? "playNext" : "playUndo");
 
                 nextChange += changeEveryMs;
             }
@@ -561,9 +562,9 @@ namespace
             work (saveEveryMs);
         }
 
-        std::printf ("    %d states in 60 s while %d files were loaded and %d projects opened: %d held no loop, %d no plug-in state;\n"
-                     "    the slowest getStateInformation took %.0f ms\n",
-                     saves, loads, states, noLoop, noState, slowestMs);
+        std::printf ("    %d states in 60 s while %d files were loaded, %d undos pressed and %d projects opened: %d held no loop,\n"
+                     "    %d no plug-in state; the slowest getStateInformation took %.0f ms\n",
+                     saves, (change + 3) / 4, (change + 1) / 4, change / 2, noLoop, noState, slowestMs);
     }
 
     void runTrips (PluginHost& host, const Scene& scene, const juce::String& trips)
@@ -592,12 +593,14 @@ namespace
 
         if (runs ("7"))
         {
+            // Short loops: the loop boundary comes every bar, and a state carries little text.
+            const auto text = stateOfAGoneFile (host, scene, scene.halfSecond);
             juce::MemoryBlock naming;
 
             if (auto a = host.open())
-                naming = stateAfterPlayNext (*a, scene.offer (scene.otherLoop));
+                naming = stateAfterPlayNext (*a, scene.offer (scene.otherHalf));
 
-            savesWhileLoopsComeAndGo (host, scene, carrying, naming);
+            savesWhileLoopsComeAndGo (host, scene, text, naming);
         }
     }
 }
