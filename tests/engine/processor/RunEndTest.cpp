@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace tessaroon::test;
@@ -57,15 +58,15 @@ namespace
         std::vector<Saved> saved;    ///< loop000(1)-120.wav on, in order
     };
 
-    void expectSaved (const TakeRig& rig, const std::vector<Saved>& saved, const char* what)
+    void expectSaved (const juce::File& folder, const std::vector<Saved>& saved, const char* what)
     {
-        const auto names = rig.savedNames();
+        const auto names = savedWavNames (folder);
         ASSERT_EQ (names.size(), static_cast<int> (saved.size())) << what << ": " << names.joinIntoString (", ");
 
         for (size_t i = 0; i < saved.size(); ++i)
         {
             const auto name = "loop" + juce::String (static_cast<int> (i)).paddedLeft ('0', 3) + "(1)-120.wav";
-            const auto audio = rig.readSaved (name);
+            const auto audio = readWav (folder.getChildFile (name));
             ASSERT_TRUE (audio.has_value()) << what << ": " << name;
             ASSERT_EQ (audio->getNumSamples(), oneBar) << what << ": " << name;
             const auto recorded = static_cast<int> (saved[i].recorded);
@@ -159,7 +160,7 @@ TEST (RunEnd, everyWayARunEndsSavesItsTakesAsTheSwitchesSay)
         EXPECT_EQ (audioThreadLocks(), locksBefore) << c.what << ": the host is told without a lock on the audio thread";
         ASSERT_TRUE (rig.waitForJobs()) << c.what;
 
-        expectSaved (rig, c.saved, c.what);
+        expectSaved (rig.outputFolder, c.saved, c.what);
         EXPECT_FALSE (p.rec1Save) << c.what << ": the toggle is used up at the run's end";
 
         // Nothing of this run is left to save the next run's first take.
@@ -169,6 +170,36 @@ TEST (RunEnd, everyWayARunEndsSavesItsTakesAsTheSwitchesSay)
             ASSERT_TRUE (rig.waitForJobs()) << c.what;
             EXPECT_EQ (rig.savedNames().size(), static_cast<int> (c.saved.size())) << c.what << ": the next run";
         }
+    }
+}
+
+TEST (RunEnd, aPlugInDeletedInTheMiddleOfARunSavesItsTakesAsAStopWould)
+{
+    // An LV2 host deactivates a plug-in without telling it, then deletes it.
+    struct Case
+    {
+        const char* what;
+        Switches switches;
+        juce::int64 runFor;
+        std::vector<Saved> saved;
+    };
+
+    const Case cases[] {
+        { "mid-take with Save on stop", { false, false, true }, 3 * oneBar / 2, { { oneBar, oneBar / 2 } } },
+        { "on a take's last sample with Save every take", { true }, 2 * oneBar, { { 0 }, { oneBar } } },
+        { "mid-take, nothing asked", {}, 3 * oneBar / 2, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto rig = std::make_unique<TakeRig> (runBlock);
+        const auto folder = rig->outputFolder;
+        rig->processor.autoSaveOnEnd = c.switches.everyTake;
+        rig->processor.autoSaveOnStop = c.switches.onStop;
+        rig->play();
+        rig->runUntilSample (c.runFor);
+        rig.reset();
+        expectSaved (folder, c.saved, c.what);
     }
 }
 
@@ -235,7 +266,7 @@ TEST (RunEnd, aRunEndedFromOutsideTheBlocksSavesAsAStopAndSaysWhenItsSavesAreDon
         disk.signal();
         ASSERT_TRUE (saves.wait (10000)) << c.what;
 
-        expectSaved (rig, c.saved, c.what);
+        expectSaved (rig.outputFolder, c.saved, c.what);
         EXPECT_FALSE (p.rec1Save) << c.what;
         EXPECT_FALSE (p.takeRunning) << c.what;
     }
