@@ -20,6 +20,7 @@
 //    third, the take length becomes one bar, then "Save" beside the current take.
 
 #include "BenchmarkSandbox.h"
+#include "TrialPlugins.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -50,15 +51,7 @@ namespace
     public:
         juce::Optional<PositionInfo> getPosition() const override
         {
-            PositionInfo info;
-            info.setIsPlaying (playing);
-            info.setBpm (bpm);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            info.setTimeInSamples (samples);
-            info.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
-            info.setPpqPosition (ppq);
-            info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-            return info;
+            return tessaroon::test::trialPosition (playing, bpm, samples, ppq, sampleRate);
         }
 
         void advance (int numSamples) noexcept
@@ -139,14 +132,6 @@ namespace
 
     private:
         std::unique_ptr<juce::AudioPluginInstance> instance;
-    };
-
-    struct BuiltPlugin
-    {
-        const char* name;
-        std::function<std::unique_ptr<juce::AudioPluginFormat>()> makeFormat;
-        juce::String identifier;
-        juce::String searchPath;
     };
 
     /** The first channel of a 24-bit PCM WAV file (as the plug-in writes takes by default);
@@ -288,18 +273,13 @@ namespace
           } },
     };
 
-    void runScenarios (const BuiltPlugin& built, const juce::File& recordings)
+    void runScenarios (const tessaroon::test::BuiltPlugin& built, const juce::File& recordings)
     {
         std::printf ("%s (%s)\n", built.name, built.identifier.toRawUTF8());
         auto format = built.makeFormat();
+        const auto description = built.find (*format);
 
-        if (built.searchPath.isNotEmpty())
-            format->searchPathsForPlugins (juce::FileSearchPath (built.searchPath), false, false);
-
-        juce::OwnedArray<juce::PluginDescription> found;
-        format->findAllTypesForFile (found, built.identifier);
-
-        if (found.size() != 1)
+        if (! description.has_value())
         {
             std::printf ("  not found\n");
             return;
@@ -309,7 +289,7 @@ namespace
         {
             std::printf ("  %s\n", scenario.what);
             juce::String error;
-            auto created = format->createInstanceFromDescription (*found[0], sampleRate, blockSize, error);
+            auto created = format->createInstanceFromDescription (*description, sampleRate, blockSize, error);
 
             if (created == nullptr)
             {
@@ -329,15 +309,6 @@ namespace
             std::fflush (stdout);
         }
     }
-
-    juce::String option (int argc, char** argv, const char* name, const char* fallback)
-    {
-        for (int i = 1; i + 1 < argc; ++i)
-            if (juce::String (argv[i]) == name)
-                return argv[i + 1];
-
-        return fallback;
-    }
 }
 
 int main (int argc, char** argv)
@@ -345,18 +316,10 @@ int main (int argc, char** argv)
     const tessaroon::test::BenchmarkSandbox sandbox ("run-edges-trial");
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    const juce::File vst3 (option (argc, argv, "--vst3", TESSAROON_VST3_BUNDLE));
-    const juce::File lv2 (option (argc, argv, "--lv2", TESSAROON_LV2_BUNDLE));
-    const BuiltPlugin plugins[] {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, vst3.getFullPathName(), {} },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TESSAROON_LV2_URI,
-          lv2.getParentDirectory().getFullPathName() },
-    };
-
     const auto recordings = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                                 .getChildFile ("Tessaroon").getChildFile ("Recordings");
 
-    for (const auto& plugin : plugins)
+    for (const auto& plugin : tessaroon::test::trialPlugins (argc, argv))
         runScenarios (plugin, recordings);
 
     return 0;

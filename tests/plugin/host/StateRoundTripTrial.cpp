@@ -24,6 +24,7 @@
 #include "BenchmarkSandbox.h"
 #include "StderrCapture.h"
 #include "StoredState.h"
+#include "TrialPlugins.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -48,17 +49,6 @@ namespace
     constexpr int playTimeoutMs = 45000;
     constexpr float silence = 1.0e-4f;
 
-    /** One of the built plug-ins as a host finds it. */
-    struct BuiltPlugin
-    {
-        const char* name;
-        std::function<std::unique_ptr<juce::AudioPluginFormat>()> makeFormat;
-        /** What the format's findAllTypesForFile takes: the VST3 bundle, the LV2 plug-in's URI. */
-        juce::String identifier;
-        /** Where the format looks for it first (LV2 finds plug-ins by URI among the bundles it loaded). */
-        juce::String searchPath;
-    };
-
     /** A transport playing from the start at 120 bpm in 4/4, moved on by the blocks that ran. */
     class PlayingHead : public juce::AudioPlayHead
     {
@@ -66,16 +56,8 @@ namespace
         juce::Optional<PositionInfo> getPosition() const override
         {
             const auto samples = position.load();
-            const double ppq = static_cast<double> (samples) / sampleRate * bpm / 60.0;
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (bpm);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            info.setTimeInSamples (samples);
-            info.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
-            info.setPpqPosition (ppq);
-            info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-            return info;
+            return tessaroon::test::trialPosition (true, bpm, samples, static_cast<double> (samples) / sampleRate * bpm / 60.0,
+                                                   sampleRate);
         }
 
         /** [audio] */
@@ -212,16 +194,10 @@ namespace
     class Host
     {
     public:
-        explicit Host (const BuiltPlugin& plugin) : format (plugin.makeFormat())
+        explicit Host (const tessaroon::test::BuiltPlugin& plugin) : format (plugin.makeFormat())
         {
-            if (plugin.searchPath.isNotEmpty())
-                format->searchPathsForPlugins (juce::FileSearchPath (plugin.searchPath), false, false);
-
-            juce::OwnedArray<juce::PluginDescription> found;
-            format->findAllTypesForFile (found, plugin.identifier);
-
-            if (found.size() == 1)
-                description = *found[0];
+            if (const auto found = plugin.find (*format))
+                description = *found;
         }
 
         bool isFound() const { return description.fileOrIdentifier.isNotEmpty(); }
@@ -602,7 +578,7 @@ namespace
                      seen.afterNamingTheNewFile, seen.slowestStateMs);
     }
 
-    void runTrips (const BuiltPlugin& plugin, const Scene& scene)
+    void runTrips (const tessaroon::test::BuiltPlugin& plugin, const Scene& scene)
     {
         std::printf ("%s (%s)\n", plugin.name, plugin.identifier.toRawUTF8());
         Host host (plugin);
@@ -619,15 +595,6 @@ namespace
         saveDuringALoad (host, scene, carrying);
         std::fflush (stdout);
     }
-
-    juce::String option (int argc, char** argv, const char* name, const char* fallback)
-    {
-        for (int i = 1; i + 1 < argc; ++i)
-            if (juce::String (argv[i]) == name)
-                return argv[i + 1];
-
-        return fallback;
-    }
 }
 
 int main (int argc, char** argv)
@@ -635,17 +602,9 @@ int main (int argc, char** argv)
     const tessaroon::test::BenchmarkSandbox sandbox ("state-round-trip-trial");
     const juce::ScopedJuceInitialiser_GUI juce;
 
-    const juce::File vst3 (option (argc, argv, "--vst3", TESSAROON_VST3_BUNDLE));
-    const juce::File lv2 (option (argc, argv, "--lv2", TESSAROON_LV2_BUNDLE));
-    const BuiltPlugin plugins[] {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, vst3.getFullPathName(), {} },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TESSAROON_LV2_URI,
-          lv2.getParentDirectory().getFullPathName() },
-    };
-
     const Scene scene (sandbox.getFolder());
 
-    for (const auto& plugin : plugins)
+    for (const auto& plugin : tessaroon::test::trialPlugins (argc, argv))
         runTrips (plugin, scene);
 
     return 0;
