@@ -569,7 +569,6 @@ bool MyPluginProcessor::latchTimeSignature()
     // when it came, which a refresh may have used up before it was taken over here.
     for (const int index : { timeSigNumIndex, timeSigDenIndex })
         getParam (index)->changedForUi = true;
-    resync = true;
     return true;
 }
 
@@ -589,7 +588,6 @@ bool MyPluginProcessor::latchBpm()
     }
 
     currentBpm = bpm;
-    resync = true;
     bpmSetByLoad = false;
     return true;
 }

@@ -641,7 +641,6 @@ public:
     juce::StringArray startModeTexts;
     std::array<juce::String, numContentPrefixes> contentPrefixes;
     bool firstAutoSaveSkipped = false;
-    bool resync = false;
     bool bpmSetByLoad = false;
     /** The loop's length in bars is to be measured from the player (a take handed over while the
         tempo or time signature was unknown). Stands for playBars' "not set" value, which the
@@ -668,6 +667,10 @@ public:
     /** The host position reported for the previous block (-1: none): the same position twice is a
         stalled host, not a block of music. */
     double previousPpq = -1.0;
+    /** Beats the running take gained or lost to the host's new time signature within it, and the
+        host's numerator in the previous block of the run (0: none yet). [audio] */
+    int takeBeatsAdded = 0;
+    int hostNumerator = 0;
 
 private:
     //==============================================================================
@@ -710,13 +713,18 @@ private:
     void resetRunState();
     /** The settings the take cycle works with now. [audio] */
     tessaroon::TakeOptions takeOptions() const noexcept;
-    /** The tempo and time signature are taken over at a take boundary at sample. [audio] */
+    /** The time signature is taken over at a take boundary at sample; true when it changed. [audio] */
+    bool latchSignatureAt (juce::int64 sample);
+    /** The tempo and time signature are taken over at a take boundary at sample. The run goes on
+        across it. [audio] */
     void latchGridAt (juce::int64 sample);
     /** A take boundary: the tempo and time signature are taken over, then the take cycle ends
         the take and begins the next. [audio] */
     void endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample);
-    /** A requested restart at a bar line of the running take. [audio] */
-    void restartTakeIfAsked (juce::int64 sample);
+    /** Whether a requested restart falls on this beat, a bar line of the running take. [audio] */
+    bool isRestartDue() const noexcept;
+    /** The requested restart at sample. [audio] */
+    void restartTakeAt (juce::int64 sample);
 
     // TakeCycleHost.
     void handTakeToPlayer (bool tooShort, int recorderIndex) override { loadTakeIntoPlayer (tooShort, recorderIndex); }
@@ -802,6 +810,13 @@ private:
     /** The take and loop boundary actions of a block in which a take starts or a beat falls. */
     void handleBoundary (const tessaroon::GridCrossing& grid, bool startBlock, juce::int64 blockStart, int beatsPerTake,
                          int beatsPerLoop);
+    /** The beats the running take counts to its end. [audio] */
+    int beatsInTake() const noexcept;
+    /** A take started with the host's bars keeps its bars to come across the host's new time
+        signature. [audio] */
+    void followHostBarsInTake (const tessaroon::GridCrossing& grid, int numerator);
+    /** In a host start mode: the running take's length follows the host's beat that will end it. [audio] */
+    void planTakeEnd (const tessaroon::GridCrossing& grid, const tessaroon::TempoGrid& hostGrid, int beatsPerTake);
     void recordAndPlay (int from, int to, bool writeTake);
     void mixOutputs (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
 

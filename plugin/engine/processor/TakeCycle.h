@@ -109,6 +109,11 @@ public:
         other take, so it is closed as it stands. [audio, or while no block runs] */
     void runEnded (const TakeOptions& options, bool takeRunning, bool saveOnStop);
 
+    /** The running take is to end `samples` samples (not rounded) after what it has been given so
+        far, on a host's beat that the tempo moved: its length follows by more than the rounding
+        of a boundary to its sample. [audio] */
+    void setRemainingLength (double samples) noexcept;
+
     /** Whether the current recorder has written its whole take. [audio] */
     bool currentTakeComplete() const noexcept;
 

@@ -48,6 +48,12 @@ class CheckedWavWriter;
     a take that begins while the previous one is still closing waits for it in the FIFO and still
     starts at its exact sample.
 
+    A take's length is planned when it begins and may be planned anew while it runs
+    (setTakeLength): a take that ends on a host's bar line follows the host's tempo. Since its
+    closing fade depends on where it ends, its last frames (a crossfade's worth) stay with the
+    audio thread until it has ended; the writer then fades them into the pre-roll towards the
+    take's actual end.
+
     A take that is stopped before its end is completed with silence, at most ten minutes of it: a
     longer rest closes the take at the end of the bar in progress (or after ten minutes of silence
     when the bar is longer), and the log says so. A take cut short (Ending::cut) is closed as it
@@ -211,6 +217,10 @@ public:
     Generation startTake (const TakeSettings& settings, const juce::AudioBuffer<float>& ring, int ringPosition,
                           Waiting waiting = Waiting::never) noexcept;
 
+    /** Plans the running take `generation` anew to be `length` samples long, at least what it was
+        given so far; the take ends when it has them. Nothing for any other take. [audio] */
+    void setTakeLength (Generation generation, juce::int64 length) noexcept;
+
     /** Whether write() may wait for room in the FIFO instead of counting an overrun. [audio] */
     void setWaiting (Waiting newWaiting) noexcept { waiting = newWaiting; }
 
@@ -294,14 +304,23 @@ private:
         can begin while the previous one is still being closed. */
     struct Take
     {
+        // The planned length: written by the audio thread as it begins and plans the take, read by
+        // the writer as it opens and completes it.
+        std::atomic<juce::int64> length { 0 };
         // Written by the audio thread before `generation` is published; read by the writer after.
-        juce::int64 length = 0;
         int crossfade = 0;
         int numChannels = 0;
         int bitsPerSample = 24;
         double sampleRate = 0.0;
         FrameFifo* fifo = nullptr; // the FIFO this take's frames travel through
         juce::AudioBuffer<float>* preRoll = nullptr; // what the take's end fades into
+        // The take's newest frames, at most a crossfade's worth, in rings of `crossfade` frames:
+        // its input and what the loop adds to it. Written by the audio thread until the take
+        // ends, read by the writer after (the end mark orders the two).
+        juce::AudioBuffer<float>* heldInput = nullptr;
+        juce::AudioBuffer<float>* heldLoop = nullptr;
+        int heldStart = 0;
+        int heldCount = 0;
 
         std::atomic<Generation> generation { 0 };          // audio thread publishes, writer reads
         std::atomic<juce::int64> framesQueued { 0 };       // audio thread writes, writer reads
@@ -330,6 +349,25 @@ private:
     void copyPreRoll (Take& take, const juce::AudioBuffer<float>& ring, int ringPosition) noexcept;
     void queueFrames (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop,
                       int start, int numFrames) noexcept;
+    /** Enters numFrames frames into the take's FIFO, which render (dest, offset, count) writes. [audio] */
+    template <typename Render>
+    void pushToFifo (Take& take, int numFrames, Render&& render) noexcept;
+    /** Moves the take's oldest numFrames held frames on into its FIFO. [audio] */
+    void releaseHeld (Take& take, int numFrames) noexcept;
+    /** Keeps input [start, start + numFrames) and the loop added to it as the take's newest frames. [audio] */
+    static void hold (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop, int start,
+                      int numFrames) noexcept;
+    /** Calls fn (ringIndex, offset, count) for the one or two runs of a take's held-frame ring
+        that hold its frames [from, from + numFrames), counted from the oldest held one. */
+    template <typename Fn>
+    static void forEachHeldRun (const Take& take, int from, int numFrames, Fn&& fn) noexcept;
+    /** input [start, start + numFrames) and the loop added to it, unfaded, into dest. */
+    static void renderLiveFrames (int numChannels, juce::AudioBuffer<float>& dest, const juce::AudioBuffer<float>& input,
+                                  const juce::AudioBuffer<float>* loop, int start, int numFrames) noexcept;
+    /** Copies input [inputStart, inputStart + numFrames) into numChannels channels of dest;
+        silence without an input, for its missing channels and for one flagged as clear. */
+    static void copyInput (int numChannels, juce::AudioBuffer<float>& dest, const juce::AudioBuffer<float>* input,
+                           int inputStart, int numFrames) noexcept;
     /** Renders numFrames frames of the take from `position` into dest: the input (silence without
         one), its last samples before `end` faded into the take's pre-roll. */
     static void renderTakeFrames (const Take& take, juce::int64 end, juce::AudioBuffer<float>& dest,
@@ -352,7 +390,9 @@ private:
     bool serviceWriter();
     void openTakeOnWriter (Take& take, Generation generation);
     void writeOnWriter (int numFrames);
-    void padOnWriter();
+    /** Writes the frames the audio thread held back, faded towards the take's end. */
+    void writeHeldOnWriter (juce::int64 end);
+    void padOnWriter (juce::int64 end);
     juce::int64 paddedEnd() const;
     void failOnWriter (const juce::String& why);
     void noteLostAudioOnWriter();
@@ -380,12 +420,17 @@ private:
     struct TakeMemory
     {
         static constexpr size_t numSlots = 2;
+        /** A pre-roll, the held input and the held loop. */
+        static constexpr size_t buffersPerSlot = 3;
 
         TakeMemory (int numChannels, int fifoCapacity, int preRollLength);
 
-        CommittedSamples storage; // the FIFO's frames, then each pre-roll's
+        CommittedSamples storage; // the FIFO's frames, then each slot's pre-roll and held frames
         FrameFifo fifo;
-        std::array<juce::AudioBuffer<float>, numSlots> preRolls; // referring to storage
+        // Referring to storage, each a crossfade's longest.
+        std::array<juce::AudioBuffer<float>, numSlots> preRolls;
+        std::array<juce::AudioBuffer<float>, numSlots> heldInputs;
+        std::array<juce::AudioBuffer<float>, numSlots> heldLoops;
     };
 
     /** The memory of the takes that begin from now on: replaced by prepare while no block runs. */

@@ -20,7 +20,7 @@
 //    third, the take length becomes one bar, then "Save" beside the current take.
 
 #include "BenchmarkSandbox.h"
-#include "TrialPlugins.h"
+#include "BuiltPlugins.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -51,7 +51,14 @@ namespace
     public:
         juce::Optional<PositionInfo> getPosition() const override
         {
-            return tessaroon::test::trialPosition (playing, bpm, samples, ppq, sampleRate);
+            PositionInfo info;
+            info.setIsPlaying (playing);
+            info.setBpm (bpm);
+            info.setTimeSignature (TimeSignature { 4, 4 });
+            info.setTimeInSamples (samples);
+            info.setPpqPosition (ppq);
+            info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+            return info;
         }
 
         void advance (int numSamples) noexcept
@@ -277,7 +284,7 @@ namespace
     {
         std::printf ("%s (%s)\n", built.name, built.identifier.toRawUTF8());
         auto format = built.makeFormat();
-        const auto description = built.find (*format);
+        const auto description = tessaroon::test::describe (*format, built);
 
         if (! description.has_value())
         {
@@ -319,7 +326,7 @@ int main (int argc, char** argv)
     const auto recordings = juce::File::getSpecialLocation (juce::File::userDocumentsDirectory)
                                 .getChildFile ("Tessaroon").getChildFile ("Recordings");
 
-    for (const auto& plugin : tessaroon::test::trialPlugins (argc, argv))
+    for (const auto& plugin : tessaroon::test::builtPlugins (argc, argv))
         runScenarios (plugin, recordings);
 
     return 0;

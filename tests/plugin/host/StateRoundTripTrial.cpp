@@ -22,9 +22,9 @@
 //    none; do the ones after name the new file?
 
 #include "BenchmarkSandbox.h"
+#include "BuiltPlugins.h"
 #include "StderrCapture.h"
 #include "StoredState.h"
-#include "TrialPlugins.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -37,6 +37,8 @@
 
 namespace
 {
+    using tessaroon::test::BuiltPlugin;
+
     constexpr double sampleRate = 48000.0;
     constexpr int blockSize = 512;
     constexpr double bpm = 120.0;
@@ -56,8 +58,16 @@ namespace
         juce::Optional<PositionInfo> getPosition() const override
         {
             const auto samples = position.load();
-            return tessaroon::test::trialPosition (true, bpm, samples, static_cast<double> (samples) / sampleRate * bpm / 60.0,
-                                                   sampleRate);
+            const double ppq = static_cast<double> (samples) / sampleRate * bpm / 60.0;
+            PositionInfo info;
+            info.setIsPlaying (true);
+            info.setBpm (bpm);
+            info.setTimeSignature (TimeSignature { 4, 4 });
+            info.setTimeInSamples (samples);
+            info.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
+            info.setPpqPosition (ppq);
+            info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
+            return info;
         }
 
         /** [audio] */
@@ -194,9 +204,9 @@ namespace
     class Host
     {
     public:
-        explicit Host (const tessaroon::test::BuiltPlugin& plugin) : format (plugin.makeFormat())
+        explicit Host (const BuiltPlugin& plugin) : format (plugin.makeFormat())
         {
-            if (const auto found = plugin.find (*format))
+            if (const auto found = tessaroon::test::describe (*format, plugin))
                 description = *found;
         }
 
@@ -578,7 +588,7 @@ namespace
                      seen.afterNamingTheNewFile, seen.slowestStateMs);
     }
 
-    void runTrips (const tessaroon::test::BuiltPlugin& plugin, const Scene& scene)
+    void runTrips (const BuiltPlugin& plugin, const Scene& scene)
     {
         std::printf ("%s (%s)\n", plugin.name, plugin.identifier.toRawUTF8());
         Host host (plugin);
@@ -604,7 +614,7 @@ int main (int argc, char** argv)
 
     const Scene scene (sandbox.getFolder());
 
-    for (const auto& plugin : tessaroon::test::trialPlugins (argc, argv))
+    for (const auto& plugin : tessaroon::test::builtPlugins (argc, argv))
         runTrips (plugin, scene);
 
     return 0;
