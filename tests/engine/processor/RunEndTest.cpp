@@ -224,6 +224,27 @@ TEST (RunEnd, aTakeWhoseBoundaryFallsASampleShortOfItsLengthEndsWithAStopThere)
     expectInput (*audio, 0, boundary, 0);
 }
 
+TEST (RunEnd, aStopWhereATakeEndsAfterTheTempoChangedEndsThatTake)
+{
+    // Half-way through the second one-bar take the host goes from 120 to 240 bpm: the take ends on
+    // the host's bar line half a second later, at sample 168000, where the host stops.
+    TakeRig rig (runBlock);
+    rig.processor.autoSaveOnEnd = true;
+    rig.play();
+    rig.runUntilSample (3 * oneBar / 2);
+    rig.driver.head.bpm = 240.0;
+    rig.runUntilSample (3 * oneBar / 2 + oneBar / 4);
+    rig.stopHost();
+    ASSERT_TRUE (rig.waitForJobs());
+
+    const juce::StringArray expected { "loop000(1)-120.wav", "loop001(1)-120.wav" };
+    ASSERT_EQ (rig.savedNames(), expected);
+    const auto second = rig.readSaved (expected[1]);
+    ASSERT_TRUE (second.has_value());
+    ASSERT_EQ (second->getNumSamples(), 3 * oneBar / 4);
+    expectInput (*second, 0, 3 * wholeBar / 4, oneBar);
+}
+
 TEST (RunEnd, aRunEndedFromOutsideTheBlocksSavesAsAStopAndSaysWhenItsSavesAreDone)
 {
     struct Case
