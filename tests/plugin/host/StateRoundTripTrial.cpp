@@ -20,16 +20,24 @@
 // 3. The loop plays from a state's audio only, and a 10-minute FLAC at 44.1 kHz is loaded: of the
 //    states asked for every 100 ms while it decodes, how many carry the loop that plays, how many
 //    none; do the ones after name the new file?
+// 4. The same load, and the host opens a project (sets a state carrying another loop's audio)
+//    while it decodes: does the next state carry that project's loop, or the FLAC?
+// 5. A 30 s loop plays and a short one is loaded, to switch in at the loop's boundary; the host
+//    opens a project naming a file that is missing meanwhile: does the next state name that file?
+// 6. A state carries a 96 KB loop (its file gone) under a 150 KB limit, and the next instance runs
+//    at 96 kHz, where the loop's working copy is larger than the limit: is the text kept?
+// 7. For a minute, the state is asked for every few milliseconds while files are loaded and
+//    projects opened: how many states hold no loop at all?
+//
+//   --trips 1,4,7   runs only the trips named.
 
 #include "BenchmarkSandbox.h"
-#include "BuiltPlugins.h"
+#include "RunningPlugin.h"
 #include "StderrCapture.h"
 #include "StoredState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -37,11 +45,11 @@
 
 namespace
 {
-    using tessaroon::test::BuiltPlugin;
+    using tessaroon::test::PluginHost;
+    using tessaroon::test::RunningInstance;
+    using tessaroon::test::work;
 
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
-    constexpr double bpm = 120.0;
+    using tessaroon::test::trialSampleRate;
     /** How long a host lets an instance work after setting its state before asking for it again. */
     constexpr int workMs = 3000;
     constexpr int pollMs = 100;
@@ -50,136 +58,11 @@ namespace
         starts at the next boundary of the cycle. */
     constexpr int playTimeoutMs = 45000;
     constexpr float silence = 1.0e-4f;
-
-    /** A transport playing from the start at 120 bpm in 4/4, moved on by the blocks that ran. */
-    class PlayingHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            const auto samples = position.load();
-            const double ppq = static_cast<double> (samples) / sampleRate * bpm / 60.0;
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (bpm);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            info.setTimeInSamples (samples);
-            info.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
-            info.setPpqPosition (ppq);
-            info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-            return info;
-        }
-
-        /** [audio] */
-        void advance (int samples) noexcept { position += samples; }
-
-    private:
-        std::atomic<juce::int64> position { 0 };
-    };
-
-    /** Lets the message loop run, as a host's does between its calls. [message] */
-    void work (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
-    /** An instance as a host runs it: blocks of silent input in real time on a thread of its own. */
-    class RunningInstance : private juce::Thread
-    {
-    public:
-        explicit RunningInstance (std::unique_ptr<juce::AudioPluginInstance> created)
-            : juce::Thread ("trial audio"), instance (std::move (created))
-        {
-            instance->setPlayHead (&head);
-        }
-
-        ~RunningInstance() override
-        {
-            stopThread (5000);
-            instance->releaseResources();
-        }
-
-        /** A host opening a project sets the state before it starts the audio. [message] */
-        void setState (const juce::MemoryBlock& state)
-        {
-            instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-        }
-
-        /** [message] */
-        void start()
-        {
-            instance->prepareToPlay (sampleRate, blockSize);
-            startThread (juce::Thread::Priority::high);
-        }
-
-        /** The state, as a project save asks for it. [message] */
-        juce::MemoryBlock getState()
-        {
-            juce::MemoryBlock state;
-            instance->getStateInformation (state);
-            return state;
-        }
-
-        /** Sets the host parameter named `name` on for a few blocks and off again, as host
-            automation of a switch does; false when there is no such parameter. [message] */
-        bool trigger (const juce::String& name)
-        {
-            for (auto* parameter : instance->getParameters())
-            {
-                if (parameter->getName (256) == name)
-                {
-                    parameter->setValue (1.0f);
-                    work (pollMs);
-                    parameter->setValue (0.0f);
-                    return true;
-                }
-            }
-
-            return false;
-        }
-
-        /** The loudest output sample since the last call. */
-        float takePeak() noexcept { return peak.exchange (0.0f); }
-
-    private:
-        void run() override
-        {
-            juce::AudioBuffer<float> buffer (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
-                                             blockSize);
-            juce::MidiBuffer midi;
-            const auto blockMs = 1000.0 * blockSize / sampleRate;
-            auto due = juce::Time::getMillisecondCounterHiRes();
-
-            while (! threadShouldExit())
-            {
-                buffer.clear();
-                midi.clear();
-                instance->processBlock (buffer, midi);
-                head.advance (blockSize);
-                notePeak (buffer);
-
-                due += blockMs;
-
-                if (const auto ahead = due - juce::Time::getMillisecondCounterHiRes(); ahead > 0.0)
-                    wait (static_cast<int> (ahead));
-            }
-        }
-
-        void notePeak (const juce::AudioBuffer<float>& buffer) noexcept
-        {
-            float loudest = 0.0f;
-
-            for (int channel = 0; channel < instance->getTotalNumOutputChannels(); ++channel)
-                loudest = std::max (loudest, buffer.getMagnitude (channel, 0, blockSize));
-
-            if (loudest > peak.load())
-                peak = loudest;
-        }
-
-        std::unique_ptr<juce::AudioPluginInstance> instance;
-        PlayingHead head;
-        std::atomic<float> peak { 0.0f };
-    };
+    /** How long a project change is given to settle: past a 10-minute FLAC's decode, or a loop
+        boundary. */
+    constexpr int settleMs = 15000;
+    constexpr int saveEveryMs = 5;
+    constexpr int changeEveryMs = 700;
 
     /** The player's loop as a state names and carries it. */
     struct StoredLoop
@@ -199,45 +82,6 @@ namespace
 
         return { true, xml->getStringAttribute ("playerFileName"), xml->getStringAttribute ("playerFileContent") };
     }
-
-    /** Instances of one built plug-in. */
-    class Host
-    {
-    public:
-        explicit Host (const BuiltPlugin& plugin) : format (plugin.makeFormat())
-        {
-            if (const auto found = tessaroon::test::describe (*format, plugin))
-                description = *found;
-        }
-
-        bool isFound() const { return description.fileOrIdentifier.isNotEmpty(); }
-
-        /** A new instance, given `state` unless it is empty, prepared and running; nothing if it
-            cannot be made. [message] */
-        std::unique_ptr<RunningInstance> open (const juce::MemoryBlock& state = {})
-        {
-            juce::String error;
-            auto created = format->createInstanceFromDescription (description, sampleRate, blockSize, error);
-
-            if (created == nullptr)
-            {
-                std::printf ("    no instance: %s\n", error.toRawUTF8());
-                return nullptr;
-            }
-
-            auto running = std::make_unique<RunningInstance> (std::move (created));
-
-            if (! state.isEmpty())
-                running->setState (state);
-
-            running->start();
-            return running;
-        }
-
-    private:
-        std::unique_ptr<juce::AudioPluginFormat> format;
-        juce::PluginDescription description;
-    };
 
     /** Asks for the state every pollMs until `done` holds for it; the last one asked for. */
     juce::MemoryBlock stateOnceLoaded (RunningInstance& instance, const std::function<bool (const StoredLoop&)>& done)
@@ -390,9 +234,12 @@ namespace
         {
             outputFolder.createDirectory();
             away.createDirectory();
-            longLoop = makeSine (sources.getChildFile ("long loop.wav"), 30.0, sampleRate, 24);
-            shortLoop = makeSine (sources.getChildFile ("short loop.wav"), 2.0, sampleRate, 24);
+            longLoop = makeSine (sources.getChildFile ("long loop.wav"), 30.0, trialSampleRate, 24);
+            shortLoop = makeSine (sources.getChildFile ("short loop.wav"), 2.0, trialSampleRate, 24);
             longDecode = makeSine (sources.getChildFile ("ten minutes.flac"), 600.0, 44100.0, 16);
+            otherLoop = makeSine (sources.getChildFile ("other loop.wav"), 2.0, trialSampleRate, 16);
+            goneLoop = makeSine (sources.getChildFile ("gone loop.wav"), 30.0, trialSampleRate, 24);
+            halfSecond = makeSine (sources.getChildFile ("half a second.wav"), 0.5, trialSampleRate, 16);
         }
 
         /** Puts a copy of source as the output folder's only file. */
@@ -407,11 +254,11 @@ namespace
         }
 
         const juce::File sources, away, tiny, outputFolder;
-        juce::File longLoop, shortLoop, longDecode;
+        juce::File longLoop, shortLoop, longDecode, otherLoop, goneLoop, halfSecond;
     };
 
     //==============================================================================
-    void missingFile (Host& host, const Scene& scene)
+    void missingFile (PluginHost& host, const Scene& scene)
     {
         std::printf ("  1. a state naming a loop file that is missing\n");
         const auto file = scene.offer (scene.longLoop);
@@ -467,10 +314,11 @@ namespace
         std::printf ("    C's log: %s\n", logC.toRawUTF8());
     }
 
-    /** A state carrying the short loop's audio and naming its file, which is gone afterwards. */
-    juce::MemoryBlock stateCarryingAGoneFile (Host& host, const Scene& scene)
+    /** The state of an instance that loaded `source` (its audio carried when small enough),
+        whose file is gone afterwards. */
+    juce::MemoryBlock stateOfAGoneFile (PluginHost& host, const Scene& scene, const juce::File& source)
     {
-        const auto file = scene.offer (scene.shortLoop);
+        const auto file = scene.offer (source);
         juce::MemoryBlock state;
 
         if (auto a = host.open())
@@ -480,7 +328,7 @@ namespace
         return state;
     }
 
-    void fullWorkingFolder (Host& host, const Scene& scene, const juce::MemoryBlock& s0)
+    void fullWorkingFolder (PluginHost& host, const Scene& scene, const juce::MemoryBlock& s0)
     {
         std::printf ("  2. a state carrying the loop's audio while the temporary folder is full\n");
         const auto given = storedLoop (s0);
@@ -566,7 +414,7 @@ namespace
         return seen;
     }
 
-    void saveDuringALoad (Host& host, const Scene& scene, const juce::MemoryBlock& s0)
+    void saveDuringALoad (PluginHost& host, const Scene& scene, const juce::MemoryBlock& s0)
     {
         std::printf ("  3. states saved while a load decodes\n");
         auto b = host.open (s0);
@@ -588,22 +436,169 @@ namespace
                      seen.afterNamingTheNewFile, seen.slowestStateMs);
     }
 
-    void runTrips (const BuiltPlugin& plugin, const Scene& scene)
+    bool sameLoop (const StoredLoop& a, const StoredLoop& b)
     {
-        std::printf ("%s (%s)\n", plugin.name, plugin.identifier.toRawUTF8());
-        Host host (plugin);
+        return a.found && b.found && a.name == b.name && a.content == b.content;
+    }
 
-        if (! host.isFound())
-        {
-            std::printf ("  not found\n");
+    void stateDuringAUsersLoad (PluginHost& host, const Scene& scene, const juce::MemoryBlock& s0, const juce::MemoryBlock& s1)
+    {
+        std::printf ("  4. a project opened while the user's load of a long file decodes\n");
+        auto b = host.open (s0);
+
+        if (b == nullptr)
             return;
+
+        work (workMs);
+        const auto loaded = scene.offer (scene.longDecode);
+        b->trigger ("playNext");
+        work (1000);
+        const bool decoding = storedLoop (b->getState()).name != loaded.getFullPathName();
+        b->setState (s1);
+        work (settleMs);
+        b->takePeak();
+        work (1000);
+        const auto after = storedLoop (b->getState());
+        std::printf ("    B plays S0's 2 s text loop; playNext loads a 10-minute FLAC; 1 s later (%s) the host sets S1 (%s)\n"
+                     "    %d s later B's state %s: S1's loop byte for byte: %s; names the FLAC: %s; output peak %.3f\n",
+                     decoding ? "still decoding" : "already loaded", describe (storedLoop (s1)).toRawUTF8(), settleMs / 1000,
+                     describe (after).toRawUTF8(), yesNo (sameLoop (after, storedLoop (s1))),
+                     after.name == loaded.getFullPathName() ? "yes" : "no", b->takePeak());
+    }
+
+    void missingFileWhileASwitchWaits (PluginHost& host, const Scene& scene, const juce::MemoryBlock& naming)
+    {
+        std::printf ("  5. a project naming a missing file opened while a loaded loop waits for the boundary\n");
+        auto b = host.open();
+
+        if (b == nullptr)
+            return;
+
+        stateAfterPlayNext (*b, scene.offer (scene.longLoop));
+        const auto waiting = scene.offer (scene.shortLoop);
+        b->trigger ("playNext");
+        work (1000);
+        const auto before = storedLoop (b->getState());
+        b->setState (naming);
+        work (settleMs);
+        const auto after = storedLoop (b->getState());
+        std::printf ("    B plays the 30 s loop; playNext loads a 2 s loop, which waits for the boundary (B's state %s);\n"
+                     "    the host sets S (%s); %d s later B's state %s\n"
+                     "    names S's missing file: %s; names the 2 s loop: %s\n",
+                     describe (before).toRawUTF8(), describe (storedLoop (naming)).toRawUTF8(), settleMs / 1000,
+                     describe (after).toRawUTF8(), yesNo (sameLoop (after, storedLoop (naming))),
+                     after.name == waiting.getFullPathName() ? "yes" : "no");
+    }
+
+    void textLoopAtAHigherRate (PluginHost& host, const Scene& scene)
+    {
+        std::printf ("  6. a state's 96 KB text loop, its file gone, under a 150 KB limit at 96 kHz\n");
+        // The limit comes with the default settings of the instance that saves the loop, and
+        // stays in its state.
+        const auto defaults = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                  .getChildFile ("Documents/Tessaroon/Plugin/DefaultSettings.xml");
+        defaults.getParentDirectory().createDirectory();
+        defaults.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessaroon savePlayerThreshold=\"150\"/>\n");
+        const auto s0 = stateOfAGoneFile (host, scene, scene.halfSecond);
+        defaults.deleteFile();
+        const auto given = storedLoop (s0);
+
+        for (const double rate : { 48000.0, 96000.0 })
+        {
+            if (auto b = host.open (s0, rate))
+            {
+                work (workMs);
+                const auto kept = storedLoop (b->getState());
+                std::printf ("    at %.0f kHz, %d ms after S0 (%s): state %s; S0's loop byte for byte: %s; output peak %.3f\n",
+                             rate / 1000.0, workMs, describe (given).toRawUTF8(), describe (kept).toRawUTF8(),
+                             yesNo (sameLoop (kept, given)), b->takePeak());
+            }
+        }
+    }
+
+    void savesWhileLoopsComeAndGo (PluginHost& host, const Scene& scene, const juce::MemoryBlock& text, const juce::MemoryBlock& named)
+    {
+        std::printf ("  7. a minute of states asked for every %d ms while loads and projects come and go\n", saveEveryMs);
+        auto b = host.open (text);
+
+        if (b == nullptr)
+            return;
+
+        work (workMs);
+        scene.offer (scene.shortLoop);
+        scene.otherLoop.copyFileTo (scene.outputFolder.getChildFile (scene.otherLoop.getFileName()));
+
+        int saves = 0, noLoop = 0, noState = 0, loads = 0, states = 0;
+        double slowestMs = 0.0;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        auto nextChange = started + changeEveryMs;
+
+        for (auto now = started; now - started < 60000.0; now = juce::Time::getMillisecondCounterHiRes())
+        {
+            const auto loop = storedLoop (b->getState());
+            slowestMs = std::max (slowestMs, juce::Time::getMillisecondCounterHiRes() - now);
+            ++saves;
+            noState += loop.found ? 0 : 1;
+            noLoop += loop.found && loop.name.isEmpty() && loop.content.isEmpty() ? 1 : 0;
+
+            if (now >= nextChange)
+            {
+                const int change = loads + states;
+
+                if (change % 2 == 0)
+                {
+                    loads += b->trigger ("playNext") ? 1 : 0;
+                }
+                else
+                {
+                    b->setState (change % 4 == 1 ? text : named);
+                    ++states;
+                }
+
+                nextChange += changeEveryMs;
+            }
+
+            work (saveEveryMs);
         }
 
-        missingFile (host, scene);
-        const auto carrying = stateCarryingAGoneFile (host, scene);
-        fullWorkingFolder (host, scene, carrying);
-        saveDuringALoad (host, scene, carrying);
-        std::fflush (stdout);
+        std::printf ("    %d states in 60 s while %d files were loaded and %d projects opened: %d held no loop, %d no plug-in state;\n"
+                     "    the slowest getStateInformation took %.0f ms\n",
+                     saves, loads, states, noLoop, noState, slowestMs);
+    }
+
+    void runTrips (PluginHost& host, const Scene& scene, const juce::String& trips)
+    {
+        const auto runs = [&] (const char* trip) { return trips.isEmpty() || juce::StringArray::fromTokens (trips, ",", {}).contains (trip); };
+
+        if (runs ("1"))
+            missingFile (host, scene);
+
+        const auto carrying = stateOfAGoneFile (host, scene, scene.shortLoop);
+
+        if (runs ("2"))
+            fullWorkingFolder (host, scene, carrying);
+
+        if (runs ("3"))
+            saveDuringALoad (host, scene, carrying);
+
+        if (runs ("4"))
+            stateDuringAUsersLoad (host, scene, carrying, stateOfAGoneFile (host, scene, scene.otherLoop));
+
+        if (runs ("5"))
+            missingFileWhileASwitchWaits (host, scene, stateOfAGoneFile (host, scene, scene.goneLoop));
+
+        if (runs ("6"))
+            textLoopAtAHigherRate (host, scene);
+
+        if (runs ("7"))
+        {
+            juce::MemoryBlock naming;
+
+            if (auto a = host.open())
+                naming = stateAfterPlayNext (*a, scene.offer (scene.otherLoop));
+
+            savesWhileLoopsComeAndGo (host, scene, carrying, naming);
+        }
     }
 }
 
@@ -611,11 +606,9 @@ int main (int argc, char** argv)
 {
     const tessaroon::test::BenchmarkSandbox sandbox ("state-round-trip-trial");
     const juce::ScopedJuceInitialiser_GUI juce;
-
     const Scene scene (sandbox.getFolder());
 
-    for (const auto& plugin : tessaroon::test::builtPlugins (argc, argv))
-        runTrips (plugin, scene);
-
+    const auto trips = tessaroon::test::commandLineOption (argc, argv, "--trips", "");
+    tessaroon::test::forEachBuiltPlugin (argc, argv, [&] (PluginHost& host) { runTrips (host, scene, trips); });
     return 0;
 }
