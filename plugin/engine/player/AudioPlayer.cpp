@@ -117,6 +117,7 @@ AudioPlayer::Opened AudioPlayer::open (const juce::File& file, juce::AudioFormat
 
     std::unique_ptr<AudioPlayer> player;
 
+    // A loop longer than the memory there is gives no player rather than ending the host.
     try
     {
         if (reader->lengthInSamples <= std::numeric_limits<int>::max())
