@@ -255,8 +255,9 @@ public:
     juce::String getFileNameSuffix (int bars, double bpm) const;
     /** The name a save into folder would get now (plain name, then 002, 003 …); only looks. */
     juce::File getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const override;
-    /** As getOutputFile, but claims the name by creating it exclusively. [job, message] */
-    OutputClaim claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
+    /** Claims the name for audio of `bars` bars at `bpm` in its folder by creating it exclusively,
+        numbered as asked, from one reading of the naming settings. [job, message] */
+    OutputClaim claimOutputFile (int bars, double bpm, bool overwriteExisting, tessaroon::Numbering numbering) const;
     /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
     void updateOutputFile() override;
     /** Whether the take cycle saves takes without a click: the next save is a take's. Reads the
@@ -415,6 +416,8 @@ public:
 
     /** The take recorder recorderIndex holds. [job] */
     TakeDescription describeTake (int recorderIndex) const override;
+    /** Take `generation` of a recorder while its file is kept. [job] */
+    std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const override;
     /** The bit depth the WAV writer is given for takes: bitDepth when it can write it, else 24. */
     int effectiveBitDepth() const noexcept;
 
@@ -637,7 +640,6 @@ public:
     juce::StringArray startModeTexts;
     std::array<juce::String, numContentPrefixes> contentPrefixes;
     bool firstAutoSaveSkipped = false;
-    bool resync = false;
     bool bpmSetByLoad = false;
     /** The loop's length in bars is to be measured from the player (a take handed over while the
         tempo or time signature was unknown). Stands for playBars' "not set" value, which the
@@ -659,9 +661,15 @@ public:
     /** The dropped takes (TakeCycle::getTakesDropped) reported so far. [courier: deliveries run
         one at a time] */
     int droppedTakesReported = 0;
+    /** The take jobs refused (TakeCycle::getTakeJobsRefused) reported so far. [courier] */
+    int takeJobsRefusedReported = 0;
     /** The host position reported for the previous block (-1: none): the same position twice is a
         stalled host, not a block of music. */
     double previousPpq = -1.0;
+    /** Beats the running take gained or lost to the host's new time signature within it, and the
+        host's numerator in the previous block of the run (0: none yet). [audio] */
+    int takeBeatsAdded = 0;
+    int hostNumerator = 0;
 
 private:
     //==============================================================================
@@ -704,13 +712,18 @@ private:
     void resetRunState();
     /** The settings the take cycle works with now. [audio] */
     tessaroon::TakeOptions takeOptions() const noexcept;
-    /** The tempo and time signature are taken over at a take boundary at sample. [audio] */
+    /** The time signature is taken over at a take boundary at sample; true when it changed. [audio] */
+    bool latchSignatureAt (juce::int64 sample);
+    /** The tempo and time signature are taken over at a take boundary at sample. The run goes on
+        across it. [audio] */
     void latchGridAt (juce::int64 sample);
     /** A take boundary: the tempo and time signature are taken over, then the take cycle ends
         the take and begins the next. [audio] */
     void endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample);
-    /** A requested restart at a bar line of the running take. [audio] */
-    void restartTakeIfAsked (juce::int64 sample);
+    /** Whether a requested restart falls on this beat, a bar line of the running take. [audio] */
+    bool isRestartDue() const noexcept;
+    /** The requested restart at sample. [audio] */
+    void restartTakeAt (juce::int64 sample);
 
     // TakeCycleHost.
     void handTakeToPlayer (bool tooShort, int recorderIndex) override { loadTakeIntoPlayer (tooShort, recorderIndex); }
@@ -726,6 +739,9 @@ private:
     void takeDropped() noexcept override;
     /** Logs and shows how many takes were dropped since the last report, and why. [courier] */
     void reportDroppedTakes();
+    /** Logs and shows the requests refused by the full mailbox, and the ended takes among them
+        that are not saved for it. [courier] */
+    void afterDeliveries (int refused) override;
 
     // LoopPlaybackHost (MyPluginProcessorPlayer.cpp).
     juce::CriticalSection& slotLock() noexcept override { return lock; }
@@ -775,12 +791,10 @@ private:
     juce::AudioFormatManager& audioFormats() noexcept override { return formatManager; }
     OutputClaim claimSaveFile (int bars, double bpm, bool overwriteExisting) override
     {
-        return claimOutputFile (getOutputFolder (bpm), bars, overwriteExisting, bpm);
+        return claimOutputFile (bars, bpm, overwriteExisting, tessaroon::Numbering::plainThenFrom002);
     }
     bool overwritesOutput() const noexcept override { return namingCopies.overwrite; }
-    int currentTakeRecorder() const noexcept override { return currentRecorder; }
     AudioRecorder& takeRecorder (int recorderIndex) noexcept override { return takeCycle.getRecorder (recorderIndex); }
-    int currentTakeBars() const noexcept override { return takeBars; }
     void loopSavedAs (const juce::File& file) override;
     void takeSaveDone (TakeToSave which) override;
     void saveFailed (const juce::String& message) override;
@@ -795,6 +809,13 @@ private:
     /** The take and loop boundary actions of a block in which a take starts or a beat falls. */
     void handleBoundary (const tessaroon::GridCrossing& grid, bool startBlock, juce::int64 blockStart, int beatsPerTake,
                          int beatsPerLoop);
+    /** The beats the running take counts to its end. [audio] */
+    int beatsInTake() const noexcept;
+    /** A take started with the host's bars keeps its bars to come across the host's new time
+        signature. [audio] */
+    void followHostBarsInTake (const tessaroon::GridCrossing& grid, int numerator);
+    /** In a host start mode: the running take's length follows the host's beat that will end it. [audio] */
+    void planTakeEnd (const tessaroon::GridCrossing& grid, const tessaroon::TempoGrid& hostGrid, int beatsPerTake);
     void recordAndPlay (int from, int to, bool writeTake);
     void mixOutputs (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
 
@@ -835,6 +856,10 @@ private:
     void updateLoop();
     /** The player's part of parameterChanged: queues its jobs; true when the index is one of its. */
     bool reactToPlayerChange (int paramIndex);
+    /** A Save button was pressed for the take its view shows: that take is held and its save
+        asked for; a refused request sets the button back. [the thread of the change; real-time
+        safe] */
+    void requestTakeSave (TakeToSave which);
     /** A player reload carries the bulk change it was asked for by; other loads carry none. */
     using BulkChangeStamp = std::optional<juce::uint32>;
     enum class LoadOutcome { loaded, failed, overtaken };

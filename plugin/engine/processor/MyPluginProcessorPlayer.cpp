@@ -714,6 +714,17 @@ TakeDescription MyPluginProcessor::describeTake (int recorderIndex) const
              recorded ? recorder.getTakeBpm() : currentBpm.load(), generation };
 }
 
+std::optional<TakeDescription> MyPluginProcessor::describeTake (int recorderIndex, juce::int64 generation) const
+{
+    const auto& recorder = takeCycle.getRecorder (recorderIndex);
+    const auto naming = recorder.getTakeNaming (generation);
+
+    if (! naming.has_value())
+        return std::nullopt;
+
+    return TakeDescription { recorder.getTakeFile (generation), naming->bars, naming->bpm, generation };
+}
+
 bool MyPluginProcessor::waitForTake (int recorderIndex, juce::int64 generation)
 {
     jassert (! AudioThreadScope::isActive());
@@ -772,14 +783,14 @@ bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
         // The toggles act when they become true; while running the take cycle saves the take.
         case rec1SaveIndex:
             if (rec1Save && ! autoSaveOnEnd && ! running)
-                request (Kind::saveBuffer1);
+                requestTakeSave (TakeToSave::current);
 
             refreshOutputFile();
             return true;
 
         case rec2SaveIndex:
             if (rec2Save && ! autoSaveOnEnd)
-                request (Kind::saveBuffer2);
+                requestTakeSave (TakeToSave::previous);
             return true;
 
         case rec1LoadToPlayIndex:
@@ -805,6 +816,29 @@ bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
         default:
             return false;
     }
+}
+
+void MyPluginProcessor::requestTakeSave (TakeToSave which)
+{
+    const bool current = which == TakeToSave::current;
+    const int recorderIndex = current ? currentRecorder.load() : 1 - currentRecorder.load();
+    auto& recorder = takeCycle.getRecorder (recorderIndex);
+    // The take the view shows now, whatever the recorder records before the save runs.
+    const auto take = recorder.getGeneration();
+    const bool held = take > 0 && recorder.hold (take, AudioRecorder::Holder::save);
+    const auto kind = current ? JobRequest::Kind::saveBuffer1 : JobRequest::Kind::saveBuffer2;
+
+    if (requestJob (JobRequest::forTake (kind, recorderIndex, take, held)))
+        return;
+
+    // The courier reports the refusal.
+    if (held)
+        recorder.dropHold (take, AudioRecorder::Holder::save);
+
+    if (current)
+        clearToggle (rec1Save, rec1SaveIndex, Notification::later);
+    else
+        clearToggle (rec2Save, rec2SaveIndex, Notification::later);
 }
 
 void MyPluginProcessor::updateLoop()

@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <optional>
 
 namespace tessaroon
 {
@@ -139,10 +140,11 @@ public:
     virtual bool overwritesOutput() const noexcept = 0;
     /** Recorder 0 or 1. [job] */
     virtual AudioRecorder& takeRecorder (int recorderIndex) noexcept = 0;
-    /** The take a recorder holds, and the recorder and bar count of the running take. */
+    /** The newest take of a recorder. */
     virtual TakeDescription describeTake (int recorderIndex) const = 0;
-    virtual int currentTakeRecorder() const noexcept = 0;
-    virtual int currentTakeBars() const noexcept = 0;
+    /** Take `generation` of a recorder, named by its own bar count and tempo; nothing when its
+        file is no longer kept. */
+    virtual std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const = 0;
     /** The loop was saved as `file`, which becomes its name. */
     virtual void loopSavedAs (const juce::File& file) = 0;
     /** A save request is done, whatever became of it: its toggle goes back to off. */

@@ -59,15 +59,6 @@ namespace
         host.saveFailed ("not saved to " + claim.file.getFullPathName() + ": " + written.getErrorMessage());
         return {};
     }
-
-    /** Saves a recorder's take under the name for bars and its tempo, cut to `bars` bars. A take
-        whose length cannot be worked out (tempo or time signature not set) is saved whole. */
-    void saveTake (PlayerJobHost& host, int recorder, int bars)
-    {
-        const auto take = host.describeTake (recorder);
-        saveAudio (host, "Take", take.file, bars, take.bpm, barsInSamples (host, bars));
-        host.updateOutputFile();
-    }
 }
 
 //==============================================================================
@@ -125,17 +116,48 @@ void SavePlayer::run()
     host.updateOutputFile();
 }
 
-void SaveBuffer1::run()
+SaveTakeJob::SaveTakeJob (const juce::String& name, PlayerJobHost& owner, TakeToSave button, int recorder,
+                          AudioRecorder::Generation take, bool held)
+    : PlayerJob (name, owner, JobLane::AtClose::finish), which (button), recorderIndex (recorder), generation (take),
+      heldForSave (held)
 {
-    saveTake (host, host.currentTakeRecorder(), host.currentTakeBars());
-    host.takeSaveDone (TakeToSave::current);
 }
 
-void SaveBuffer2::run()
+void SaveTakeJob::run()
 {
-    const int recorder = 1 - host.currentTakeRecorder();
-    saveTake (host, recorder, host.describeTake (recorder).bars);
-    host.takeSaveDone (TakeToSave::previous);
+    saveClosedTake();
+
+    if (heldForSave)
+        host.takeRecorder (recorderIndex).release (generation, AudioRecorder::Holder::save);
+
+    host.updateOutputFile();
+    host.takeSaveDone (which);
+}
+
+void SaveTakeJob::saveClosedTake()
+{
+    if (generation <= 0)
+    {
+        host.reportSave ("Nothing to save: no take has been recorded");
+        return;
+    }
+
+    // A take that has just ended may still be on its way to the disk.
+    if (! host.waitForTake (recorderIndex, generation))
+    {
+        host.reportSave ("Take not saved: its recording could not be closed or written");
+        return;
+    }
+
+    const auto take = host.describeTake (recorderIndex, generation);
+
+    if (! take.has_value())
+    {
+        host.reportSave ("Take not saved: it is no longer kept");
+        return;
+    }
+
+    saveAudio (host, "Take", take->file, take->bars, take->bpm, -1);
 }
 
 void ClearPlayer::run()

@@ -276,6 +276,40 @@ TEST (TakeCycle, aStopSavesTheRunningTakeAtFullLengthWhenAsked)
     }
 }
 
+TEST (TakeCycle, aTakeWhoseJobCannotBeAskedForIsReportedAndItsFileNotKeptForGood)
+{
+    CapturingLogger logger;
+    TakeRig rig;
+    auto& p = rig.processor;
+    p.autoSaveOnEnd = true;
+    rig.play();
+    rig.runUntilSample (oneBar / 2);
+
+    // The courier stops and the requests fill the mailbox, as when it cannot keep up.
+    rig.driver.keepUpWithJobs = false;
+    p.mailbox.stop();
+
+    while (p.requestJob (JobRequest::of (JobRequest::Kind::refreshOutputName)))
+    {
+    }
+
+    // The first take ends while no request gets through.
+    ASSERT_TRUE (rig.runToBoundary (2));
+    const auto firstTake = p.takeCycle.getRecorder (0).getTakeFile (1);
+    EXPECT_EQ (p.takeCycle.getTakeJobsRefused(), 1);
+
+    p.deliverRequests();
+    EXPECT_TRUE (logger.messages.joinIntoString ("\n").contains ("1 take that ended was not saved")) << logger.messages.joinIntoString ("\n");
+    EXPECT_TRUE (p.getStatusText().contains ("1 take that ended was not saved")) << p.getStatusText();
+
+    // Nothing holds it for a job that never comes: it goes once its recorder records again.
+    rig.driver.keepUpWithJobs = true;
+    ASSERT_TRUE (rig.runToBoundary (3));
+    ASSERT_TRUE (rig.waitForJobs());
+    EXPECT_FALSE (firstTake.exists());
+    EXPECT_EQ (rig.savedNames(), juce::StringArray ("loop000(1)-120.wav")) << "the second take, saved as it ended";
+}
+
 TEST (TakeCycle, rec1SaveSavesOneTakeAndFallsBack)
 {
     TakeRig rig;

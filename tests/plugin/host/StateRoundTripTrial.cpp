@@ -407,16 +407,16 @@ namespace
         saveDuringALoad (host, scene, carrying);
         std::fflush (stdout);
     }
-
 }
 
 int main (int argc, char** argv)
 {
     const tessaroon::test::BenchmarkSandbox sandbox ("state-round-trip-trial");
     const juce::ScopedJuceInitialiser_GUI juce;
+
     const Scene scene (sandbox.getFolder());
 
-    for (const auto& plugin : builtPlugins (argc, argv))
+    for (const auto& plugin : tessaroon::test::builtPlugins (argc, argv))
         runTrips (plugin, scene);
 
     return 0;

@@ -126,7 +126,7 @@ int main (int argc, char** argv)
         { "opening (48 kHz)", &atRate, true, 100 },
     };
 
-    for (const auto& plugin : builtPlugins (argc, argv))
+    for (const auto& plugin : tessaroon::test::builtPlugins (argc, argv))
     {
         std::printf ("%s (%s): deletion during a load of a 30-minute WAV, ms\n", plugin.name, plugin.identifier.toRawUTF8());
         Host host (plugin);

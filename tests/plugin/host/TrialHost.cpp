@@ -10,25 +10,6 @@ namespace tessaroon::trial
 namespace
 {
     constexpr int toolTimeoutMs = 600000;
-
-    juce::String option (int argc, char** argv, const char* name, const char* fallback)
-    {
-        for (int i = 1; i + 1 < argc; ++i)
-            if (juce::String (argv[i]) == name)
-                return argv[i + 1];
-
-        return fallback;
-    }
-}
-
-std::vector<BuiltPlugin> builtPlugins (int argc, char** argv)
-{
-    const juce::File vst3 (option (argc, argv, "--vst3", TESSAROON_VST3_BUNDLE));
-    const juce::File lv2 (option (argc, argv, "--lv2", TESSAROON_LV2_BUNDLE));
-
-    return { { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, vst3.getFullPathName(), {} },
-             { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TESSAROON_LV2_URI,
-               lv2.getParentDirectory().getFullPathName() } };
 }
 
 void work (int milliseconds)
@@ -143,14 +124,8 @@ void RunningInstance::notePeak (const juce::AudioBuffer<float>& buffer) noexcept
 //==============================================================================
 Host::Host (const BuiltPlugin& plugin) : format (plugin.makeFormat())
 {
-    if (plugin.searchPath.isNotEmpty())
-        format->searchPathsForPlugins (juce::FileSearchPath (plugin.searchPath), false, false);
-
-    juce::OwnedArray<juce::PluginDescription> found;
-    format->findAllTypesForFile (found, plugin.identifier);
-
-    if (found.size() == 1)
-        description = *found[0];
+    if (const auto found = test::describe (*format, plugin))
+        description = *found;
 }
 
 std::unique_ptr<RunningInstance> Host::open (const juce::MemoryBlock& state, double bpm, double speed)

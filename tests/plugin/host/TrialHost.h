@@ -1,33 +1,23 @@
 #pragma once
 
+#include "BuiltPlugins.h"
+
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <atomic>
 #include <functional>
 #include <memory>
 
-/** What the trials share to drive the built plug-ins as a host does: finding them, instances
-    running blocks on an audio thread of their own under a play head that plays, the message loop,
-    and audio files made with sox. */
+/** What the trials share to drive the built plug-ins as a host does: instances running blocks on
+    an audio thread of their own under a play head that plays, the message loop, and audio files
+    made with sox. */
 namespace tessaroon::trial
 {
 
+using test::BuiltPlugin;
+
 constexpr double sampleRate = 48000.0;
 constexpr int blockSize = 512;
-
-/** One of the built plug-ins as a host finds it. */
-struct BuiltPlugin
-{
-    const char* name;
-    std::function<std::unique_ptr<juce::AudioPluginFormat>()> makeFormat;
-    /** What the format's findAllTypesForFile takes: the VST3 bundle, the LV2 plug-in's URI. */
-    juce::String identifier;
-    /** Where the format looks for it first (LV2 finds plug-ins by URI among the bundles it loaded). */
-    juce::String searchPath;
-};
-
-/** The built VST3 and LV2, or another build's given by "--vst3 <bundle>" and "--lv2 <bundle>". */
-std::vector<BuiltPlugin> builtPlugins (int argc, char** argv);
 
 /** Lets the message loop run, as a host's does between its calls. [message] */
 void work (int milliseconds);
