@@ -22,23 +22,24 @@
 //    none; do the ones after name the new file?
 
 #include "BenchmarkSandbox.h"
+#include "RunningPlugin.h"
 #include "StderrCapture.h"
 #include "StoredState.h"
-#include "TrialHost.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
 
-using namespace tessaroon::trial;
-
 namespace
 {
+    using tessaroon::test::PluginHost;
+    using tessaroon::test::RunningInstance;
+    using tessaroon::test::work;
+
+    using tessaroon::test::trialSampleRate;
     /** How long a host lets an instance work after setting its state before asking for it again. */
     constexpr int workMs = 3000;
     constexpr int pollMs = 100;
@@ -107,6 +108,32 @@ namespace
         }
 
         return juce::Time::getMillisecondCounterHiRes() - started;
+    }
+
+    /** Runs sox with the arguments; false when it failed. */
+    bool runTool (const juce::StringArray& arguments)
+    {
+        juce::ChildProcess process;
+
+        if (! process.start (arguments))
+            return false;
+
+        const auto output = process.readAllProcessOutput();
+        process.waitForProcessToFinish (loadTimeoutMs);
+
+        if (process.getExitCode() != 0)
+            std::printf ("%s failed: %s\n", arguments.joinIntoString (" ").toRawUTF8(), output.toRawUTF8());
+
+        return process.getExitCode() == 0;
+    }
+
+    /** A stereo sine of `seconds` at half scale, in the format the file's extension names. */
+    juce::File makeSine (const juce::File& file, double seconds, double rate, int bits)
+    {
+        file.getParentDirectory().createDirectory();
+        runTool ({ "sox", "-n", "-r", juce::String (rate), "-b", juce::String (bits), "-c", "2", file.getFullPathName(),
+                   "synth", juce::String (seconds), "sine", "220", "vol", "0.5" });
+        return file;
     }
 
     /** Runs `run` and returns the lines the plug-ins logged meanwhile that tell of a failure,
@@ -192,8 +219,8 @@ namespace
         {
             outputFolder.createDirectory();
             away.createDirectory();
-            longLoop = makeSine (sources.getChildFile ("long loop.wav"), 30.0, sampleRate, 24);
-            shortLoop = makeSine (sources.getChildFile ("short loop.wav"), 2.0, sampleRate, 24);
+            longLoop = makeSine (sources.getChildFile ("long loop.wav"), 30.0, trialSampleRate, 24);
+            shortLoop = makeSine (sources.getChildFile ("short loop.wav"), 2.0, trialSampleRate, 24);
             longDecode = makeSine (sources.getChildFile ("ten minutes.flac"), 600.0, 44100.0, 16);
         }
 
@@ -213,7 +240,7 @@ namespace
     };
 
     //==============================================================================
-    void missingFile (Host& host, const Scene& scene)
+    void missingFile (PluginHost& host, const Scene& scene)
     {
         std::printf ("  1. a state naming a loop file that is missing\n");
         const auto file = scene.offer (scene.longLoop);
@@ -270,7 +297,7 @@ namespace
     }
 
     /** A state carrying the short loop's audio and naming its file, which is gone afterwards. */
-    juce::MemoryBlock stateCarryingAGoneFile (Host& host, const Scene& scene)
+    juce::MemoryBlock stateCarryingAGoneFile (PluginHost& host, const Scene& scene)
     {
         const auto file = scene.offer (scene.shortLoop);
         juce::MemoryBlock state;
@@ -282,7 +309,7 @@ namespace
         return state;
     }
 
-    void fullWorkingFolder (Host& host, const Scene& scene, const juce::MemoryBlock& s0)
+    void fullWorkingFolder (PluginHost& host, const Scene& scene, const juce::MemoryBlock& s0)
     {
         std::printf ("  2. a state carrying the loop's audio while the temporary folder is full\n");
         const auto given = storedLoop (s0);
@@ -368,7 +395,7 @@ namespace
         return seen;
     }
 
-    void saveDuringALoad (Host& host, const Scene& scene, const juce::MemoryBlock& s0)
+    void saveDuringALoad (PluginHost& host, const Scene& scene, const juce::MemoryBlock& s0)
     {
         std::printf ("  3. states saved while a load decodes\n");
         auto b = host.open (s0);
@@ -390,22 +417,12 @@ namespace
                      seen.afterNamingTheNewFile, seen.slowestStateMs);
     }
 
-    void runTrips (const BuiltPlugin& plugin, const Scene& scene)
+    void runTrips (PluginHost& host, const Scene& scene)
     {
-        std::printf ("%s (%s)\n", plugin.name, plugin.identifier.toRawUTF8());
-        Host host (plugin);
-
-        if (! host.isFound())
-        {
-            std::printf ("  not found\n");
-            return;
-        }
-
         missingFile (host, scene);
         const auto carrying = stateCarryingAGoneFile (host, scene);
         fullWorkingFolder (host, scene, carrying);
         saveDuringALoad (host, scene, carrying);
-        std::fflush (stdout);
     }
 }
 
@@ -413,11 +430,8 @@ int main (int argc, char** argv)
 {
     const tessaroon::test::BenchmarkSandbox sandbox ("state-round-trip-trial");
     const juce::ScopedJuceInitialiser_GUI juce;
-
     const Scene scene (sandbox.getFolder());
 
-    for (const auto& plugin : tessaroon::test::builtPlugins (argc, argv))
-        runTrips (plugin, scene);
-
+    tessaroon::test::forEachBuiltPlugin (argc, argv, [&] (PluginHost& host) { runTrips (host, scene); });
     return 0;
 }

@@ -5,27 +5,26 @@
 //   scripts/with-display build/tests/x-intern-atoms build/tests/plugin/host/TeardownTrial
 //       [--vst3 <bundle>] [--lv2 <bundle>]   (the plug-ins of another build)
 //
-// Each instance records 1-bar takes at 240 bpm, its blocks running at four times real time, and
+// Each instance records 1-bar takes as the transport plays (120 bpm, blocks in real time) and
 // loads the file with the automatable switch "playNext" (the output folder's only audio file). The
 // step is read from the instance's working folder: while the copy of the idle slot is written the
 // load decodes (and resamples, for a file at 44.1 kHz); once it is there the player opens it. The
 // deletion comes a second into the decode or the resampling, a tenth of a second into the opening,
 // and a second after the start for an instance that loads nothing, for comparison.
-// HOME and TMPDIR point to a fresh folder; sox makes the audio.
+// HOME and TMPDIR point to a fresh folder.
 
 #include "BenchmarkSandbox.h"
-#include "TrialHost.h"
+#include "RunningPlugin.h"
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
-using namespace tessaroon::trial;
+using namespace tessaroon::test;
 
 namespace
 {
-    constexpr double bpm = 240.0;
-    constexpr double speed = 4.0;
     constexpr int rounds = 3;
     constexpr int stepTimeoutMs = 120000;
 
@@ -71,9 +70,9 @@ namespace
     }
 
     /** The deletion's time in milliseconds, or a negative number when the step never came. */
-    double deletionDuring (Host& host, const Step& step)
+    double deletionDuring (PluginHost& host, const Step& step)
     {
-        auto instance = host.open ({}, bpm, speed);
+        auto instance = host.open();
 
         if (instance == nullptr || (step.source != nullptr && ! instance->trigger ("playNext")))
             return -1.0;
@@ -98,6 +97,28 @@ namespace
         return juce::Time::getMillisecondCounterHiRes() - deleting;
     }
 
+    /** A stereo sine at half scale, 24-bit WAV. */
+    juce::File writeSine (const juce::File& file, double seconds, double rate)
+    {
+        file.getParentDirectory().createDirectory();
+        juce::WavAudioFormat wav;
+        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 24, {}, 0));
+        juce::AudioBuffer<float> block (2, static_cast<int> (rate));
+        const auto total = static_cast<juce::int64> (seconds * rate);
+
+        for (juce::int64 done = 0; writer != nullptr && done < total; done += block.getNumSamples())
+        {
+            for (int i = 0; i < block.getNumSamples(); ++i)
+                for (int channel = 0; channel < 2; ++channel)
+                    block.setSample (channel, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 220.0f
+                                                                 * static_cast<float> (std::fmod ((done + i) / rate, 1.0))));
+
+            writer->writeFromAudioSampleBuffer (block, 0, static_cast<int> (std::min<juce::int64> (block.getNumSamples(), total - done)));
+        }
+
+        return file;
+    }
+
     /** Puts a link to source as the output folder's only file. */
     void offer (const juce::File& outputFolder, const juce::File& source)
     {
@@ -110,14 +131,14 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const tessaroon::test::BenchmarkSandbox sandbox ("teardown-trial");
+    const BenchmarkSandbox sandbox ("teardown-trial");
     const juce::ScopedJuceInitialiser_GUI juce;
 
     const auto outputFolder = juce::File::getSpecialLocation (juce::File::userHomeDirectory).getChildFile ("Documents/Tessaroon/Recordings");
     outputFolder.createDirectory();
     const auto sources = sandbox.getFolder().getChildFile ("sources");
-    const auto atRate = makeSine (sources.getChildFile ("thirty minutes 48k.wav"), 1800.0, sampleRate, 24);
-    const auto toResample = makeSine (sources.getChildFile ("thirty minutes 44k.wav"), 1800.0, 44100.0, 24);
+    const auto atRate = writeSine (sources.getChildFile ("thirty minutes 48k.wav"), 1800.0, trialSampleRate);
+    const auto toResample = writeSine (sources.getChildFile ("thirty minutes 44k.wav"), 1800.0, 44100.0);
 
     const Step steps[] {
         { "no load", nullptr, false, 1000 },
@@ -126,16 +147,9 @@ int main (int argc, char** argv)
         { "opening (48 kHz)", &atRate, true, 100 },
     };
 
-    for (const auto& plugin : tessaroon::test::builtPlugins (argc, argv))
+    forEachBuiltPlugin (argc, argv, [&] (PluginHost& host)
     {
-        std::printf ("%s (%s): deletion during a load of a 30-minute WAV, ms\n", plugin.name, plugin.identifier.toRawUTF8());
-        Host host (plugin);
-
-        if (! host.isFound())
-        {
-            std::printf ("  not found\n");
-            continue;
-        }
+        std::printf ("  deletion during a load of a 30-minute WAV, ms\n");
 
         for (const auto& step : steps)
         {
@@ -153,7 +167,7 @@ int main (int argc, char** argv)
             std::printf ("  %-24s %s\n", step.name, times.toRawUTF8());
             std::fflush (stdout);
         }
-    }
+    });
 
     return 0;
 }
