@@ -11,14 +11,13 @@
 // load decodes (and resamples, for a file at 44.1 kHz); once it is there the player opens it. The
 // deletion comes a second into the decode or the resampling, a tenth of a second into the opening,
 // and a second after the start for an instance that loads nothing, for comparison.
-// HOME and TMPDIR point to a fresh folder.
+// HOME and TMPDIR point to a fresh folder; sox makes the audio.
 
 #include "BenchmarkSandbox.h"
 #include "RunningPlugin.h"
 
 #include <unistd.h>
 
-#include <cmath>
 #include <cstdio>
 
 using namespace tessaroon::test;
@@ -97,24 +96,16 @@ namespace
         return juce::Time::getMillisecondCounterHiRes() - deleting;
     }
 
-    /** A stereo sine at half scale, 24-bit WAV. */
+    /** A stereo sine at half scale, 24-bit WAV, made by sox. */
     juce::File writeSine (const juce::File& file, double seconds, double rate)
     {
         file.getParentDirectory().createDirectory();
-        juce::WavAudioFormat wav;
-        std::unique_ptr<juce::AudioFormatWriter> writer (wav.createWriterFor (new juce::FileOutputStream (file), rate, 2, 24, {}, 0));
-        juce::AudioBuffer<float> block (2, static_cast<int> (rate));
-        const auto total = static_cast<juce::int64> (seconds * rate);
+        juce::ChildProcess sox;
 
-        for (juce::int64 done = 0; writer != nullptr && done < total; done += block.getNumSamples())
-        {
-            for (int i = 0; i < block.getNumSamples(); ++i)
-                for (int channel = 0; channel < 2; ++channel)
-                    block.setSample (channel, i, 0.5f * std::sin (juce::MathConstants<float>::twoPi * 220.0f
-                                                                 * static_cast<float> (std::fmod ((done + i) / rate, 1.0))));
-
-            writer->writeFromAudioSampleBuffer (block, 0, static_cast<int> (std::min<juce::int64> (block.getNumSamples(), total - done)));
-        }
+        if (! sox.start ({ "sox", "-n", "-r", juce::String (rate), "-b", "24", "-c", "2", file.getFullPathName(), "synth",
+                           juce::String (seconds), "sine", "220", "vol", "0.5" })
+            || ! sox.waitForProcessToFinish (600000) || sox.getExitCode() != 0)
+            std::printf ("sox could not make %s\n", file.getFullPathName().toRawUTF8());
 
         return file;
     }
