@@ -150,6 +150,8 @@ TEST_F (TextEditorTest, returnAndEscapeAreHeardAfterTheMessageLoopRuns)
     EXPECT_TRUE (editor->getHighlightedRegion().isEmpty());
     EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return listener.escapes == 1; }, 5000));
 
+    // While the loop ran, another process's window on the display may have taken the focus.
+    ASSERT_TRUE (input.focus (*editor));
     EXPECT_TRUE (input.key (UserInput::keyCode (KeyPress::returnKey)));
     EXPECT_EQ (listener.returns, 0);
     EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return listener.returns == 1; }, 5000));
