@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <thread>
 #include <vector>
 
 /** Audio fixtures for the loop player's tests: generated files, reading them back, and running a
@@ -57,6 +58,37 @@ void recordTake (MyPluginProcessor& processor, int recorderIndex, int length, fl
 
 /** Loads file on the calling thread as the LoadFile job would, with the given bars and tempo. */
 void loadInto (MyPluginProcessor& processor, const juce::File& file, int bars, double bpm = 0.0, int undoable = 1);
+
+/** Holds the processor's lock on another thread, as a long load does, until release(). */
+class LockHolder
+{
+public:
+    explicit LockHolder (MyPluginProcessor& processor)
+        : thread ([this, &processor]
+                  {
+                      const juce::ScopedLock sl (processor.lock);
+                      held.signal();
+                      released.wait (20000);
+                  })
+    {
+    }
+
+    ~LockHolder() { release(); }
+
+    bool waitUntilHeld() { return held.wait (20000); }
+
+    void release()
+    {
+        released.signal();
+
+        if (thread.joinable())
+            thread.join();
+    }
+
+private:
+    juce::WaitableEvent held, released;
+    std::thread thread;
+};
 
 /** Sets a parameter of the processor as the editor does, so that the engine reacts to it. */
 void set (MyPluginProcessor& processor, int paramIndex, const juce::var& value);

@@ -31,6 +31,14 @@ juce::Optional<juce::AudioPlayHead::PositionInfo> ScriptedPlayHead::getPosition(
     if (reportsPpq)
         info.setPpqPosition (ppqStep > 0.0 ? std::round (ppq / ppqStep) * ppqStep : ppq);
 
+    if (reportsBarStart && reportsPpq && numerator > 0 && denominator > 0)
+    {
+        // A bar line the position reached only within the last block's rounding counts as passed.
+        const double barLength = numerator * 4.0 / denominator;
+        const double bars = std::floor ((ppq - barOrigin) / barLength + 1.0e-9);
+        info.setPpqPositionOfLastBarStart (barOrigin + bars * barLength);
+    }
+
     return info;
 }
 

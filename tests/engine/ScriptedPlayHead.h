@@ -38,6 +38,11 @@ public:
     bool reportsTempo = true;
     /** The reported ppq is rounded to a multiple of this, as some hosts do (0: exact). */
     double ppqStep = 0.0;
+    /** Whether the report carries the position of the last bar start. */
+    bool reportsBarStart = true;
+    /** Where the bars of the current time signature are counted from, in quarter notes: a host
+        changes its time signature on a bar line and counts its bars on from there. */
+    double barOrigin = 0.0;
     double ppq = 0.0;
     double bpm = 120.0;
     int numerator = 4;

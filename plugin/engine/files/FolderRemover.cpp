@@ -4,6 +4,7 @@
 #include "engine/threads/WorkerThread.h"
 
 #include <ftw.h>
+#include <sys/stat.h>
 
 #include <condition_variable>
 #include <cstdio>
@@ -24,6 +25,13 @@ namespace
         constexpr int openFolders = 16;
         ::nftw (path, [] (const char* entry, const struct stat*, int, struct FTW*) { std::remove (entry); return 0; },
                 openFolders, FTW_DEPTH | FTW_PHYS);
+    }
+
+    /** Whether anything stands at path, a dangling link included. */
+    bool anyEntryAt (const juce::File& path)
+    {
+        struct stat info {};
+        return ::lstat (path.getFullPathName().toRawUTF8(), &info) == 0;
     }
 
     /** The process's one removal thread, started with the first removal. Destroyed when the
@@ -100,10 +108,12 @@ namespace
     };
 }
 
-void FolderRemover::remove (const juce::File& folder)
+juce::Result FolderRemover::remove (const juce::File& folder, const FolderHandle& made)
 {
-    if (! folder.exists())
-        return;
+    if (! made.isAt (folder))
+        return juce::Result::fail (folder.getFullPathName() + " was gone"
+                                   + (anyEntryAt (folder) ? " and something else has its name now" : "")
+                                   + ": nothing was removed");
 
     // The folder moves into an aside folder made for it alone: renamed straight onto a free
     // name, it would replace whatever empty folder another removal or instance put there meanwhile.
@@ -112,13 +122,14 @@ void FolderRemover::remove (const juce::File& folder)
     if (aside.result.wasOk() && folder.moveFileTo (aside.folder.getChildFile (folder.getFileName())))
     {
         Removals::get().queue (aside.folder);
-        return;
+        return juce::Result::ok();
     }
 
     if (aside.result.wasOk())
         aside.folder.deleteFile(); // still empty
 
     removeTree (folder.getFullPathName().toRawUTF8());
+    return juce::Result::ok();
 }
 
 void FolderRemover::waitUntilIdle()

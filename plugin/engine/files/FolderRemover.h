@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "engine/files/PrivateFolder.h"
 
 namespace tessaroon
 {
@@ -13,14 +13,18 @@ namespace tessaroon
     on another folder, then removed in the background. One remover serves the process; it
     finishes every removal before the plug-in is unloaded or the program ends.
 
+    Only the folder the caller made is removed: a folder deleted from outside may have left its
+    name to another instance's, which the handle taken when it was made tells apart.
+
     Threads: remove and waitUntilIdle from any thread but the audio thread.
 */
 class FolderRemover
 {
 public:
     /** Moves folder aside and queues its removal; removes it before returning when it cannot
-        be moved. Nothing when it does not exist. */
-    static void remove (const juce::File& folder);
+        be moved. Only while the entry at its path is still the folder `made` holds: otherwise
+        (deleted, or another entry in its place) nothing is touched and the result says so. */
+    static juce::Result remove (const juce::File& folder, const FolderHandle& made);
 
     /** Returns once every removal queued before has ended. */
     static void waitUntilIdle();

@@ -8,10 +8,39 @@ namespace tessaroon
 /** How many names makePrivateFolder tries (name, name + "2" … name + "1000") before it gives up. */
 inline constexpr int privateFolderNameLimit = 1000;
 
+/**
+    An open handle on a folder, to tell it later from anything else at its path. A folder's inode
+    number is handed to the next entry made once the folder is deleted, but not while a handle
+    holds it: so the entry at the path is the folder exactly when its device and inode are the
+    handle's. Any thread; owned by one.
+*/
+class FolderHandle
+{
+public:
+    FolderHandle() = default;
+    /** Opens the folder at path, not following a link; not open when that fails (see errno). */
+    explicit FolderHandle (const juce::File& folder);
+    ~FolderHandle();
+
+    FolderHandle (FolderHandle&& other) noexcept;
+    FolderHandle& operator= (FolderHandle&& other) noexcept;
+
+    bool isOpen() const noexcept { return descriptor >= 0; }
+
+    /** Whether the entry at path (a link itself, not what it points at) is the folder held. */
+    bool isAt (const juce::File& path) const;
+
+private:
+    int descriptor = -1;
+
+    JUCE_DECLARE_NON_COPYABLE (FolderHandle)
+};
+
 /** A folder that makePrivateFolder made, or why it made none. */
 struct PrivateFolder
 {
     juce::File folder;   ///< the folder made; empty when none was
+    FolderHandle handle; ///< open on the folder made
     juce::Result result; ///< ok, or why no folder was made, with the system's reason
 };
 

@@ -20,15 +20,18 @@ namespace
 WorkingFolder::WorkingFolder (const juce::File& temporaryFolder)
 {
     auto claimed = makePrivateFolder (temporaryFolder, "Tessaroon");
-    made = claimed.result.wasOk();
-    folder = made ? claimed.folder : juce::File ("/dev/null").getChildFile ("Tessaroon");
-    status = made ? createLayout() : claimed.result;
+    made = std::move (claimed.handle);
+    folder = made.isOpen() ? claimed.folder : juce::File ("/dev/null").getChildFile ("Tessaroon");
+    status = made.isOpen() ? createLayout() : claimed.result;
 }
 
 WorkingFolder::~WorkingFolder()
 {
-    if (made)
-        FolderRemover::remove (folder);
+    if (! made.isOpen())
+        return;
+
+    if (const auto removed = FolderRemover::remove (folder, made); removed.failed())
+        juce::Logger::writeToLog ("Working folder: " + removed.getErrorMessage());
 }
 
 juce::Result WorkingFolder::createLayout() const

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_core/juce_core.h>
+#include "engine/files/PrivateFolder.h"
 
 namespace tessaroon
 {
@@ -31,7 +31,9 @@ public:
         in it. */
     explicit WorkingFolder (const juce::File& temporaryFolder);
     /** Deletes the folder with everything in it when this instance made one: its path is free at
-        once, its content is removed in the background (FolderRemover). */
+        once, its content is removed in the background (FolderRemover). A folder deleted from
+        outside meanwhile is only logged: whatever has its path now (another instance's folder)
+        is not this instance's to remove. */
     ~WorkingFolder();
 
     /** Ok when the folder and its layout were made; else why not, with the system's reason. */
@@ -49,7 +51,7 @@ private:
     juce::Result createLayout() const;
 
     juce::File folder;
-    bool made = false; ///< the folder is this instance's, to be removed with it
+    FolderHandle made; ///< open on the folder this instance made, to be removed with it
     juce::Result status { juce::Result::ok() };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (WorkingFolder)

@@ -3,6 +3,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <cmath>
 #include <memory>
 
 namespace tessaroon
@@ -60,6 +61,8 @@ public:
     juce::int64 getTotalLength() const noexcept { return audio.getNumSamples(); }
     /** The sample rate of the file the player was built from. */
     double getFileSampleRate() const noexcept { return fileSampleRate; }
+    /** Whether the audio plays at its own speed at `rate`: a WAV names its rate in whole hertz. */
+    bool holdsAudioAt (double rate) const noexcept { return std::abs (fileSampleRate - rate) < 1.0; }
     /** Sample i of channel c of the file (c beyond the file's channels reads its last one). */
     float getSample (int channel, int index) const noexcept;
 

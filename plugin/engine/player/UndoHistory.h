@@ -12,6 +12,15 @@ namespace tessaroon
     The player's undo history: up to fifty replaced loops, kept as "undo0.wav" … "undo49.wav" in
     the working folder's "undos", with each loop's bar count and tempo.
 
+    Positions. The loop that plays stands one place above undoIndex: undo loads slot undoIndex,
+    redo slot undoIndex + 2, and keeping the replaced loop writes slot undoIndex + 1. Slots above
+    newestIndex belong to a line of changes that a fresh change abandoned; redo ignores them. An
+    undo or redo's loop that waits in the idle slot for the loop boundary carries the position it
+    brings (pendingUndoIndex): it applies when that loop takes over, and is dropped when the loop
+    leaves the idle slot without playing (replaced, cleared, failed). Every position moves down
+    with the files when the oldest loop is dropped, so a position always names the loop the files
+    hold there.
+
     Replacing the player's audio records the replaced slot file here (keep or discard) under the
     processor's lock, on whatever thread replaced it, the audio thread included: that only updates
     the indices and the arrays and appends to a small queue. The file work (rotating the names,
@@ -44,14 +53,22 @@ public:
     bool advanceUndoSlot() noexcept;
 
     /** Keeps the replaced file of player slot `playerSlot`, a loop of `bars` bars at `bpm`:
-        advances, records bars and tempo and queues the move; with applyPending, then applies
-        pendingUndoIndex. False (nothing done) when the queue is full. [under lock] */
-    bool keep (int playerSlot, int bars, double bpm, bool applyPending) noexcept;
+        advances, records bars and tempo and queues the move; then the loop that replaced it has
+        taken over (loopTookOver). False (nothing done) when the queue is full. [under lock] */
+    bool keep (int playerSlot, int bars, double bpm) noexcept;
     /** Queues the deletion of player slot `playerSlot`'s replaced file. False when the queue is
         full. [under lock] */
     bool discard (int playerSlot) noexcept;
-    /** undoIndex = pendingUndoIndex when one is pending. [under lock] */
-    void applyPendingUndoIndex() noexcept;
+    /** A new loop took over: an undo or redo's loop brings its position; after any other change
+        there is nothing to redo. [under lock] */
+    void loopTookOver() noexcept;
+    /** The loop waiting in the idle slot left it without taking over: its position goes with it.
+        [under lock] */
+    void dropPendingUndoIndex() noexcept { pendingUndoIndex = -2; }
+    /** A loaded loop that an undo withdrew before it played (player slot `playerSlot`, `bars` bars
+        at `bpm`): kept one place above the loop that plays, where redo finds it. False when the
+        queue is full. [under lock] */
+    bool setAsideForRedo (int playerSlot, int bars, double bpm) noexcept;
 
     /** Moves or deletes the queued files in order; playerFiles are the two slots' "playing.wav".
         Sets fileJobBusy meanwhile. A loop that could not be kept is dropped, and the first such
@@ -66,18 +83,25 @@ public:
     std::array<std::atomic<double>, numSlots> undoBpm;
     std::atomic<bool> fileJobBusy { false };
     std::atomic<int> undoIndex { -1 };
+    /** The position the undo or redo's loop waiting in the idle slot brings; -2 when none. */
     std::atomic<int> pendingUndoIndex { -2 };
+    /** The newest slot redo may load; -1 when there is nothing to redo into. */
+    std::atomic<int> newestIndex { -1 };
 
 private:
     /** One replaced slot file waiting for its file work. */
     struct Entry
     {
         int playerSlot = 0;
-        int undoSlot = 0;      ///< -1: delete the file instead of keeping it
-        bool rotate = false;   ///< drop "undo0.wav" and move the others down first
+        int undoSlot = 0;   ///< -1: delete the file instead of keeping it
+        int rotations = 0;  ///< times "undo0.wav" goes and the others move down first
     };
 
     bool push (const Entry& entry) noexcept;
+    /** Drops the oldest loop's bars and tempo and moves every position down with the rest. */
+    void dropOldest() noexcept;
+    /** Records bars and tempo in slot n and queues the move of playerSlot's file there. */
+    void record (int playerSlot, int n, int bars, double bpm, int rotations) noexcept;
     static void rotateFiles (const juce::File& undoFolder);
 
     std::array<Entry, queueCapacity> queue;

@@ -100,6 +100,10 @@ void JobMailbox::deliverNow()
         courier.deliver (request);
         undelivered.fetch_sub (1, std::memory_order_release);
     }
+
+    const int refused = overruns.load (std::memory_order_relaxed);
+    courier.afterDeliveries (refused - overrunsTold);
+    overrunsTold = refused;
 }
 
 void JobMailbox::run()

@@ -22,8 +22,8 @@ struct JobRequest
         savePlayer,        ///< save the current loop under the next output name
         undoPlayer,        ///< load the loop one step back in the undo history
         redoPlayer,        ///< load the loop one step forward
-        saveBuffer1,       ///< save the current recorder's take
-        saveBuffer2,       ///< save the previous take
+        saveBuffer1,       ///< save take `take` of recorder `index`, shown as the current take; `flag`: held for it
+        saveBuffer2,       ///< save take `take` of recorder `index`, shown as the previous take; `flag`: held for it
         clearPlayer,       ///< empty the player and its undo history
         loadTake,          ///< load recorder `index`'s take into the player, undoable
         copyTakeToPlayer,  ///< hand take `take` of recorder `index` to the player; `flag`: too short
@@ -50,6 +50,10 @@ struct JobRequest
     {
         return { Kind::copyTakeToPlayer, recorder, tooShort, {}, take };
     }
+    static JobRequest forTake (Kind kind, int recorder, AudioRecorder::Generation take, bool held) noexcept
+    {
+        return { kind, recorder, held, {}, take };
+    }
 };
 
 /**
@@ -73,6 +77,9 @@ public:
     public:
         virtual ~Courier() = default;
         virtual void deliver (const JobRequest& request) = 0;
+        /** Called after each round of deliveries with the number of requests refused since the
+            last call (the FIFO was full), most often 0. */
+        virtual void afterDeliveries (int refused) = 0;
     };
 
     /** Requests that fit at once: far more than the boundaries of one block can ask for. */
@@ -90,8 +97,9 @@ public:
     /** Posts a request; false, counted as an overrun, when the FIFO is full. [any, real-time safe] */
     bool post (const JobRequest& request) noexcept;
 
-    /** Delivers every request posted before the call, on the calling thread, before returning.
-        [message, job; never the audio thread] */
+    /** Delivers every request posted before the call, on the calling thread, before returning,
+        then tells the courier of the requests refused meanwhile. [message, job; never the audio
+        thread] */
     void deliverNow();
 
     /** Whether no request waits or is being delivered. [any] */
@@ -121,6 +129,8 @@ private:
     std::atomic<int> undelivered { 0 };
     /** Written by posters, read by any. */
     std::atomic<int> overruns { 0 };
+    /** The overruns the courier has been told of: under consumerLock. */
+    int overrunsTold = 0;
     std::mutex consumerLock;
     /** The courier; last, so that it ends before the members it reads go. */
     WorkerThread courierThread { "Job Mailbox", [this] { run(); } };

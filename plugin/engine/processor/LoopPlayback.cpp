@@ -113,21 +113,26 @@ void LoopPlayback::applyLeftoverChanges()
     if (running && ! owed)
         return;
 
-    const int previousBars = running ? owedPreviousBars : host.currentLoopBars();
+    const int previousBars = barsOfOutgoingLoop();
     const bool done = clear ? clearPlayerNow (previousBars) : applyPendingSwitch (previousBars);
 
     if (done && running)
         startNewCurrent (owedSamples);
-
-    if (done)
-        owed = false;
 }
 
 void LoopPlayback::owe (int previousBars) noexcept
 {
+    // A later boundary passed while the change still waits: the loop that plays on is the same.
+    if (! owed)
+        owedPreviousBars = previousBars;
+
     owed = true;
     owedSamples = 0;
-    owedPreviousBars = previousBars;
+}
+
+int LoopPlayback::barsOfOutgoingLoop() const noexcept
+{
+    return owed ? owedPreviousBars : host.currentLoopBars();
 }
 
 //==============================================================================
@@ -171,16 +176,10 @@ bool LoopPlayback::startLoopCycle (bool force)
 {
     const int previousBars = host.currentLoopBars();
     const int bars = host.nextLoopBars();
+    const bool barsChange = force || previousBars != bars;
 
-    if (force || previousBars != bars)
-    {
-        const auto length = loopLengthInSamples (bars);
-
-        if (pinned != nullptr && length > 0)
-            pinned->loopLength = length;
-
+    if (barsChange)
         host.loopBarsTakenOver (bars);
-    }
 
     const bool clear = host.clearRequested();
 
@@ -189,7 +188,12 @@ bool LoopPlayback::startLoopCycle (bool force)
         if (clear ? clearPlayerNow (previousBars) : applyPendingSwitch (previousBars))
             return true;
 
+        // The loop that plays on until the change is made keeps its own length.
         owe (previousBars);
+    }
+    else if (const auto length = loopLengthInSamples (bars); barsChange && pinned != nullptr && length > 0)
+    {
+        pinned->loopLength = length;
     }
 
     if (pinned != nullptr)
@@ -198,16 +202,15 @@ bool LoopPlayback::startLoopCycle (bool force)
     return false;
 }
 
-void LoopPlayback::stopped (int loopBars)
+void LoopPlayback::stopped()
 {
-    owed = false;
     handOverElapsed = -1;
 
-    // With the lock busy the change stays pending; the next stopped block carries it out.
+    // With the lock busy the change stays pending (and owed); the next stopped block carries it out.
     if (host.clearRequested())
-        clearPlayerNow (loopBars);
+        clearPlayerNow (barsOfOutgoingLoop());
     else if (host.switchRequested())
-        applyPendingSwitch (loopBars);
+        applyPendingSwitch (barsOfOutgoingLoop());
 }
 
 bool LoopPlayback::render (juce::AudioBuffer<float>& destination, int start, int numSamples)
@@ -218,9 +221,11 @@ bool LoopPlayback::render (juce::AudioBuffer<float>& destination, int start, int
     if (handOverElapsed >= 0)
         handOverElapsed += numSamples;
 
-    const auto length = loopLengthInSamples (host.currentLoopBars());
+    const auto length = loopLengthInSamples (barsOfOutgoingLoop());
 
-    if (pinned == nullptr || length <= 0)
+    // Audio at another rate than the host's (a loop whose conversion failed) would play off in
+    // speed and pitch.
+    if (pinned == nullptr || length <= 0 || ! pinned->holdsAudioAt (host.loopGrid().sampleRate))
         return false;
 
     auto position = pinned->getNextReadPosition();
@@ -243,7 +248,7 @@ bool LoopPlayback::render (juce::AudioBuffer<float>& destination, int start, int
 }
 
 //==============================================================================
-bool LoopPlayback::keepReplaced (int slot, int previousBars, double bpm, bool applyPendingUndo)
+bool LoopPlayback::keepReplaced (int slot, int previousBars, double bpm)
 {
     auto& history = host.replacedLoops();
     const auto& outgoing = players[static_cast<size_t> (slot)];
@@ -251,7 +256,7 @@ bool LoopPlayback::keepReplaced (int slot, int previousBars, double bpm, bool ap
 
     if (outgoing == nullptr || ! written)
     {
-        history.applyPendingUndoIndex();
+        history.loopTookOver();
         return false;
     }
 
@@ -260,9 +265,9 @@ bool LoopPlayback::keepReplaced (int slot, int previousBars, double bpm, bool ap
         if (! history.discard (slot))
             return false;
 
-        history.applyPendingUndoIndex();
+        history.loopTookOver();
     }
-    else if (! history.keep (slot, previousBars, bpm, applyPendingUndo))
+    else if (! history.keep (slot, previousBars, bpm))
     {
         return false;
     }
@@ -294,9 +299,10 @@ bool LoopPlayback::applyPendingSwitch (int previousBars)
     if (outgoing != nullptr)
         outgoing->tailPending = outgoing->tailStarted = false;
 
-    if (keepReplaced (old, previousBars, host.loopBpm(), true))
+    if (keepReplaced (old, previousBars, host.loopBpm()))
         askForKeepJob();
 
+    owed = false;
     host.switchedTo (now);
     pinned = players[static_cast<size_t> (now)].get();
 
@@ -326,10 +332,13 @@ bool LoopPlayback::clearPlayerNow (int previousBars)
     retire (players[static_cast<size_t> (idle)]);
     slotFileWritten[static_cast<size_t> (idle)] = false;
     markSlotChanged (idle);
+    // An undo or redo's loop that waited there goes, and with it its position.
+    host.replacedLoops().dropPendingUndoIndex();
 
-    if (keepReplaced (old, previousBars, host.loopBpm(), true))
+    if (keepReplaced (old, previousBars, host.loopBpm()))
         askForKeepJob();
 
+    owed = false;
     pinned = nullptr;
     host.clearedTo (idle);
     return true;
@@ -368,11 +377,12 @@ bool LoopPlayback::reloadPlayer (int slot)
 
     handOverSlot = -1;
 
-    if (keepReplaced (host.currentSlot(), host.currentLoopBars(), host.loopBpm(), false))
+    if (keepReplaced (host.currentSlot(), host.currentLoopBars(), host.loopBpm()))
         askForKeepJob();
 
     host.takeLoadedTo (slot, juce::jmax (0, handOverBars));
 
+    owed = false;
     pinned = players[static_cast<size_t> (slot)].get();
     startNewCurrent (juce::jmax<juce::int64> (0, handOverElapsed));
     return true;
@@ -400,6 +410,7 @@ void LoopPlayback::setPlayer (int slot, std::unique_ptr<AudioPlayer> player)
         retired.push_back (std::move (holder));
 
     holder = std::move (player);
+    ++slotVersions[static_cast<size_t> (slot)];
     markSlotChanged (slot);
 }
 

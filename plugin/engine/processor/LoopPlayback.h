@@ -69,8 +69,9 @@ public:
         restarts the loop; true when a clear or switch was carried out. [audio] */
     bool startLoopCycle (bool force);
     /** The run stopped: a clear or switch that waited for a loop boundary is carried out now (or,
-        with the lock busy, at the next block). [audio] */
-    void stopped (int loopBars);
+        with the lock busy, at the next block); the loop it replaces keeps the bars it played
+        with. [audio] */
+    void stopped();
     /** Positions the playing player on the loop grid (with the requested shift) and renders
         [start, start + numSamples) of destination; false when no loop plays. [audio] */
     bool render (juce::AudioBuffer<float>& destination, int start, int numSamples);
@@ -102,14 +103,16 @@ public:
     /** Replaces a slot's player; the old one is deleted, or kept aside while the audio thread
         still plays it. */
     void setPlayer (int slot, std::unique_ptr<AudioPlayer> player);
+    /** Which audio a slot holds: another number each time its player is replaced. [any] */
+    juce::int64 getSlotVersion (int slot) const noexcept { return slotVersions[static_cast<size_t> (slot)].load(); }
     /** Deletes the players put aside that the audio thread has let go of. */
     void releaseRetired();
     /** The replaced audio of `slot` leaves it: queued for the undo history as a loop of
-        previousBars bars at bpm (then, with applyPendingUndo, pendingUndoIndex applies), or for
-        deletion when it is a take with too little signal. Without a player or file in the slot
-        only pendingUndoIndex applies. True when file work was queued; false also when the queue
-        is full. [under lock] */
-    bool keepReplaced (int slot, int previousBars, double bpm, bool applyPendingUndo);
+        previousBars bars at bpm, or for deletion when it is a take with too little signal; then
+        the new loop has taken over in the history (UndoHistory::loopTookOver), also when the slot
+        held no player or file. True when file work was queued; false also when the queue is
+        full. [under lock] */
+    bool keepReplaced (int slot, int previousBars, double bpm);
     /** A prepared take hand-over: its slot's player becomes current at the next block. */
     void prepareTakeHandOver (int slot, int bars);
     /** Drops a prepared take hand-over that the audio thread never took (a host that stopped
@@ -151,6 +154,9 @@ private:
     void pin();
     void applyLeftoverChanges();
     void owe (int previousBars) noexcept;
+    /** The bars of the loop that plays until a pending change replaces it: its own while a busy
+        boundary put the change off, else the loop's. */
+    int barsOfOutgoingLoop() const noexcept;
     void askForKeepJob();
     void queueJobsAskedFor();
     void startNewCurrent (juce::int64 elapsed);
@@ -161,6 +167,8 @@ private:
 
     LoopPlaybackHost& host;
     std::array<std::unique_ptr<AudioPlayer>, numSlots> players;
+    /** Written by jobs under the lock (setPlayer), read by any thread. */
+    std::array<std::atomic<juce::int64>, numSlots> slotVersions {};
     /** The player the audio thread renders; written by the audio thread under the lock. */
     AudioPlayer* pinned = nullptr;
     /** Players replaced while pinned, or by the audio thread; deleted by jobs. Reserved, so the
@@ -171,7 +179,8 @@ private:
     bool locked = false;
     bool insidePiece = false;
     /** A boundary found the lock busy with a switch or clear pending: it is carried out later,
-        positioned owedSamples after the boundary. */
+        positioned owedSamples after the boundary, and until then the loop that plays keeps its
+        own bars (owedPreviousBars). */
     bool owed = false;
     juce::int64 owedSamples = 0;
     int owedPreviousBars = 1;

@@ -564,7 +564,6 @@ bool MyPluginProcessor::latchTimeSignature()
     // when it came, which a refresh may have used up before it was taken over here.
     for (const int index : { timeSigNumIndex, timeSigDenIndex })
         getParam (index)->changedForUi = true;
-    resync = true;
     return true;
 }
 
@@ -584,7 +583,6 @@ bool MyPluginProcessor::latchBpm()
     }
 
     currentBpm = bpm;
-    resync = true;
     bpmSetByLoad = false;
     return true;
 }
@@ -684,12 +682,14 @@ juce::File MyPluginProcessor::getOutputFile (const juce::File& folder, int bars,
                                overwriteExisting);
 }
 
-OutputClaim MyPluginProcessor::claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const
+OutputClaim MyPluginProcessor::claimOutputFile (int bars, double tempo, bool overwriteExisting, Numbering numbering) const
 {
     jassert (! AudioThreadScope::isActive());
+    // One reading: a folder, prefix and suffix from settings that change in between would name
+    // the file after none of them.
     const auto settings = namingSettings();
-    return tessaroon::claimOutputFile (folder, settings.prefix(), settings.suffix (bars, tempo),
-                                       Numbering::plainThenFrom002, overwriteExisting);
+    return tessaroon::claimOutputFile (settings.folderFor (currentBpm, tempo), settings.prefix(),
+                                       settings.suffix (bars, tempo), numbering, overwriteExisting);
 }
 
 void MyPluginProcessor::updateOutputFile()
@@ -746,8 +746,7 @@ bool MyPluginProcessor::requestTakeJob (const StopRecorder::Request& request)
 
 OutputClaim MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwriteExisting)
 {
-    return tessaroon::claimOutputFile (getOutputFolder (bpm), getFileNamePrefix(), getFileNameSuffix (bars, bpm),
-                                       tessaroon::Numbering::alwaysFrom000, overwriteExisting);
+    return claimOutputFile (bars, bpm, overwriteExisting, Numbering::alwaysFrom000);
 }
 
 void MyPluginProcessor::reportFromTakeJob (const juce::String& message)
@@ -775,6 +774,28 @@ void MyPluginProcessor::reportDroppedTakes()
                          + " in all): the recorder was still writing earlier takes, as when a host renders faster "
                            "than real time without declaring an offline render";
     juce::Logger::writeToLog ("Take cycle: " + message);
+    setStatusText (message);
+}
+
+void MyPluginProcessor::afterDeliveries (int refused)
+{
+    const int refusedTakes = takeCycle.getTakeJobsRefused();
+    const int freshTakes = refusedTakes - takeJobsRefusedReported;
+    takeJobsRefusedReported = refusedTakes;
+
+    if (refused <= 0 && freshTakes <= 0)
+        return;
+
+    juce::String message;
+
+    if (refused > 0)
+        message << refused << (refused == 1 ? " request" : " requests") << " for file work refused, as the engine's queue was full";
+
+    if (freshTakes > 0)
+        message << (message.isEmpty() ? "" : "; ") << freshTakes << (freshTakes == 1 ? " take that ended was" : " takes that ended were")
+                << " not saved for it";
+
+    juce::Logger::writeToLog ("Engine: " + message);
     setStatusText (message);
 }
 
@@ -820,8 +841,8 @@ void MyPluginProcessor::deliver (const JobRequest& request)
         case Kind::savePlayer:        queueJob (new SavePlayer (*this)); return;
         case Kind::undoPlayer:        queueJob (new UndoPlayer (*this)); return;
         case Kind::redoPlayer:        queueJob (new RedoPlayer (*this)); return;
-        case Kind::saveBuffer1:       takeLane.queue (new SaveBuffer1 (*this)); return;
-        case Kind::saveBuffer2:       takeLane.queue (new SaveBuffer2 (*this)); return;
+        case Kind::saveBuffer1:       takeLane.queue (new SaveBuffer1 (*this, request.index, request.take, request.flag)); return;
+        case Kind::saveBuffer2:       takeLane.queue (new SaveBuffer2 (*this, request.index, request.take, request.flag)); return;
         case Kind::clearPlayer:       queueJob (new ClearPlayer (*this)); return;
         case Kind::loadTake:          queueJob (new LoadFile (*this, request.index, describeTake (request.index))); return;
         case Kind::copyTakeToPlayer:  queueJob (new CopyFileUpdateThumb (*this, request.index, request.take, request.flag)); return;
@@ -884,7 +905,8 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getRecordingDragSourc
 
     const int bars = viewIndex == 0 ? juce::jmax (1, takeBars.load()) : recorder.getTakeBarCount();
     const bool haveGrid = canRun (currentBpm, currentTimeSigNum, currentTimeSigDen);
-    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength() };
+    return DragSource { recorder.getFile(), bars, currentBpm, haveGrid ? workingGrid().nearestSamplesForBars (bars) : recorder.getTakeLength(),
+                        recorder.getGeneration() };
 }
 
 std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (int slot)
@@ -892,7 +914,9 @@ std::optional<WaveformHost::DragSource> MyPluginProcessor::getPlayerDragSource (
     if (slot != currentPlayer || ! loopPlayback.hasPlayer() || ! canRun (currentBpm, currentTimeSigNum, currentTimeSigDen))
         return std::nullopt;
 
-    return DragSource { working->playerFile (slot), loopBars, currentBpm, workingGrid().nearestSamplesForBars (loopBars) };
+    // The version is read before the copy reads the file: audio replaced meanwhile is copied anew.
+    const auto version = loopPlayback.getSlotVersion (slot);
+    return DragSource { working->playerFile (slot), loopBars, currentBpm, workingGrid().nearestSamplesForBars (loopBars), version };
 }
 
 void MyPluginProcessor::loadDroppedFile (int, const juce::File& file)

@@ -255,8 +255,9 @@ public:
     juce::String getFileNameSuffix (int bars, double bpm) const;
     /** The name a save into folder would get now (plain name, then 002, 003 …); only looks. */
     juce::File getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const override;
-    /** As getOutputFile, but claims the name by creating it exclusively. [job, message] */
-    OutputClaim claimOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const;
+    /** Claims the name for audio of `bars` bars at `bpm` in its folder by creating it exclusively,
+        numbered as asked, from one reading of the naming settings. [job, message] */
+    OutputClaim claimOutputFile (int bars, double bpm, bool overwriteExisting, tessaroon::Numbering numbering) const;
     /** pendingOutputFile = the name the next save would get; raises outputFileChanged. */
     void updateOutputFile() override;
     /** Whether the take cycle saves takes without a click: the next save is a take's. Reads the
@@ -343,12 +344,15 @@ public:
     /** Takes `lock` for a change of the player slots once the audio thread has taken over a
         prepared take; waits for that without the lock, and drops the take when no block comes to
         take it within two seconds. The caller exits the lock. [job] */
-    void enterLockForSlotChange();
+    void enterLockForSlotChange() override;
     /** Empties the idle slot before new audio is written to it; returns its "playing.wav". [job, under lock] */
     juce::File emptyIdleSlot (int idle) override;
     /** Moves the replaced loops waiting in the undo history's queue into their undo files; a loop
         that could not be kept is logged and shown in the status text. [job] */
     void keepReplacedLoops() override;
+    /** Loads undo file n as an undo or redo does: with the bars and tempo it was kept with, the
+        history standing at `position` once its loop has taken over. [job] */
+    void loadFromHistory (int n, int position) override;
     /** Asks for the player to be reloaded from playerFileName and playerFileContent: queues
         reloadPlayerFromState once the processor is prepared (prepareToPlay queues it otherwise).
         Repeated requests before the reload runs make one reload, of the latest values; a reload
@@ -412,6 +416,8 @@ public:
 
     /** The take recorder recorderIndex holds. [job] */
     TakeDescription describeTake (int recorderIndex) const override;
+    /** Take `generation` of a recorder while its file is kept. [job] */
+    std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const override;
     /** The bit depth the WAV writer is given for takes: bitDepth when it can write it, else 24. */
     int effectiveBitDepth() const noexcept;
 
@@ -634,7 +640,6 @@ public:
     juce::StringArray startModeTexts;
     std::array<juce::String, numContentPrefixes> contentPrefixes;
     bool firstAutoSaveSkipped = false;
-    bool resync = false;
     bool bpmSetByLoad = false;
     /** The loop's length in bars is to be measured from the player (a take handed over while the
         tempo or time signature was unknown). Stands for playBars' "not set" value, which the
@@ -656,9 +661,15 @@ public:
     /** The dropped takes (TakeCycle::getTakesDropped) reported so far. [courier: deliveries run
         one at a time] */
     int droppedTakesReported = 0;
+    /** The take jobs refused (TakeCycle::getTakeJobsRefused) reported so far. [courier] */
+    int takeJobsRefusedReported = 0;
     /** The host position reported for the previous block (-1: none): the same position twice is a
         stalled host, not a block of music. */
     double previousPpq = -1.0;
+    /** Beats the running take gained or lost to the host's new time signature within it, and the
+        host's numerator in the previous block of the run (0: none yet). [audio] */
+    int takeBeatsAdded = 0;
+    int hostNumerator = 0;
 
 private:
     //==============================================================================
@@ -701,13 +712,18 @@ private:
     void resetRunState();
     /** The settings the take cycle works with now. [audio] */
     tessaroon::TakeOptions takeOptions() const noexcept;
-    /** The tempo and time signature are taken over at a take boundary at sample. [audio] */
+    /** The time signature is taken over at a take boundary at sample; true when it changed. [audio] */
+    bool latchSignatureAt (juce::int64 sample);
+    /** The tempo and time signature are taken over at a take boundary at sample. The run goes on
+        across it. [audio] */
     void latchGridAt (juce::int64 sample);
     /** A take boundary: the tempo and time signature are taken over, then the take cycle ends
         the take and begins the next. [audio] */
     void endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample);
-    /** A requested restart at a bar line of the running take. [audio] */
-    void restartTakeIfAsked (juce::int64 sample);
+    /** Whether a requested restart falls on this beat, a bar line of the running take. [audio] */
+    bool isRestartDue() const noexcept;
+    /** The requested restart at sample. [audio] */
+    void restartTakeAt (juce::int64 sample);
 
     // TakeCycleHost.
     void handTakeToPlayer (bool tooShort, int recorderIndex) override { loadTakeIntoPlayer (tooShort, recorderIndex); }
@@ -723,6 +739,9 @@ private:
     void takeDropped() noexcept override;
     /** Logs and shows how many takes were dropped since the last report, and why. [courier] */
     void reportDroppedTakes();
+    /** Logs and shows the requests refused by the full mailbox, and the ended takes among them
+        that are not saved for it. [courier] */
+    void afterDeliveries (int refused) override;
 
     // LoopPlaybackHost (MyPluginProcessorPlayer.cpp).
     juce::CriticalSection& slotLock() noexcept override { return lock; }
@@ -754,6 +773,16 @@ private:
     std::atomic<int>& pendingLoadCount() noexcept override { return pendingLoads; }
     void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm) override;
     bool slotHasPlayer (int slot) const noexcept override { return loopPlayback.getPlayer (slot) != nullptr; }
+    bool loopWaits() const noexcept override { return playerSwitchPending && slotHasPlayer (1 - currentPlayer); }
+    void withdrawWaitingLoop (Withdrawn how) override;
+    /** A loaded loop that waits for the loop boundary gives way to a take handed to the player:
+        it goes into the history as if it had played, so that undo brings it back, and the user
+        is told. An undo or redo's loop goes with its position (its audio is in the history).
+        [job, under lock] */
+    void keepLoopGivingWayToTake();
+    /** Says in the log and the status text that a slot's loop could not be converted to the
+        current rate, so that it stays silent. [job] */
+    void slotNotConverted (int slot, const juce::Result& reason);
     void beginSlotChange() override;
     void setSwitchPending (bool pending) noexcept override { playerSwitchPending = pending; }
     void makeCurrent (int slot) noexcept override { currentPlayer = slot; }
@@ -762,12 +791,10 @@ private:
     juce::AudioFormatManager& audioFormats() noexcept override { return formatManager; }
     OutputClaim claimSaveFile (int bars, double bpm, bool overwriteExisting) override
     {
-        return claimOutputFile (getOutputFolder (bpm), bars, overwriteExisting, bpm);
+        return claimOutputFile (bars, bpm, overwriteExisting, tessaroon::Numbering::plainThenFrom002);
     }
     bool overwritesOutput() const noexcept override { return namingCopies.overwrite; }
-    int currentTakeRecorder() const noexcept override { return currentRecorder; }
     AudioRecorder& takeRecorder (int recorderIndex) noexcept override { return takeCycle.getRecorder (recorderIndex); }
-    int currentTakeBars() const noexcept override { return takeBars; }
     void loopSavedAs (const juce::File& file) override;
     void takeSaveDone (TakeToSave which) override;
     void saveFailed (const juce::String& message) override;
@@ -782,6 +809,13 @@ private:
     /** The take and loop boundary actions of a block in which a take starts or a beat falls. */
     void handleBoundary (const tessaroon::GridCrossing& grid, bool startBlock, juce::int64 blockStart, int beatsPerTake,
                          int beatsPerLoop);
+    /** The beats the running take counts to its end. [audio] */
+    int beatsInTake() const noexcept;
+    /** A take started with the host's bars keeps its bars to come across the host's new time
+        signature. [audio] */
+    void followHostBarsInTake (const tessaroon::GridCrossing& grid, int numerator);
+    /** In a host start mode: the running take's length follows the host's beat that will end it. [audio] */
+    void planTakeEnd (const tessaroon::GridCrossing& grid, const tessaroon::TempoGrid& hostGrid, int beatsPerTake);
     void recordAndPlay (int from, int to, bool writeTake);
     void mixOutputs (juce::AudioBuffer<float>& buffer, bool inputIsClear) const;
 
@@ -822,6 +856,10 @@ private:
     void updateLoop();
     /** The player's part of parameterChanged: queues its jobs; true when the index is one of its. */
     bool reactToPlayerChange (int paramIndex);
+    /** A Save button was pressed for the take its view shows: that take is held and its save
+        asked for; a refused request sets the button back. [the thread of the change; real-time
+        safe] */
+    void requestTakeSave (TakeToSave which);
     /** A player reload carries the bulk change it was asked for by; other loads carry none. */
     using BulkChangeStamp = std::optional<juce::uint32>;
     enum class LoadOutcome { loaded, failed, overtaken };
@@ -878,6 +916,9 @@ private:
         toggle): never while audio is decoded or converted, never on the audio thread. Taken
         after `lock` and before stringLock, never the other way round. */
     juce::CriticalSection stateLock;
+    /** The history position an undo or redo's load brings (-2: none); its take-over hands it to
+        the undo history. Under `lock`. */
+    int historyLoadPosition = -2;
     /** Counts the bulk changes that asked for a player reload; under stateLock. */
     juce::uint32 bulkChanges = 0;
     /** The slot a load leaves alone while it decodes into the other one holding `lock` (-1: none),

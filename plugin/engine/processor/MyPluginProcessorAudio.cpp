@@ -8,6 +8,7 @@
 #include "engine/dsp/Rounding.h"
 
 #include <cmath>
+#include <utility>
 
 using namespace PluginParameters;
 
@@ -18,6 +19,7 @@ namespace
 {
     constexpr float minus3dB = 0.70710677f;
     constexpr signed char manualStart = 2;
+    constexpr signed char barStart = 1;
     constexpr signed char beatStart = 0;
     /** The most channels a take records. */
     constexpr int maxRecordChannels = 2;
@@ -44,16 +46,24 @@ void MyPluginProcessor::prepareBuffers (int samplesPerBlock, double rate)
 void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
 {
     const double previousRate = sampleRate;
+    // A manual run survives the host's calls; at its rate it goes on with the take it is in, and
+    // the ring keeps the input that the next take's fade needs.
+    const bool manualRunGoesOn = prepared && latchedStartMode == manualStart && newRate == previousRate;
 
     // Room for two record channels first, so that a change of input mode taken over at a run's
     // first block resizes within it and allocates nothing.
     recordBuffer.setSize (maxRecordChannels, samplesPerBlock, false, true, true);
-    inputRing.prepare (maxRecordChannels, newRate);
+
+    if (! manualRunGoesOn)
+        inputRing.prepare (maxRecordChannels, newRate);
+
     prepareBuffers (samplesPerBlock, newRate);
     sampleRate = newRate;
     blockSize = samplesPerBlock;
     playerBuffer.setSize (getTotalNumOutputChannels(), samplesPerBlock, false, true, true);
-    inputRing.clear();
+
+    if (! manualRunGoesOn)
+        inputRing.clear();
     outputs34Available = getTotalNumOutputChannels() > 3;
     loopPlayback.prepare (samplesPerBlock, newRate);
     click->prepare (newRate, samplesPerBlock);
@@ -185,11 +195,14 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
         loopPlayback.restartFadeIn();
     }
 
-    const int beatsPerTake = juce::jmax (1, takeBars.load()) * currentTimeSigNum;
-    const int beatsPerLoop = loopBars * currentTimeSigNum;
-
     auto grid = manual ? findManualCrossing (n) : findHostModeCrossing (transport, n);
     takeBeatPosition = grid.beatsEnd;
+
+    if (! manual)
+        followHostBarsInTake (grid, transport.numerator);
+
+    const int beatsPerTake = beatsInTake();
+    const int beatsPerLoop = loopBars * currentTimeSigNum;
 
     if (latchedStartMode == beatStart)
         grid.bar = grid.beat;
@@ -224,6 +237,9 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 
     running = true;
 
+    if (! manual && ! startBlock)
+        planTakeEnd (grid, transport.grid (sampleRate), beatsPerTake);
+
     if (startBlock || grid.beat)
         handleBoundary (grid, startBlock, blockStart, beatsPerTake, beatsPerLoop);
 
@@ -237,13 +253,6 @@ void MyPluginProcessor::processPiece (juce::AudioBuffer<float>& buffer, const Tr
 //==============================================================================
 GridCrossing MyPluginProcessor::findManualCrossing (int numSamples)
 {
-    if (resync)
-    {
-        resync = false;
-        resetRunState();
-        position = 0;
-    }
-
     return findOwnCrossing (position - takeStart, numSamples, workingGrid());
 }
 
@@ -251,9 +260,8 @@ GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& tran
 {
     position = transport.samplePosition;
 
-    if (resync || (expectedPpq != -1.0 && isRelocation (transport.ppq, expectedPpq, transport.bpm)))
+    if (expectedPpq != -1.0 && isRelocation (transport.ppq, expectedPpq, transport.bpm))
     {
-        resync = false;
         loopPlayback.restartFadeIn();
 
         if (transport.looping)
@@ -264,7 +272,7 @@ GridCrossing MyPluginProcessor::findHostModeCrossing (const TransportState& tran
 
     const bool firstBlock = expectedPpq == -1.0;
     auto grid = findHostCrossing ({ transport.ppq, transport.grid (sampleRate), position, numSamples,
-                                    transport.originSample, transport.originBeats },
+                                    transport.originSample, transport.originBeats, transport.barOffset },
                                   firstBlock);
 
     // A host that reports the previous block's position again has not moved: no boundary.
@@ -280,7 +288,7 @@ void MyPluginProcessor::closeBoundariesBeforeLoopWrap (const TransportState& tra
         return;
 
     const int beatsPerLoop = loopBars * currentTimeSigNum;
-    int beatsPerTake = juce::jmax (1, takeBars.load()) * currentTimeSigNum;
+    int beatsPerTake = beatsInTake();
     const double beatsInBlock = transport.grid (sampleRate).beatsInSamples (numSamples);
     const bool nearBeat = std::ceil (takeBeatPosition) - takeBeatPosition < beatsInBlock;
 
@@ -323,23 +331,64 @@ void MyPluginProcessor::handleBoundary (const GridCrossing& grid, bool startBloc
 
     ++loopBeatCounter;
     ++takeBeatCounter;
-    restartTakeIfAsked (blockStart + grid.offset);
+    const juce::int64 sample = blockStart + grid.offset;
+    const bool restart = isRestartDue();
+    const bool takeEnds = ! restart && takeBeatCounter >= beatsPerTake;
+
+    // A new time signature is taken over where a take ends or restarts, and the loop begins anew
+    // there with the bar count it now has, so that both go on along the host's bar lines.
+    const bool newSignature = (restart || takeEnds) && latchSignatureAt (sample);
+
+    if (restart)
+        restartTakeAt (sample);
 
     bool playerChanged = false;
 
-    if (loopBeatCounter >= beatsPerLoop)
+    if (loopBeatCounter >= beatsPerLoop || newSignature)
     {
-        playerChanged = startLoopCycle (false, beatsPerLoop, beatsPerTake);
-        loopBeatCounter -= beatsPerLoop;
+        playerChanged = startLoopCycle (newSignature, beatsPerLoop, beatsPerTake);
+        loopBeatCounter = newSignature ? 0 : loopBeatCounter - beatsPerLoop;
     }
 
-    if (takeBeatCounter >= beatsPerTake)
+    if (takeEnds)
     {
-        endTakeAt (false, playerChanged, blockStart + grid.offset);
+        endTakeAt (false, playerChanged, sample);
         takeBeatCounter -= beatsPerTake;
     }
 
     click->trigger (grid.offset);
+}
+
+int MyPluginProcessor::beatsInTake() const noexcept
+{
+    return juce::jmax (1, takeBars.load()) * currentTimeSigNum + takeBeatsAdded;
+}
+
+void MyPluginProcessor::followHostBarsInTake (const GridCrossing& grid, int numerator)
+{
+    const int previous = std::exchange (hostNumerator, numerator);
+
+    // Started with the host's bars, a take is its bars of the host: a new time signature on one
+    // of its bar lines leaves it as many bars, of the new length, still to come from there. The
+    // beat at the block's first sample is not counted yet.
+    if (! takeRunning || latchedStartMode != barStart || previous <= 0 || numerator == previous)
+        return;
+
+    const auto endBeat = static_cast<int> (std::ceil (grid.beatsStart)) + beatsInTake() - takeBeatCounter - 1;
+    const auto barLine = static_cast<int> (std::floor ((grid.beatsStart + barLineTolerance) / numerator)) * numerator;
+    const int beatsToCome = endBeat - barLine;
+
+    if (beatsToCome > 0 && beatsToCome % previous == 0)
+        takeBeatsAdded += beatsToCome / previous * numerator - beatsToCome;
+}
+
+void MyPluginProcessor::planTakeEnd (const GridCrossing& grid, const TempoGrid& hostGrid, int beatsPerTake)
+{
+    // The running take ends on the host's beat that completes its count, wherever the host's
+    // tempo puts that beat: its length follows the beat, so that the take neither refuses input
+    // before it nor is padded after it. The beat at the block's first sample is not counted yet.
+    const double endBeat = std::ceil (grid.beatsStart) + (beatsPerTake - takeBeatCounter - 1);
+    takeCycle.setRemainingLength (hostGrid.samplesForBeats (endBeat - grid.beatsStart));
 }
 
 //==============================================================================
@@ -497,7 +546,7 @@ void MyPluginProcessor::endRun (RunEnd how)
         if (! prepared)
             return;
 
-        loopPlayback.stopped (loopBars);
+        loopPlayback.stopped();
         clearToggle (recReset, recResetIndex, Notification::later);
         restartTakeAtNextBar = false;
         inputRing.clear();
@@ -544,22 +593,36 @@ TakeOptions MyPluginProcessor::takeOptions() const noexcept
     return options;
 }
 
+bool MyPluginProcessor::latchSignatureAt (juce::int64 sample)
+{
+    if (! latchTimeSignature())
+        return false;
+
+    // The run goes on: a host's bars follow its own bar start; the own grid counts from here.
+    if (latchedStartMode == manualStart)
+        takeStart = sample;
+
+    return true;
+}
+
 void MyPluginProcessor::latchGridAt (juce::int64 sample)
 {
-    const bool resyncBefore = resync;
-    const bool signatureChanged = latchTimeSignature();
+    latchSignatureAt (sample);
 
-    // In a host start mode a new tempo alone moves no bar line: the host plays on, and its beats
-    // at the new tempo count from this boundary. The run goes on without a relocation.
-    if (latchBpm() && ! signatureChanged && latchedStartMode != manualStart)
-    {
+    if (! latchBpm())
+        return;
+
+    // The run goes on at the new tempo from this boundary: the own grid counts its beats from
+    // here, and in a host start mode the host's beats at the new tempo count from here too.
+    if (latchedStartMode == manualStart)
+        takeStart = sample;
+    else
         hostTransport.tempoTakenOverAt (sample, currentBpm);
-        resync = resyncBefore;
-    }
 }
 
 void MyPluginProcessor::endTakeAt (bool firstStart, bool playerChanged, juce::int64 sample)
 {
+    takeBeatsAdded = 0;
     latchGridAt (sample);
     latchedStartMode = startMode;
     takeBars = recBars;
@@ -577,11 +640,14 @@ void MyPluginProcessor::endTakeAt (bool firstStart, bool playerChanged, juce::in
     refreshOutputFile();
 }
 
-void MyPluginProcessor::restartTakeIfAsked (juce::int64 sample)
+bool MyPluginProcessor::isRestartDue() const noexcept
 {
-    if (! restartTakeAtNextBar || currentTimeSigNum <= 0 || takeBeatCounter % currentTimeSigNum != 0)
-        return;
+    return restartTakeAtNextBar && currentTimeSigNum > 0 && takeBeatCounter % currentTimeSigNum == 0;
+}
 
+void MyPluginProcessor::restartTakeAt (juce::int64 sample)
+{
+    takeBeatsAdded = 0;
     takeBars = recBars;
     latchGridAt (sample);
     currentRecorder = takeCycle.restartTake (takeOptions(), inputRing, sample);
@@ -595,6 +661,8 @@ void MyPluginProcessor::restartTakeIfAsked (juce::int64 sample)
 void MyPluginProcessor::resetRunState()
 {
     takeRunning = false;
+    takeBeatsAdded = 0;
+    hostNumerator = 0;
     loopBeatCounter = takeBeatCounter = -1;
     running = false;
 
@@ -619,6 +687,7 @@ void MyPluginProcessor::loopBarsTakenOver (int bars)
         recBars = takeBars = bars;
         notifyParam (recBarsIndex, false);
         takeBeatCounter = loopBeatCounter;
+        takeBeatsAdded = 0;
         takeFollowsLoop = true;
         refreshOutputFile();
     }

@@ -19,6 +19,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 using namespace PluginParameters;
 
@@ -31,19 +32,6 @@ namespace
     constexpr double reopenWaitMs = 2000.0;
     /** The quality option a load passes to the WAV writer (WAV ignores it). */
     constexpr int loadQuality = 10;
-
-    /** The processor's lock for a slot change, taken once no take waits for the audio thread. */
-    class SlotChangeLock
-    {
-    public:
-        explicit SlotChangeLock (MyPluginProcessor& p) : processor (p) { processor.enterLockForSlotChange(); }
-        ~SlotChangeLock() { processor.lock.exit(); }
-
-    private:
-        MyPluginProcessor& processor;
-
-        JUCE_DECLARE_NON_COPYABLE (SlotChangeLock)
-    };
 
     /** The busy message for a load or conversion. */
     class BusyScope
@@ -213,6 +201,59 @@ void MyPluginProcessor::keepReplacedLoops()
     }
 }
 
+void MyPluginProcessor::loadFromHistory (int n, int position)
+{
+    jassert (! AudioThreadScope::isActive());
+    const SlotChangeScope slotChange (*this);
+    const auto slot = static_cast<size_t> (n);
+    historyLoadPosition = position;
+    loadIntoPlayer (UndoHistory::undoFile (undoFolder(), n), 1, undoHistory.undoBars[slot], undoHistory.undoBpm[slot]);
+    historyLoadPosition = -2;
+}
+
+void MyPluginProcessor::withdrawWaitingLoop (Withdrawn how)
+{
+    jassert (! AudioThreadScope::isActive());
+    const int idle = 1 - currentPlayer;
+
+    if (how == Withdrawn::keptForRedo && undoHistory.setAsideForRedo (idle, playBars, bpm))
+        keepReplacedLoops();
+
+    beginSlotChange();
+    emptyIdleSlot (idle).deleteFile();
+
+    // The loop that plays on keeps the bars and tempo that the withdrawn load had set.
+    const juce::ScopedLock sl (stateLock);
+    playerLoaded = false;
+    playBars = loopBars;
+    notifyParam (playBarsIndex, true);
+
+    if (bpmSetByLoad)
+    {
+        bpm = currentBpm;
+        bpmSetByLoad = false;
+        notifyParam (bpmIndex, true);
+    }
+}
+
+void MyPluginProcessor::keepLoopGivingWayToTake()
+{
+    const int idle = 1 - currentPlayer;
+
+    if (! loopWaits() || undoHistory.pendingUndoIndex != -2)
+        return;
+
+    const auto name = playerSourceFiles[static_cast<size_t> (idle)].getFileName();
+    keepReplacedLoops(); // room in the history's queue
+
+    if (! loopPlayback.keepReplaced (idle, playBars, bpm))
+        return;
+
+    keepReplacedLoops();
+    juce::Logger::writeToLog ("Player: the loaded loop " + name + " gave way to a take before it played; undo brings it back");
+    setStatusText ("Loop " + name + " gave way to the take before it played: Undo brings it back");
+}
+
 //==============================================================================
 bool MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double tempo)
 {
@@ -227,7 +268,7 @@ bool MyPluginProcessor::loadStamped (juce::File& file, std::unique_ptr<juce::Inp
     if (! isLoadPrepared())
         return false;
 
-    const SlotChangeLock slotChange (*this);
+    const SlotChangeScope slotChange (*this);
     clearPlayerPending = false;
     const bool fromStream = stream != nullptr;
     const auto source = describeSource (file, fromStream);
@@ -351,6 +392,7 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
 
     loopPlayback.setPlayer (idle, std::move (player));
     playerSwitchPending = true;
+    undoHistory.pendingUndoIndex = std::exchange (historyLoadPosition, -2);
 
     // While a run plays, the audio thread switches at the loop boundary.
     if (playing)
@@ -362,12 +404,15 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
 
     if (undoable != 0)
     {
-        if (loopPlayback.keepReplaced (previous, previousBars, previousBpm, true))
+        if (loopPlayback.keepReplaced (previous, previousBars, previousBpm))
             keepReplacedLoops();
     }
-    else if (loopPlayback.slotFileWritten[static_cast<size_t> (previous)])
+    else
     {
-        discardSlotFile (previous);
+        if (loopPlayback.slotFileWritten[static_cast<size_t> (previous)])
+            discardSlotFile (previous);
+
+        undoHistory.loopTookOver();
     }
 
     // Audio decoded from a state's text is that text; a file's replaces it at the next save.
@@ -474,14 +519,20 @@ void MyPluginProcessor::resampleSlot (int slot)
     {
         AudioPieces pieces (formatManager, file);
 
-        if (convertAndWrite (pieces, sampleRate, file).result.failed())
+        if (const auto written = convertAndWrite (pieces, sampleRate, file); written.result.failed())
+        {
+            slotNotConverted (slot, written.result);
             return;
+        }
     }
 
     auto converted = AudioPlayer::open (file, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (converted == nullptr)
+    {
+        slotNotConverted (slot, juce::Result::fail ("its converted file could not be read back"));
         return;
+    }
 
     converted->fromTake = fromTake;
     converted->restartFade();
@@ -495,6 +546,16 @@ void MyPluginProcessor::resampleSlot (int slot)
     expectedPpq = takeBeatPosition = -1.0;
 }
 
+void MyPluginProcessor::slotNotConverted (int slot, const juce::Result& reason)
+{
+    // The player holds audio at the old rate; played at the new one it would be off in speed
+    // and pitch, so it stays silent (its file stays for the state and a later load).
+    const auto rate = juce::String (sampleRate, 0) + " Hz";
+    juce::Logger::writeToLog ("Player: the loop in slot " + juce::String (slot) + " was not converted to " + rate + ": "
+                              + reason.getErrorMessage());
+    setStatusText ("Loop not converted to " + rate + ", so it stays silent: " + reason.getErrorMessage());
+}
+
 //==============================================================================
 void MyPluginProcessor::loadIntoPlayer (const juce::File& file, int undoable, int bars, double tempo)
 {
@@ -504,7 +565,12 @@ void MyPluginProcessor::loadIntoPlayer (const juce::File& file, int undoable, in
 
 void MyPluginProcessor::beginSlotChange()
 {
-    playerSwitchPending = false;
+    // A loop that waited for the boundary no longer does: the loop that plays must not cross
+    // into its end there.
+    if (playerSwitchPending.exchange (false))
+        if (auto* current = loopPlayback.getPlayer (currentPlayer))
+            current->tailPending = current->tailStarted = false;
+
     loopPlayback.releaseRetired();
     keepReplacedLoops();
 }
@@ -558,6 +624,8 @@ void MyPluginProcessor::reportSave (const juce::String& message)
 
 juce::File MyPluginProcessor::emptyIdleSlot (int idle)
 {
+    // An undo or redo's loop that waited there takes its position with it.
+    undoHistory.dropPendingUndoIndex();
     loopPlayback.setPlayer (idle, nullptr);
     loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = false;
     playerSourceFiles[static_cast<size_t> (idle)] = juce::File();
@@ -568,9 +636,9 @@ juce::File MyPluginProcessor::emptyIdleSlot (int idle)
 void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShort)
 {
     jassert (! AudioThreadScope::isActive());
-    const SlotChangeLock slotChange (*this);
-    loopPlayback.releaseRetired();
-    keepReplacedLoops();
+    const SlotChangeScope slotChange (*this);
+    keepLoopGivingWayToTake();
+    beginSlotChange();
 
     const int idle = 1 - currentPlayer;
     const auto target = emptyIdleSlot (idle);
@@ -646,6 +714,17 @@ TakeDescription MyPluginProcessor::describeTake (int recorderIndex) const
              recorded ? recorder.getTakeBpm() : currentBpm.load(), generation };
 }
 
+std::optional<TakeDescription> MyPluginProcessor::describeTake (int recorderIndex, juce::int64 generation) const
+{
+    const auto& recorder = takeCycle.getRecorder (recorderIndex);
+    const auto naming = recorder.getTakeNaming (generation);
+
+    if (! naming.has_value())
+        return std::nullopt;
+
+    return TakeDescription { recorder.getTakeFile (generation), naming->bars, naming->bpm, generation };
+}
+
 bool MyPluginProcessor::waitForTake (int recorderIndex, juce::int64 generation)
 {
     jassert (! AudioThreadScope::isActive());
@@ -704,14 +783,14 @@ bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
         // The toggles act when they become true; while running the take cycle saves the take.
         case rec1SaveIndex:
             if (rec1Save && ! autoSaveOnEnd && ! running)
-                request (Kind::saveBuffer1);
+                requestTakeSave (TakeToSave::current);
 
             refreshOutputFile();
             return true;
 
         case rec2SaveIndex:
             if (rec2Save && ! autoSaveOnEnd)
-                request (Kind::saveBuffer2);
+                requestTakeSave (TakeToSave::previous);
             return true;
 
         case rec1LoadToPlayIndex:
@@ -737,6 +816,29 @@ bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
         default:
             return false;
     }
+}
+
+void MyPluginProcessor::requestTakeSave (TakeToSave which)
+{
+    const bool current = which == TakeToSave::current;
+    const int recorderIndex = current ? currentRecorder.load() : 1 - currentRecorder.load();
+    auto& recorder = takeCycle.getRecorder (recorderIndex);
+    // The take the view shows now, whatever the recorder records before the save runs.
+    const auto take = recorder.getGeneration();
+    const bool held = take > 0 && recorder.hold (take, AudioRecorder::Holder::save);
+    const auto kind = current ? JobRequest::Kind::saveBuffer1 : JobRequest::Kind::saveBuffer2;
+
+    if (requestJob (JobRequest::forTake (kind, recorderIndex, take, held)))
+        return;
+
+    // The courier reports the refusal.
+    if (held)
+        recorder.dropHold (take, AudioRecorder::Holder::save);
+
+    if (current)
+        clearToggle (rec1Save, rec1SaveIndex, Notification::later);
+    else
+        clearToggle (rec2Save, rec2SaveIndex, Notification::later);
 }
 
 void MyPluginProcessor::updateLoop()

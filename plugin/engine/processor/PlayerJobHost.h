@@ -8,6 +8,7 @@
 #include <juce_audio_formats/juce_audio_formats.h>
 
 #include <atomic>
+#include <optional>
 
 namespace tessaroon
 {
@@ -19,6 +20,13 @@ struct TakeDescription
     int bars = 1;
     double bpm = -1.0;
     juce::int64 generation = 0; ///< the take's number in its recorder; 0 for none
+};
+
+/** What becomes of a loaded loop withdrawn before it played: kept where redo finds it, or dropped. */
+enum class Withdrawn
+{
+    keptForRedo,
+    dropped
 };
 
 /** Which take a take save writes: the current recorder's (rec1Save) or the other one's (rec2Save). */
@@ -77,6 +85,9 @@ public:
     virtual bool waitForTake (int recorderIndex, juce::int64 generation) = 0;
     /** Moves the replaced loops waiting in the history's queue into their undo files. */
     virtual void keepReplacedLoops() = 0;
+    /** Loads undo file n with the bars and tempo it was kept with; once its loop takes over, the
+        history stands at `position`. [under lock] */
+    virtual void loadFromHistory (int n, int position) = 0;
     /** Lists the loop's folder and queues loading its previous (-1) or next (+1) file. */
     virtual void playStepNow (int direction) = 0;
     /** Takes the naming settings over. */
@@ -89,7 +100,15 @@ public:
     //==============================================================================
     // Slots. [under lock]
 
+    /** Takes slotLock for a change of the slots, once the audio thread has taken over a take a
+        job prepared for it (waiting for that without the lock). The caller exits slotLock. [job] */
+    virtual void enterLockForSlotChange() = 0;
     virtual bool slotHasPlayer (int slot) const noexcept = 0;
+    /** Whether a loaded loop waits in the idle slot to take over at the next loop boundary. */
+    virtual bool loopWaits() const noexcept = 0;
+    /** The loop waiting in the idle slot leaves it without playing; the loop that plays goes on
+        with its own bars and tempo. */
+    virtual void withdrawWaitingLoop (Withdrawn how) = 0;
     /** "playing.wav" of a slot. [any] */
     virtual juce::File playerFile (int slot) const = 0;
     /** Where the undo files live. [any] */
@@ -121,10 +140,11 @@ public:
     virtual bool overwritesOutput() const noexcept = 0;
     /** Recorder 0 or 1. [job] */
     virtual AudioRecorder& takeRecorder (int recorderIndex) noexcept = 0;
-    /** The take a recorder holds, and the recorder and bar count of the running take. */
+    /** The newest take of a recorder. */
     virtual TakeDescription describeTake (int recorderIndex) const = 0;
-    virtual int currentTakeRecorder() const noexcept = 0;
-    virtual int currentTakeBars() const noexcept = 0;
+    /** Take `generation` of a recorder, named by its own bar count and tempo; nothing when its
+        file is no longer kept. */
+    virtual std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const = 0;
     /** The loop was saved as `file`, which becomes its name. */
     virtual void loopSavedAs (const juce::File& file) = 0;
     /** A save request is done, whatever became of it: its toggle goes back to off. */
@@ -133,6 +153,19 @@ public:
     virtual void saveFailed (const juce::String& message) = 0;
     /** What a save did: the file it wrote, or that there was nothing to save. */
     virtual void reportSave (const juce::String& message) = 0;
+};
+
+/** Holds a host's slot lock for a change of the slots (PlayerJobHost::enterLockForSlotChange). [job] */
+class SlotChangeScope
+{
+public:
+    explicit SlotChangeScope (PlayerJobHost& owner) : host (owner) { host.enterLockForSlotChange(); }
+    ~SlotChangeScope() { host.slotLock().exit(); }
+
+private:
+    PlayerJobHost& host;
+
+    JUCE_DECLARE_NON_COPYABLE (SlotChangeScope)
 };
 
 } // namespace tessaroon

@@ -59,15 +59,6 @@ namespace
         host.saveFailed ("not saved to " + claim.file.getFullPathName() + ": " + written.getErrorMessage());
         return {};
     }
-
-    /** Saves a recorder's take under the name for bars and its tempo, cut to `bars` bars. A take
-        whose length cannot be worked out (tempo or time signature not set) is saved whole. */
-    void saveTake (PlayerJobHost& host, int recorder, int bars)
-    {
-        const auto take = host.describeTake (recorder);
-        saveAudio (host, "Take", take.file, bars, take.bpm, barsInSamples (host, bars));
-        host.updateOutputFile();
-    }
 }
 
 //==============================================================================
@@ -125,17 +116,48 @@ void SavePlayer::run()
     host.updateOutputFile();
 }
 
-void SaveBuffer1::run()
+SaveTakeJob::SaveTakeJob (const juce::String& name, PlayerJobHost& owner, TakeToSave button, int recorder,
+                          AudioRecorder::Generation take, bool held)
+    : PlayerJob (name, owner, JobLane::AtClose::finish), which (button), recorderIndex (recorder), generation (take),
+      heldForSave (held)
 {
-    saveTake (host, host.currentTakeRecorder(), host.currentTakeBars());
-    host.takeSaveDone (TakeToSave::current);
 }
 
-void SaveBuffer2::run()
+void SaveTakeJob::run()
 {
-    const int recorder = 1 - host.currentTakeRecorder();
-    saveTake (host, recorder, host.describeTake (recorder).bars);
-    host.takeSaveDone (TakeToSave::previous);
+    saveClosedTake();
+
+    if (heldForSave)
+        host.takeRecorder (recorderIndex).release (generation, AudioRecorder::Holder::save);
+
+    host.updateOutputFile();
+    host.takeSaveDone (which);
+}
+
+void SaveTakeJob::saveClosedTake()
+{
+    if (generation <= 0)
+    {
+        host.reportSave ("Nothing to save: no take has been recorded");
+        return;
+    }
+
+    // A take that has just ended may still be on its way to the disk.
+    if (! host.waitForTake (recorderIndex, generation))
+    {
+        host.reportSave ("Take not saved: its recording could not be closed or written");
+        return;
+    }
+
+    const auto take = host.describeTake (recorderIndex, generation);
+
+    if (! take.has_value())
+    {
+        host.reportSave ("Take not saved: it is no longer kept");
+        return;
+    }
+
+    saveAudio (host, "Take", take->file, take->bars, take->bpm, -1);
 }
 
 void ClearPlayer::run()
@@ -164,9 +186,25 @@ void ClearPlayer::run()
 
 namespace
 {
-    /** The history position an undo or redo starts from, after the replaced loops went into the
-        history; nullopt while a file job is busy with it. */
-    std::optional<int> historyPosition (PlayerJobHost& host)
+    /** What waits in the idle slot for the loop boundary when an undo or redo starts. */
+    enum class Waiting
+    {
+        nothing,
+        load,       ///< a loaded loop: it stands one change after the loop that plays
+        historyLoop ///< an earlier undo or redo's loop, with the position it brings
+    };
+
+    /** The history position an undo or redo starts from: that of the loop that plays, or of an
+        undo or redo's loop that waits to take over. */
+    struct HistoryStart
+    {
+        int position;
+        Waiting waiting;
+    };
+
+    /** Where an undo or redo starts, after the replaced loops went into the history; nullopt
+        while a file job is busy with it. [under lock] */
+    std::optional<HistoryStart> historyStart (PlayerJobHost& host)
     {
         auto& history = host.replacedLoops();
 
@@ -174,44 +212,50 @@ namespace
             return std::nullopt;
 
         host.keepReplacedLoops();
-        const int pending = history.pendingUndoIndex;
-        return pending != -2 ? pending : history.undoIndex.load();
-    }
 
-    /** Loads undo file n with the bars and tempo it was kept with. */
-    void loadUndoFile (PlayerJobHost& host, int n)
-    {
-        const auto& history = host.replacedLoops();
-        const auto slot = static_cast<size_t> (n);
-        host.loadIntoPlayer (UndoHistory::undoFile (host.undoFolder(), n), 1, history.undoBars[slot], history.undoBpm[slot]);
+        if (! host.loopWaits())
+            return HistoryStart { history.undoIndex, Waiting::nothing };
+
+        const int pending = history.pendingUndoIndex;
+        return pending != -2 ? HistoryStart { pending, Waiting::historyLoop } : HistoryStart { history.undoIndex, Waiting::load };
     }
 }
 
+// Both hold the slot lock from reading the history to the end of their load, so that no
+// boundary moves the history in between.
 void UndoPlayer::run()
 {
-    const int s = historyPosition (host).value_or (-1);
+    const SlotChangeScope slotChange (host);
+    const auto start = historyStart (host);
 
-    if (s < 0)
+    if (! start.has_value())
         return;
 
-    host.replacedLoops().pendingUndoIndex = s == UndoHistory::numSlots - 1 ? s - 2 : s - 1;
-    loadUndoFile (host, s);
+    // A load that has not played yet is undone where it waits: the loop that plays goes on, and
+    // redo brings the load back.
+    if (start->waiting == Waiting::load)
+        host.withdrawWaitingLoop (Withdrawn::keptForRedo);
+    else if (start->position >= 0)
+        host.loadFromHistory (start->position, start->position - 1);
 }
 
 void RedoPlayer::run()
 {
-    const auto position = historyPosition (host);
+    const SlotChangeScope slotChange (host);
+    const auto start = historyStart (host);
 
-    if (! position.has_value())
+    // After a fresh load there is nothing to redo.
+    if (! start.has_value() || start->waiting == Waiting::load)
         return;
 
-    const int s = *position;
+    const auto& history = host.replacedLoops();
+    const int target = start->position + 2;
 
-    if (s >= UndoHistory::numSlots - 2 || ! UndoHistory::undoFile (host.undoFolder(), s + 2).existsAsFile())
-        return;
-
-    host.replacedLoops().pendingUndoIndex = s + 1;
-    loadUndoFile (host, s + 2);
+    // From an undo's loop that has not played yet, one step forward is the loop that plays.
+    if (start->waiting == Waiting::historyLoop && target == history.undoIndex + 1)
+        host.withdrawWaitingLoop (Withdrawn::dropped);
+    else if (target <= history.newestIndex && UndoHistory::undoFile (host.undoFolder(), target).existsAsFile())
+        host.loadFromHistory (target, target - 1);
 }
 
 CopyFileUpdateThumb::CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, AudioRecorder::Generation takeToCopy,

@@ -99,24 +99,47 @@ private:
     void run() override;
 };
 
-/** Saves the current recorder's take (rec1Save). */
-class SaveBuffer1 : public PlayerJob
+/** Saves the take a Save button was pressed for, whole, under the name of its own bar count and
+    tempo: once the take is closed, and whatever the recorder records meanwhile, as the take was
+    held for the save when the button was pressed; the job lets go of it. What became of it goes
+    to the status line, and the button goes back to off. */
+class SaveTakeJob : public PlayerJob
 {
 public:
-    explicit SaveBuffer1 (PlayerJobHost& owner) : PlayerJob ("SaveBuffer1", owner, JobLane::AtClose::finish) {}
+    /** Take `take` of recorder `recorder` (0: none recorded); `held`: held (Holder::save) for
+        the job, which lets go of it. */
+    SaveTakeJob (const juce::String& name, PlayerJobHost& owner, TakeToSave button, int recorder,
+                 AudioRecorder::Generation take, bool held);
 
 private:
     void run() override;
+    /** Saves the take once it is closed, or says why not. */
+    void saveClosedTake();
+
+    const TakeToSave which;
+    const int recorderIndex;
+    const AudioRecorder::Generation generation;
+    const bool heldForSave;
 };
 
-/** Saves the previous take, from the other recorder (rec2Save). */
-class SaveBuffer2 : public PlayerJob
+/** Saves the take the current take's view showed (rec1Save). */
+class SaveBuffer1 : public SaveTakeJob
 {
 public:
-    explicit SaveBuffer2 (PlayerJobHost& owner) : PlayerJob ("SaveBuffer2", owner, JobLane::AtClose::finish) {}
+    SaveBuffer1 (PlayerJobHost& owner, int recorder, AudioRecorder::Generation take, bool held)
+        : SaveTakeJob ("SaveBuffer1", owner, TakeToSave::current, recorder, take, held)
+    {
+    }
+};
 
-private:
-    void run() override;
+/** Saves the take the previous take's view showed (rec2Save). */
+class SaveBuffer2 : public SaveTakeJob
+{
+public:
+    SaveBuffer2 (PlayerJobHost& owner, int recorder, AudioRecorder::Generation take, bool held)
+        : SaveTakeJob ("SaveBuffer2", owner, TakeToSave::previous, recorder, take, held)
+    {
+    }
 };
 
 /** Empties the player and its undo history; while a run plays, the empty slot takes over at the

@@ -3,6 +3,8 @@
 #include "engine/recording/TakeMaths.h"
 #include "engine/dsp/Rounding.h"
 
+#include <cmath>
+
 namespace tessaroon
 {
 
@@ -12,6 +14,9 @@ namespace
     constexpr int shutdownTimeoutMs = 30000;
     /** How long an offline run waits for a take's job before it records on its recorder anyway. */
     constexpr int jobWaitMs = 60000;
+    /** A planned length this close above a whole number of samples is that number: what is left
+        of the arithmetic's error, far below any boundary's rounding. */
+    constexpr double lengthTolerance = 1.0e-6;
 }
 
 TakeCycle::TakeCycle (TakeCycleHost& cycleHost, AudioRecorder::Observer& takeObserver)
@@ -212,6 +217,24 @@ void TakeCycle::runEnded (const TakeOptions& options, bool takeRunning, bool sav
                               keep && i == running ? AudioRecorder::Ending::complete : AudioRecorder::Ending::cut);
 }
 
+void TakeCycle::setRemainingLength (double samples) noexcept
+{
+    const auto generation = takes[static_cast<size_t> (currentIndex())];
+
+    if (generation == 0)
+        return;
+
+    // Rounded up as a take's length is: a boundary falls on the nearest sample, so the take then
+    // lacks at most the one sample after it, which it gets. A plan within that sample stays, so a
+    // steady tempo keeps the length the take began with.
+    auto& recorder = current();
+    const auto planned = recorder.getTakeLength();
+    const auto needed = recorder.getSamplesWritten() + static_cast<juce::int64> (std::ceil (samples - lengthTolerance));
+
+    if (needed > planned || needed < planned - 1)
+        recorder.setTakeLength (generation, needed);
+}
+
 bool TakeCycle::currentTakeComplete() const noexcept
 {
     return takes[static_cast<size_t> (currentIndex())] != 0 && current().getSamplesWritten() >= current().getTakeLength();
@@ -256,7 +279,15 @@ void TakeCycle::queueStop (int index, bool save, bool overwrite, bool asked) noe
                                           recorder.getTakeBpm(), save && asked };
 
     if (host.requestTakeJob (request))
+    {
         queued[slot] = generation;
+        return;
+    }
+
+    // No job will let go of it: the take closes with the others and its file goes with its
+    // recorder's next take. The host reports the refused request once it can.
+    recorder.dropHold (generation);
+    takeJobsRefused.store (takeJobsRefused.load (std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
 void TakeCycle::endKeptTake (int index) noexcept

@@ -109,6 +109,11 @@ public:
         other take, so it is closed as it stands. [audio, or while no block runs] */
     void runEnded (const TakeOptions& options, bool takeRunning, bool saveOnStop);
 
+    /** The running take is to end `samples` samples (not rounded) after what it has been given so
+        far, on a host's beat that the tempo moved: its length follows by more than the rounding
+        of a boundary to its sample. [audio] */
+    void setRemainingLength (double samples) noexcept;
+
     /** Whether the current recorder has written its whole take. [audio] */
     bool currentTakeComplete() const noexcept;
 
@@ -139,6 +144,10 @@ public:
     /** Takes that could not begin because their recorder's writer was still busy with the take
         before the previous one, since construction. [any] */
     int getTakesDropped() const noexcept { return takesDropped.load (std::memory_order_relaxed); }
+
+    /** Ended takes whose job could not be asked for (the host's request queue was full), since
+        construction: no job saves them, whatever the switches said. [any] */
+    int getTakeJobsRefused() const noexcept { return takeJobsRefused.load (std::memory_order_relaxed); }
 
     /** Samples that the takes accepted so far. [any] */
     juce::int64 getSamplesRecorded() const noexcept { return samplesRecorded.load (std::memory_order_relaxed); }
@@ -212,6 +221,7 @@ private:
     std::atomic<juce::int64> lastBoundarySample { -1 };
     std::atomic<juce::int64> samplesRecorded { 0 };
     std::atomic<int> takesDropped { 0 };
+    std::atomic<int> takeJobsRefused { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TakeCycle)
 };

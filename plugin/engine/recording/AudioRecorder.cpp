@@ -57,9 +57,12 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
     if (! writer.isRunning())
         writer.start();
 
-    if (newSampleRate == sampleRate && newMaxChannels == maxChannels && newMaxBlockSize == maxBlockSize
-        && capacity == fifoCapacity)
+    if (newSampleRate == sampleRate && newMaxChannels == maxChannels && capacity == fifoCapacity)
+    {
+        // Only the block size, if anything: a take in progress goes on, fed in pieces of the new size.
+        maxBlockSize = std::max (1, newMaxBlockSize);
         return;
+    }
 
     // A take in progress is completed by the writer in the background, from the pre-roll and the
     // FIFO it was given, which stay as they are.
@@ -82,22 +85,27 @@ void AudioRecorder::prepare (double newSampleRate, int newMaxChannels, int newMa
 }
 
 AudioRecorder::TakeMemory::TakeMemory (int numChannels, int fifoCapacity, int preRollLength)
-    : storage (static_cast<size_t> (numChannels) * (static_cast<size_t> (fifoCapacity) + numSlots * static_cast<size_t> (preRollLength)))
+    : storage (static_cast<size_t> (numChannels)
+               * (static_cast<size_t> (fifoCapacity) + numSlots * buffersPerSlot * static_cast<size_t> (preRollLength)))
 {
     fifo.prepare (numChannels, fifoCapacity, storage.get());
     auto* next = storage.get() + static_cast<size_t> (numChannels) * static_cast<size_t> (fifoCapacity);
     std::vector<float*> channels;
     channels.reserve (static_cast<size_t> (numChannels) + 1); // never a null array, even for no channels
 
-    for (auto& preRoll : preRolls)
+    const auto referToNext = [&] (juce::AudioBuffer<float>& buffer)
     {
         channels.clear();
 
         for (int c = 0; c < numChannels; ++c, next += preRollLength)
             channels.push_back (next);
 
-        preRoll.setDataToReferTo (channels.data(), numChannels, preRollLength);
-    }
+        buffer.setDataToReferTo (channels.data(), numChannels, preRollLength);
+    };
+
+    for (size_t slot = 0; slot < numSlots; ++slot)
+        for (auto* buffer : { &preRolls[slot], &heldInputs[slot], &heldLoops[slot] })
+            referToNext (*buffer);
 }
 
 void AudioRecorder::replaceMemory (int numChannels, int capacity, int preRollLength)
@@ -140,31 +148,85 @@ juce::File AudioRecorder::getTakeFile (Generation generation) const
     return file.getSiblingFile (file.getFileNameWithoutExtension() + "-" + juce::String (generation) + file.getFileExtension());
 }
 
-void AudioRecorder::hold (Generation generation, Holder holder) noexcept
+bool AudioRecorder::hold (Generation generation, Holder holder) noexcept
 {
-    if (holder == Holder::handOver)
+    switch (holder)
     {
-        if (generation <= 0)
-            return;
+        case Holder::handOver:
+            if (generation <= 0)
+                return true;
 
-        // Only this thread raises the count, so a count of 0 stays 0 until it does.
-        if (handOversPending.load() == 0)
-            handOverOldest.store (generation);
+            // Only this thread raises the count, so a count of 0 stays 0 until it does.
+            if (handOversPending.load() == 0)
+                handOverOldest.store (generation);
 
-        handOversPending.fetch_add (1);
+            handOversPending.fetch_add (1);
+            return true;
+
+        case Holder::save:
+            for (auto& place : saveHolds)
+            {
+                Generation free = 0;
+
+                if (place.compare_exchange_strong (free, generation))
+                    return true;
+            }
+
+            return false;
+
+        case Holder::takeJob:
+            if (generation > heldUpTo.load())
+            {
+                heldBefore = heldUpTo.load();
+                heldUpTo.store (generation);
+            }
+
+            return true;
     }
-    else if (generation > heldUpTo.load())
+
+    return false;
+}
+
+void AudioRecorder::dropHold (Generation generation, Holder holder) noexcept
+{
+    switch (holder)
     {
-        heldUpTo.store (generation);
+        case Holder::handOver:
+            if (generation > 0)
+                handOversPending.fetch_sub (1);
+            break;
+
+        case Holder::save:
+            for (auto& place : saveHolds)
+            {
+                auto held = generation;
+
+                if (place.compare_exchange_strong (held, 0))
+                    break;
+            }
+            break;
+
+        case Holder::takeJob:
+        {
+            // Only the audio thread raises it: what it raised to is still there.
+            auto held = generation;
+            heldUpTo.compare_exchange_strong (held, heldBefore);
+            break;
+        }
     }
 }
 
 void AudioRecorder::release (Generation generation, Holder holder)
 {
-    if (holder == Holder::handOver && generation > 0)
-        handOversPending.fetch_sub (1);
-    else if (generation > releasedUpTo.load())
-        releasedUpTo.store (generation);
+    if (holder == Holder::takeJob)
+    {
+        if (generation > releasedUpTo.load())
+            releasedUpTo.store (generation);
+    }
+    else if (generation > 0)
+    {
+        dropHold (generation, holder);
+    }
 
     removeUnheldFiles();
 }
@@ -173,6 +235,10 @@ bool AudioRecorder::isHeld (Generation generation) const noexcept
 {
     if (generation > releasedUpTo.load() && generation <= heldUpTo.load())
         return true;
+
+    for (const auto& place : saveHolds)
+        if (place.load() == generation)
+            return true;
 
     return handOversPending.load() > 0 && generation >= handOverOldest.load();
 }
@@ -196,6 +262,7 @@ void AudioRecorder::removeUnheldFiles()
             getTakeFile (g).deleteFile();
             const std::lock_guard<std::mutex> notes (failureLock);
             lostAudio.erase (g);
+            takeNamings.erase (g);
         }
 
         contiguous = contiguous && ! needed;
@@ -235,14 +302,19 @@ AudioRecorder::Generation AudioRecorder::startTake (const TakeSettings& settings
     auto& take = takeFor (next);
     take.fifo = &memory->fifo;
     take.preRoll = &memory->preRolls[slotOf (next)];
+    take.heldInput = &memory->heldInputs[slotOf (next)];
+    take.heldLoop = &memory->heldLoops[slotOf (next)];
+    take.heldStart = 0;
+    take.heldCount = 0;
     take.numChannels = std::min (settings.numChannels, maxChannels);
-    take.length = settings.lengthInSamples;
+    take.length.store (settings.lengthInSamples, std::memory_order_relaxed);
     take.barLength = settings.barLengthInSamples;
     take.cut.store (false, std::memory_order_relaxed);
     take.crossfade = std::clamp (settings.crossfadeSamples, 0,
                                  std::min (take.preRoll->getNumSamples(), ring.getNumSamples()));
     take.bitsPerSample = settings.bitsPerSample;
     take.sampleRate = sampleRate;
+    take.naming = { settings.bars, settings.bpm };
     copyPreRoll (take, ring, ringPosition);
     take.framesQueued.store (0, std::memory_order_relaxed);
     take.framesLost.store (0, std::memory_order_relaxed);
@@ -307,7 +379,8 @@ int AudioRecorder::write (const juce::AudioBuffer<float>& input, const juce::Aud
     if (generationOf (word) == audioGeneration && (stateOf (word) == State::open || stateOf (word) == State::recording))
     {
         const auto written = samplesWritten.load (std::memory_order_relaxed);
-        taken = static_cast<int> (std::min<juce::int64> (take.length - written, numSamples));
+        const auto length = take.length.load (std::memory_order_relaxed);
+        taken = static_cast<int> (std::min<juce::int64> (length - written, numSamples));
 
         for (int done = 0; done < taken;)
         {
@@ -316,7 +389,7 @@ int AudioRecorder::write (const juce::AudioBuffer<float>& input, const juce::Aud
             done += n;
         }
 
-        if (written + taken >= take.length)
+        if (written + taken >= length)
             markEnded (take, audioGeneration);
     }
 
@@ -324,47 +397,144 @@ int AudioRecorder::write (const juce::AudioBuffer<float>& input, const juce::Aud
     return taken;
 }
 
+void AudioRecorder::setTakeLength (Generation generation, juce::int64 length) noexcept
+{
+    auto& take = takeFor (generation);
+
+    // Raised as by a write: a stop on another thread completes the take to one plan or the other.
+    queueing.store (true);
+    const auto word = stateWord.load();
+
+    if (generation > 0 && generation == audioGeneration && generationOf (word) == generation
+        && (stateOf (word) == State::open || stateOf (word) == State::recording)
+        && take.endedGeneration.load() < generation)
+    {
+        const auto planned = std::max (length, samplesWritten.load (std::memory_order_relaxed));
+        take.length.store (planned, std::memory_order_relaxed);
+        takeLength.store (planned, std::memory_order_relaxed);
+    }
+
+    queueing.store (false);
+}
+
 void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop,
                                  int start, int numFrames) noexcept
 {
-    const auto position = samplesWritten.load (std::memory_order_relaxed);
+    // The take's newest crossfade's worth of frames is held back, as where the take ends decides
+    // how they fade; the frames before it go on to the writer unfaded.
+    const int leaving = std::max (0, take.heldCount + numFrames - take.crossfade);
+    const int fromHold = std::min (leaving, take.heldCount);
+    releaseHeld (take, fromHold);
 
+    const int direct = leaving - fromHold;
+
+    // The frames are rendered in place: the FIFO's storage is the only copy the audio thread makes
+    // of a frame that is not held.
+    if (direct > 0)
+        pushToFifo (take, direct, [&] (juce::AudioBuffer<float>& dest, int offset, int count) {
+            renderLiveFrames (take.numChannels, dest, input, loop, start + offset, count);
+        });
+
+    hold (take, input, loop, start + direct, numFrames - direct);
+    samplesWritten.store (samplesWritten.load (std::memory_order_relaxed) + numFrames, std::memory_order_relaxed);
+}
+
+template <typename Render>
+void AudioRecorder::pushToFifo (Take& take, int numFrames, Render&& render) noexcept
+{
     if (waiting == Waiting::allowed)
         waitForRoom (numFrames);
 
     const auto droppedBefore = take.fifo->getFramesDropped();
+    const int entered = take.fifo->push (numFrames, render);
 
-    // The frames are rendered in place: the FIFO's storage is the only copy the audio thread makes.
-    const int entered = take.fifo->push (numFrames, [&] (juce::AudioBuffer<float>& dest, int offset, int count) {
-        renderTakeFrames (take, take.length, dest, &input, start + offset, position + offset, count);
-
-        if (loop != nullptr)
-            addLoop (dest, take.numChannels, *loop, start + offset, count);
-    });
     // Counted before the frames are published: the writer reads it once the take has ended.
     if (const auto dropped = take.fifo->getFramesDropped() - droppedBefore; dropped > 0)
         take.framesLost.store (take.framesLost.load (std::memory_order_relaxed) + dropped, std::memory_order_relaxed);
 
     take.framesQueued.store (take.framesQueued.load (std::memory_order_relaxed) + entered, std::memory_order_release);
-    samplesWritten.store (position + numFrames, std::memory_order_relaxed);
+}
+
+template <typename Fn>
+void AudioRecorder::forEachHeldRun (const Take& take, int from, int numFrames, Fn&& fn) noexcept
+{
+    if (numFrames <= 0)
+        return;
+
+    const int capacity = take.crossfade;
+    const int first = (take.heldStart + from) % capacity;
+    const int firstRun = std::min (numFrames, capacity - first);
+    fn (first, 0, firstRun);
+
+    if (firstRun < numFrames)
+        fn (0, firstRun, numFrames - firstRun);
+}
+
+void AudioRecorder::releaseHeld (Take& take, int numFrames) noexcept
+{
+    if (numFrames <= 0)
+        return;
+
+    forEachHeldRun (take, 0, numFrames, [&] (int ringIndex, int, int count) {
+        pushToFifo (take, count, [&] (juce::AudioBuffer<float>& dest, int offset, int part) {
+            renderLiveFrames (take.numChannels, dest, *take.heldInput, take.heldLoop, ringIndex + offset, part);
+        });
+    });
+
+    take.heldStart = (take.heldStart + numFrames) % take.crossfade;
+    take.heldCount -= numFrames;
+}
+
+void AudioRecorder::hold (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop,
+                          int start, int numFrames) noexcept
+{
+    forEachHeldRun (take, take.heldCount, numFrames, [&] (int ringIndex, int offset, int count) {
+        juce::AudioBuffer<float> heldInput (take.heldInput->getArrayOfWritePointers(), take.numChannels, ringIndex, count);
+        juce::AudioBuffer<float> heldLoop (take.heldLoop->getArrayOfWritePointers(), take.numChannels, ringIndex, count);
+        copyInput (take.numChannels, heldInput, &input, start + offset, count);
+        heldLoop.clear();
+
+        if (loop != nullptr)
+            addLoop (heldLoop, take.numChannels, *loop, start + offset, count);
+    });
+
+    take.heldCount += std::max (0, numFrames);
+}
+
+void AudioRecorder::renderLiveFrames (int numChannels, juce::AudioBuffer<float>& dest, const juce::AudioBuffer<float>& input,
+                                      const juce::AudioBuffer<float>* loop, int start, int numFrames) noexcept
+{
+    copyInput (numChannels, dest, &input, start, numFrames);
+
+    if (loop != nullptr)
+        addLoop (dest, numChannels, *loop, start, numFrames);
+}
+
+void AudioRecorder::copyInput (int numChannels, juce::AudioBuffer<float>& dest, const juce::AudioBuffer<float>* input,
+                               int inputStart, int numFrames) noexcept
+{
+    const bool haveInput = input != nullptr && ! input->hasBeenCleared();
+
+    for (int c = 0; c < numChannels; ++c)
+    {
+        if (haveInput && c < input->getNumChannels())
+            dest.copyFrom (c, 0, *input, c, inputStart, numFrames);
+        else
+            dest.clear (c, 0, numFrames);
+    }
 }
 
 void AudioRecorder::renderTakeFrames (const Take& take, juce::int64 end, juce::AudioBuffer<float>& dest,
                                       const juce::AudioBuffer<float>* input, int inputStart, juce::int64 position,
                                       int numFrames) noexcept
 {
-    const bool haveInput = input != nullptr && ! input->hasBeenCleared();
     const int fadeLength = take.crossfade;
     const auto fadeStart = end - fadeLength;
     const int firstFaded = static_cast<int> (juce::jlimit<juce::int64> (0, numFrames, fadeStart - position));
+    copyInput (take.numChannels, dest, input, inputStart, numFrames);
 
     for (int c = 0; c < take.numChannels; ++c)
     {
-        if (haveInput && c < input->getNumChannels())
-            dest.copyFrom (c, 0, *input, c, inputStart, numFrames);
-        else
-            dest.clear (c, 0, numFrames);
-
         auto* out = dest.getWritePointer (c);
         const auto* preRoll = take.preRoll->getReadPointer (c);
 
@@ -582,7 +752,9 @@ bool AudioRecorder::serviceWriter()
     if (take.endedGeneration.load (std::memory_order_acquire) >= writerGeneration
         && framesDone == take.framesQueued.load (std::memory_order_acquire))
     {
-        padOnWriter();
+        const auto end = paddedEnd();
+        writeHeldOnWriter (end);
+        padOnWriter (end);
         closeTakeOnWriter();
         return true;
     }
@@ -606,13 +778,18 @@ void AudioRecorder::openTakeOnWriter (Take& take, Generation generation)
     if (fileWriter->getStatus().failed())
         failOnWriter (fileWriter->getStatus().getErrorMessage());
 
+    {
+        const std::lock_guard<std::mutex> guard (failureLock);
+        takeNamings[generation] = take.naming;
+    }
+
     auto expected = pack (generation, State::open);
     stateWord.compare_exchange_strong (expected, pack (generation, State::recording));
 
     const std::lock_guard<std::mutex> guard (observerLock);
 
     if (observer != nullptr)
-        observer->takeOpened (*this, { generation, takeFile, take.numChannels, take.sampleRate, take.length });
+        observer->takeOpened (*this, { generation, takeFile, take.numChannels, take.sampleRate, take.length.load() });
 }
 
 void AudioRecorder::failOnWriter (const juce::String& why)
@@ -637,6 +814,13 @@ void AudioRecorder::noteLostAudioOnWriter()
 
     const std::lock_guard<std::mutex> guard (failureLock);
     lostAudio[writerGeneration] = { frames, static_cast<double> (frames) / writerTake->sampleRate };
+}
+
+std::optional<AudioRecorder::TakeNaming> AudioRecorder::getTakeNaming (Generation generation) const
+{
+    const std::lock_guard<std::mutex> guard (failureLock);
+    const auto found = takeNamings.find (generation);
+    return found != takeNamings.end() ? std::optional<TakeNaming> (found->second) : std::nullopt;
 }
 
 AudioRecorder::LostAudio AudioRecorder::getLostAudio (Generation generation) const
@@ -671,31 +855,52 @@ void AudioRecorder::writeOnWriter (int numFrames)
 juce::int64 AudioRecorder::paddedEnd() const
 {
     const auto& take = *writerTake;
+    const auto given = framesDone + take.heldCount;
 
     if (take.cut.load() || writeFailed)
-        return framesDone;
+        return given;
 
     const auto longest = longestPadding (take.sampleRate);
+    const auto length = std::max (take.length.load(), given);
 
-    if (take.length - framesDone <= longest)
-        return take.length;
+    if (length - given <= longest)
+        return length;
 
     // Too much silence to write: the take ends with the bar in progress, or after the longest
     // padding when even that bar is longer.
     const auto barEnd = take.barLength > 0.0
-                            ? static_cast<juce::int64> (std::ceil (std::ceil (static_cast<double> (framesDone) / take.barLength)
+                            ? static_cast<juce::int64> (std::ceil (std::ceil (static_cast<double> (given) / take.barLength)
                                                                    * take.barLength))
-                            : take.length;
-    return std::min ({ take.length, barEnd, framesDone + longest });
+                            : length;
+    return std::min ({ length, barEnd, given + longest });
 }
 
-void AudioRecorder::padOnWriter()
+void AudioRecorder::writeHeldOnWriter (juce::int64 end)
 {
-    const auto end = paddedEnd();
+    auto& take = *writerTake;
 
-    if (end < writerTake->length && ! writerTake->cut.load() && ! writeFailed)
+    for (int done = 0; done < take.heldCount;)
+    {
+        const int n = std::min (take.heldCount - done, writerBuffer.getNumSamples());
+
+        forEachHeldRun (take, done, n, [&] (int ringIndex, int offset, int count) {
+            juce::AudioBuffer<float> dest (writerBuffer.getArrayOfWritePointers(), take.numChannels, offset, count);
+            renderTakeFrames (take, end, dest, take.heldInput, ringIndex, framesDone + offset, count);
+            addLoop (dest, take.numChannels, *take.heldLoop, ringIndex, count);
+        });
+
+        writeOnWriter (n);
+        done += n;
+    }
+}
+
+void AudioRecorder::padOnWriter (juce::int64 end)
+{
+    const auto length = writerTake->length.load();
+
+    if (end < length && ! writerTake->cut.load() && ! writeFailed)
         juce::Logger::writeToLog ("Audio Recorder: take " + juce::String (writerGeneration) + " closed after "
-                                  + juce::String (end) + " of its " + juce::String (writerTake->length)
+                                  + juce::String (end) + " of its " + juce::String (length)
                                   + " samples: completing it would write more than ten minutes of silence");
 
     // What never arrived is silent input: the take keeps its length, and its end fades where it

@@ -14,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace tessaroon
 {
@@ -46,6 +47,12 @@ class CheckedWavWriter;
     stays until the next take replaces it as the newest. Takes are written one at a time, in order:
     a take that begins while the previous one is still closing waits for it in the FIFO and still
     starts at its exact sample.
+
+    A take's length is planned when it begins and may be planned anew while it runs
+    (setTakeLength): a take that ends on a host's bar line follows the host's tempo. Since its
+    closing fade depends on where it ends, its last frames (a crossfade's worth) stay with the
+    audio thread until it has ended; the writer then fades them into the pre-roll towards the
+    take's actual end.
 
     A take that is stopped before its end is completed with silence, at most ten minutes of it: a
     longer rest closes the take at the end of the bar in progress (or after ten minutes of silence
@@ -159,17 +166,40 @@ public:
         takeJob,
         /** A copy of a finished take into the player: every hold is let go of once, in any order,
             and the same take may be held by several copies at once. */
-        handOver
+        handOver,
+        /** A Save button's save of the take it was pressed for: as handOver, but held from any
+            thread, at most maxSaveHolds at once. */
+        save
     };
 
+    /** The Save button saves one recorder keeps takes for at once. */
+    static constexpr size_t maxSaveHolds = 8;
+
     /** Keeps the file of take `generation` until that holder releases it (it may keep others
-        too): a job that will read it is on its way. Hand-overs of a recorder hold its takes in
-        generation order. [audio] */
-    void hold (Generation generation, Holder holder = Holder::takeJob) noexcept;
+        too): a job that will read it is on its way. False only for a save's hold while
+        maxSaveHolds saves already hold takes. Take jobs and hand-overs hold from the audio
+        thread, hand-overs of a recorder its takes in generation order. [audio; any for save] */
+    bool hold (Generation generation, Holder holder = Holder::takeJob) noexcept;
+
+    /** Lets go of a hold whose holder will never come (its job could not be asked for), right
+        after it was taken and on the thread that took it; no file is removed here, the writer
+        removes it with a later take's. Never waits. [the holding thread] */
+    void dropHold (Generation generation, Holder holder = Holder::takeJob) noexcept;
 
     /** The holder of take `generation` is done with its file; files nobody needs any more are
         removed. [job] */
     void release (Generation generation, Holder holder = Holder::takeJob);
+
+    /** The bar count and tempo a take began with, which name it. */
+    struct TakeNaming
+    {
+        int bars = 0;
+        double bpm = 0.0;
+    };
+
+    /** The bar count and tempo of take `generation`, known once its writer has opened it and for
+        as long as its file is kept; nothing otherwise. [message, job] */
+    std::optional<TakeNaming> getTakeNaming (Generation generation) const;
 
     /** Sets the observer of the takes, or none; not owned. Once it returns, no call to the previous
         observer is in progress or will follow, so that one may be deleted. [message] */
@@ -186,6 +216,10 @@ public:
         Waiting::allowed it is waited for, up to a minute). [audio] */
     Generation startTake (const TakeSettings& settings, const juce::AudioBuffer<float>& ring, int ringPosition,
                           Waiting waiting = Waiting::never) noexcept;
+
+    /** Plans the running take `generation` anew to be `length` samples long, at least what it was
+        given so far; the take ends when it has them. Nothing for any other take. [audio] */
+    void setTakeLength (Generation generation, juce::int64 length) noexcept;
 
     /** Whether write() may wait for room in the FIFO instead of counting an overrun. [audio] */
     void setWaiting (Waiting newWaiting) noexcept { waiting = newWaiting; }
@@ -270,14 +304,23 @@ private:
         can begin while the previous one is still being closed. */
     struct Take
     {
+        // The planned length: written by the audio thread as it begins and plans the take, read by
+        // the writer as it opens and completes it.
+        std::atomic<juce::int64> length { 0 };
         // Written by the audio thread before `generation` is published; read by the writer after.
-        juce::int64 length = 0;
         int crossfade = 0;
         int numChannels = 0;
         int bitsPerSample = 24;
         double sampleRate = 0.0;
         FrameFifo* fifo = nullptr; // the FIFO this take's frames travel through
         juce::AudioBuffer<float>* preRoll = nullptr; // what the take's end fades into
+        // The take's newest frames, at most a crossfade's worth, in rings of `crossfade` frames:
+        // its input and what the loop adds to it. Written by the audio thread until the take
+        // ends, read by the writer after (the end mark orders the two).
+        juce::AudioBuffer<float>* heldInput = nullptr;
+        juce::AudioBuffer<float>* heldLoop = nullptr;
+        int heldStart = 0;
+        int heldCount = 0;
 
         std::atomic<Generation> generation { 0 };          // audio thread publishes, writer reads
         std::atomic<juce::int64> framesQueued { 0 };       // audio thread writes, writer reads
@@ -290,6 +333,7 @@ private:
         // take, read by the writer once the take has ended (the end mark orders the two).
         std::atomic<juce::int64> framesLost { 0 };
         double barLength = 0.0; // as `length`
+        TakeNaming naming;      // as `length`
     };
 
     static juce::uint64 pack (Generation generation, State state) noexcept;
@@ -305,6 +349,25 @@ private:
     void copyPreRoll (Take& take, const juce::AudioBuffer<float>& ring, int ringPosition) noexcept;
     void queueFrames (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop,
                       int start, int numFrames) noexcept;
+    /** Enters numFrames frames into the take's FIFO, which render (dest, offset, count) writes. [audio] */
+    template <typename Render>
+    void pushToFifo (Take& take, int numFrames, Render&& render) noexcept;
+    /** Moves the take's oldest numFrames held frames on into its FIFO. [audio] */
+    void releaseHeld (Take& take, int numFrames) noexcept;
+    /** Keeps input [start, start + numFrames) and the loop added to it as the take's newest frames. [audio] */
+    static void hold (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop, int start,
+                      int numFrames) noexcept;
+    /** Calls fn (ringIndex, offset, count) for the one or two runs of a take's held-frame ring
+        that hold its frames [from, from + numFrames), counted from the oldest held one. */
+    template <typename Fn>
+    static void forEachHeldRun (const Take& take, int from, int numFrames, Fn&& fn) noexcept;
+    /** input [start, start + numFrames) and the loop added to it, unfaded, into dest. */
+    static void renderLiveFrames (int numChannels, juce::AudioBuffer<float>& dest, const juce::AudioBuffer<float>& input,
+                                  const juce::AudioBuffer<float>* loop, int start, int numFrames) noexcept;
+    /** Copies input [inputStart, inputStart + numFrames) into numChannels channels of dest;
+        silence without an input, for its missing channels and for one flagged as clear. */
+    static void copyInput (int numChannels, juce::AudioBuffer<float>& dest, const juce::AudioBuffer<float>* input,
+                           int inputStart, int numFrames) noexcept;
     /** Renders numFrames frames of the take from `position` into dest: the input (silence without
         one), its last samples before `end` faded into the take's pre-roll. */
     static void renderTakeFrames (const Take& take, juce::int64 end, juce::AudioBuffer<float>& dest,
@@ -327,7 +390,9 @@ private:
     bool serviceWriter();
     void openTakeOnWriter (Take& take, Generation generation);
     void writeOnWriter (int numFrames);
-    void padOnWriter();
+    /** Writes the frames the audio thread held back, faded towards the take's end. */
+    void writeHeldOnWriter (juce::int64 end);
+    void padOnWriter (juce::int64 end);
     juce::int64 paddedEnd() const;
     void failOnWriter (const juce::String& why);
     void noteLostAudioOnWriter();
@@ -355,12 +420,17 @@ private:
     struct TakeMemory
     {
         static constexpr size_t numSlots = 2;
+        /** A pre-roll, the held input and the held loop. */
+        static constexpr size_t buffersPerSlot = 3;
 
         TakeMemory (int numChannels, int fifoCapacity, int preRollLength);
 
-        CommittedSamples storage; // the FIFO's frames, then each pre-roll's
+        CommittedSamples storage; // the FIFO's frames, then each slot's pre-roll and held frames
         FrameFifo fifo;
-        std::array<juce::AudioBuffer<float>, numSlots> preRolls; // referring to storage
+        // Referring to storage, each a crossfade's longest.
+        std::array<juce::AudioBuffer<float>, numSlots> preRolls;
+        std::array<juce::AudioBuffer<float>, numSlots> heldInputs;
+        std::array<juce::AudioBuffer<float>, numSlots> heldLoops;
     };
 
     /** The memory of the takes that begin from now on: replaced by prepare while no block runs. */
@@ -394,6 +464,11 @@ private:
     // onwards is kept; that oldest take is written by the audio thread only while none is pending.
     std::atomic<int> handOversPending { 0 };
     std::atomic<Generation> handOverOldest { 0 };
+    /** The take job hold's value before the newest hold raised it, for dropHold. [audio] */
+    Generation heldBefore = 0;
+    // The takes Save buttons hold (0: a free place): any thread takes a place by compare-and-swap
+    // and frees it; whoever removes files reads them.
+    std::array<std::atomic<Generation>, maxSaveHolds> saveHolds {};
     /** Whether some holder still needs take `generation`'s file. */
     bool isHeld (Generation generation) const noexcept;
     // The writer and the jobs remove files under this lock; the oldest take whose file may remain.
@@ -424,8 +499,9 @@ private:
     bool writeFailed = false;
     juce::AudioBuffer<float> writerBuffer;
 
-    // Why takes failed, and what closed takes lost to a full FIFO, written by the writer before it
-    // closes them and read by the jobs. A loss is forgotten when the take's file is removed.
+    // Why takes failed, what closed takes lost to a full FIFO and what names each take, written by
+    // the writer and read by the jobs. A loss and a naming are forgotten when the take's file is
+    // removed.
     struct FailureNote
     {
         Generation generation = 0;
@@ -434,6 +510,7 @@ private:
     mutable std::mutex failureLock;
     std::array<FailureNote, 8> failureNotes;
     std::map<Generation, LostAudio> lostAudio;
+    std::map<Generation, TakeNaming> takeNamings;
 
     // Written by the writer when a take is closed; waited for by waitUntilClosed.
     std::atomic<Generation> closedGeneration { 0 };

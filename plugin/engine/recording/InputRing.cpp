@@ -7,7 +7,12 @@ namespace tessaroon
 
 void InputRing::prepare (int numChannels, double sampleRate)
 {
-    ring.setSize (numChannels, static_cast<int> (std::ceil (0.5 * sampleRate)), false, true, true);
+    const auto length = static_cast<int> (std::ceil (0.5 * sampleRate));
+
+    if (ring.getNumChannels() == numChannels && ring.getNumSamples() == length)
+        return;
+
+    ring.setSize (numChannels, length, false, true, true);
     clear();
 }
 

@@ -13,7 +13,8 @@ namespace tessaroon
 class InputRing
 {
 public:
-    /** channels × ceil (0.5 · sampleRate) samples, cleared, write position 0. */
+    /** channels × ceil (0.5 · sampleRate) samples, cleared, write position 0; a ring of that
+        size already keeps what it holds. */
     void prepare (int numChannels, double sampleRate);
     /** Silence, write position 0. [audio] */
     void clear() noexcept;

@@ -38,12 +38,13 @@ GridCrossing findHostCrossing (const HostBlock& b, bool firstBlock) noexcept
     // Crossings are judged on the block's range in whole samples, whose start is exactly the
     // previous block's end: a beat can neither fall between two blocks nor into both, whatever
     // rounding the host's quarter-note position carries.
-    const double start = beatsFromOrigin (grid, b.originSample, b.originBeats, b.samplePosition);
-    const double end = beatsFromOrigin (grid, b.originSample, b.originBeats, b.samplePosition + b.numSamples);
+    // Beats are counted from a bar line of the host's, so that both fall on whole counts.
+    const double start = beatsFromOrigin (grid, b.originSample, b.originBeats, b.samplePosition) - b.barOffset;
+    const double end = beatsFromOrigin (grid, b.originSample, b.originBeats, b.samplePosition + b.numSamples) - b.barOffset;
     const bool beatCross = std::ceil (start) < end;
     const int offset = beatCross ? offsetOfBeat (start, end, grid.samplesPerBeat(), b.numSamples) : 0;
 
-    const double now = b.ppq * grid.denominator / 4.0;
+    const double now = b.ppq * grid.denominator / 4.0 - b.barOffset;
 
     const double beatRound = static_cast<double> (nearestEven (now));
     const bool onBeat = beatRound <= now && now - beatRound < juce::jmax (beatsInBlock, 0.01);
@@ -56,9 +57,9 @@ GridCrossing findHostCrossing (const HostBlock& b, bool firstBlock) noexcept
                        && nowBars - barRound < juce::jmax (0.01 / grid.numerator, beatsInBlock / grid.numerator);
 
     if (onBeat && firstBlock)
-        return { true, onBar || barCross, 0, end };
+        return { true, onBar || barCross, 0, start, end };
 
-    return { beatCross, barCross, offset, end };
+    return { beatCross, barCross, offset, start, end };
 }
 
 GridCrossing findOwnCrossing (juce::int64 samplesFromStart, int numSamples, const TempoGrid& grid) noexcept
@@ -70,7 +71,7 @@ GridCrossing findOwnCrossing (juce::int64 samplesFromStart, int numSamples, cons
     const bool beat = std::ceil (beatsStart) < beatsEnd;
     const int offset = beat ? offsetOfBeat (beatsStart, beatsEnd, grid.samplesPerBeat(), numSamples) : 0;
 
-    return { beat, bar, offset, beatsEnd };
+    return { beat, bar, offset, beatsStart, beatsEnd };
 }
 
 double advancePpq (double ppq, int numSamples, double bpm, double sampleRate) noexcept

@@ -7,6 +7,9 @@
 namespace tessaroon
 {
 
+/** Beats this close below a bar line stand on it: what is left of the arithmetic's error. */
+inline constexpr double barLineTolerance = 1.0e-9;
+
 /** x rounded to the nearest integer, halves to even. */
 juce::int64 nearestEven (double x) noexcept;
 
@@ -17,7 +20,8 @@ struct GridCrossing
     bool beat = false;
     bool bar = false;
     int offset = 0;
-    /** Beats (of the denominator) from the grid's origin to the block's end. */
+    /** Beats (of the denominator) from a bar line of the grid to the block's start and end. */
+    double beatsStart = 0.0;
     double beatsEnd = 0.0;
 };
 
@@ -30,6 +34,7 @@ struct HostBlock
     int numSamples = 0;
     juce::int64 originSample = 0;   ///< where the beats are counted from (see beatsFromOrigin)
     double originBeats = 0.0;
+    double barOffset = 0.0;         ///< where the bars begin on that count (TransportState::barOffset)
 };
 
 /** Beats of the grid's denominator at sample, the grid standing at originBeats at originSample. */

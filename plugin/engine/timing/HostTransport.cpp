@@ -2,8 +2,20 @@
 
 #include "engine/timing/BeatGrid.h"
 
+#include <cmath>
+
 namespace tessaroon
 {
+
+namespace
+{
+    /** x modulo m, in [0, m). */
+    double positiveRemainder (double x, double m) noexcept
+    {
+        const double r = std::fmod (x, m);
+        return r < 0.0 ? r + m : r;
+    }
+}
 
 const TransportState& HostTransport::update (const juce::Optional<juce::AudioPlayHead::PositionInfo>& report,
                                              int numSamples, double sampleRate)
@@ -51,14 +63,11 @@ void HostTransport::take (const juce::AudioPlayHead::PositionInfo& info, double 
     }
     else if (hadState && previous.playing && previous.bpm > 0.0 && sampleRate > 0.0)
     {
-        const double ppq = advancePpq (previous.ppq, lastBlockSamples, previous.bpm, sampleRate);
-        const bool sameSignature = previous.numerator == state.numerator && previous.denominator == state.denominator;
-
-        if (state.bpm == previous.bpm || sameSignature)
-            followOn (ppq, previous, sampleRate);
-        else
-            placeOnHostGrid (ppq, sampleRate);
+        followOn (advancePpq (previous.ppq, lastBlockSamples, previous.bpm, sampleRate), previous, sampleRate);
     }
+
+    if (const auto barStart = info.getPpqPositionOfLastBarStart(); barStart.hasValue())
+        followBarStart (toQuarterNotes (*barStart), hadState ? previous : TransportState {});
 
     takenOver.reset();
 }
@@ -115,8 +124,8 @@ void HostTransport::placeAt (double hostPpq, const TransportState& previous, dou
 
 bool HostTransport::playsOn (const TransportState& previous, double sampleRate) const noexcept
 {
-    return previous.playing && state.playing && previous.numerator == state.numerator
-           && previous.denominator == state.denominator && previous.bpm > 0.0 && state.bpm > 0.0 && sampleRate > 0.0;
+    return previous.playing && state.playing && previous.numerator > 0 && previous.denominator > 0
+           && previous.bpm > 0.0 && state.bpm > 0.0 && sampleRate > 0.0;
 }
 
 void HostTransport::followOn (double ppq, const TransportState& previous, double sampleRate) noexcept
@@ -124,21 +133,55 @@ void HostTransport::followOn (double ppq, const TransportState& previous, double
     state.ppq = ppq;
     state.samplePosition = previous.samplePosition + lastBlockSamples;
 
-    if (state.bpm == previous.bpm || state.bpm <= 0.0 || previous.bpm <= 0.0)
+    if (state.bpm <= 0.0 || previous.bpm <= 0.0 || previous.numerator <= 0 || previous.denominator <= 0)
+        return;
+
+    const bool newBeatUnit = state.denominator != previous.denominator;
+    const double unitRatio = static_cast<double> (state.denominator) / previous.denominator;
+
+    // A host changes its time signature on a bar line and counts the new bars from there: the
+    // last bar line of the old one. A bar start the host reports follows and takes precedence.
+    if (newBeatUnit || state.numerator != previous.numerator)
+    {
+        const double beats = previous.beatsAt (state.samplePosition, sampleRate) - previous.barOffset;
+        const double bars = std::floor (beats / previous.numerator + barLineTolerance);
+        state.barOffset = positiveRemainder ((previous.barOffset + bars * previous.numerator) * unitRatio, state.numerator);
+    }
+
+    if (state.bpm == previous.bpm && ! newBeatUnit)
         return;
 
     // The beats go on where the old tempo left them: from the beat where the engine took the new
-    // tempo over, or else from this block's start.
-    if (takenOver.has_value() && takenOver->bpm == state.bpm)
+    // tempo over, or else from this block's start, counted in the new beat unit.
+    if (takenOver.has_value() && takenOver->bpm == state.bpm && ! newBeatUnit)
     {
+        const double barOffset = previous.barOffset;
         state.originSample = takenOver->sample;
-        state.originBeats = static_cast<double> (nearestEven (previous.beatsAt (takenOver->sample, sampleRate)));
+        state.originBeats = barOffset + static_cast<double> (nearestEven (previous.beatsAt (takenOver->sample, sampleRate) - barOffset));
     }
     else
     {
         state.originSample = state.samplePosition;
-        state.originBeats = previous.beatsAt (state.samplePosition, sampleRate);
+        state.originBeats = previous.beatsAt (state.samplePosition, sampleRate) * unitRatio;
     }
+}
+
+void HostTransport::followBarStart (double barStartPpq, const TransportState& previous) noexcept
+{
+    if (state.numerator <= 0 || state.denominator <= 0 || state.bpm <= 0.0)
+        return;
+
+    const double barBeats = state.numerator;
+    const double offset = positiveRemainder (barStartPpq * state.denominator / 4.0, barBeats);
+
+    // Within the host's rounding of the followed bar start, the bar lines stay on their samples.
+    const bool sameSignature = previous.numerator == state.numerator && previous.denominator == state.denominator;
+    double drift = std::fmod (offset - state.barOffset, barBeats);
+    drift -= barBeats * std::round (drift / barBeats);
+    const double tolerance = followTolerance * state.bpm / 60.0 * state.denominator / 4.0;
+
+    if (! sameSignature || std::abs (drift) > tolerance)
+        state.barOffset = offset;
 }
 
 void HostTransport::placeOnHostGrid (double hostPpq, double sampleRate) noexcept

@@ -22,6 +22,12 @@ struct TransportState
         changed while the host played on. */
     juce::int64 originSample = 0;
     double originBeats = 0.0;
+    /** Where the bars begin on that count of beats: the bar lines fall where the beats minus
+        barOffset are a multiple of the numerator (and the beat lines where they are whole).
+        From the host's last bar start where it reports one, so that bars follow the host across
+        a change of time signature; else 0, bars counted from ppq 0, until the time signature
+        changes while the host plays on. In [0, numerator). */
+    double barOffset = 0.0;
     double bpm = 0.0;     ///< quarter notes per minute
     int numerator = 0;
     int denominator = 0;
@@ -57,11 +63,17 @@ enum class HostBeatUnit
       block's position plus its length) and the host's position only counts when it differs by
       more than its rounding: a relocation, a nudge, or a host that stands still. Bars then fall
       on the same samples whatever rounding the host's position carries;
-    - a new tempo while the host plays on where it was expected is no relocation: the position
-      still follows the samples and the beats count on at the new tempo from the grid's origin,
-      the block's start, or the take boundary where the engine took that tempo over
-      (tempoTakenOverAt). A play head that reports the engine's own tempo (Tessaroon's program)
-      changes it only at the next block, having moved its position on at the old tempo.
+    - a new tempo or time signature while the host plays on where it was expected is no
+      relocation: the position still follows the samples and the beats count on at the new tempo
+      from the grid's origin, the block's start, or the take boundary where the engine took that
+      tempo over (tempoTakenOverAt). A play head that reports the engine's own tempo (Tessaroon's
+      program) changes it only at the next block, having moved its position on at the old tempo;
+    - bars begin where the host says its last bar began (VST3 hosts say so; JUCE's LV2 wrapper
+      passes nothing of it on), as a host counts the bars of a new time signature from the bar line
+      where it changed. A bar start that differs from the followed one by no more than the host's
+      rounding changes nothing. Without one, bars are counted from ppq 0, and a new time signature
+      while the host plays on begins its bars at the old one's last bar line, where a host changes
+      it, as long as the change is reported within the new signature's first bar.
 
     Audio thread only (reset also from prepareToPlay, while no block runs).
 */
@@ -95,11 +107,13 @@ private:
     /** The report's position in quarter notes, when it gives one. */
     std::optional<double> reportedPpq (const juce::AudioPlayHead::PositionInfo& info, double sampleRate) const;
     void placeAt (double hostPpq, const TransportState& previous, double sampleRate);
-    /** Whether the host played on from previous to now at an unchanged time signature. */
+    /** Whether the host played on from previous to now. */
     bool playsOn (const TransportState& previous, double sampleRate) const noexcept;
-    /** Goes on from previous by the last block's samples at ppq; at a new tempo the beats count
-        on from the new origin. */
+    /** Goes on from previous by the last block's samples at ppq; at a new tempo or beat unit the
+        beats count on from the new origin. */
     void followOn (double ppq, const TransportState& previous, double sampleRate) noexcept;
+    /** Takes the host's last bar start (in quarter notes) over as where the bars begin. */
+    void followBarStart (double barStartPpq, const TransportState& previous) noexcept;
     /** Takes the host's position as it stands: the sample position and beats come from it. */
     void placeOnHostGrid (double hostPpq, double sampleRate) noexcept;
     void advance (double sampleRate) noexcept;

@@ -47,58 +47,89 @@ namespace
     }
 }
 
+DragCopy::~DragCopy()
+{
+    // A copy in the working folder goes with it, and the folder may no longer be this instance's.
+    if (copy.has_value() && copy->place.root == WaveformHost::DragAndDropRoot::chosenFolder && ! copy->handedOut)
+        letGo();
+}
+
 void DragCopy::update (WaveformHost& host, const std::optional<WaveformHost::DragSource>& source, juce::AudioFormatManager& formats)
 {
-    file = juce::File();
+    const auto place = host.getDragAndDropFolder();
 
-    if (! source.has_value())
+    if (source.has_value() && isStillOffered (*source, place.folder.getParentDirectory()))
         return;
 
-    const auto place = host.getDragAndDropFolder();
+    // The new copy's folder is made before the old one goes, so the two never share a path.
+    auto made = source.has_value() ? make (host, *source, place, formats) : std::nullopt;
+    letGo();
+    copy = std::move (made);
+}
+
+bool DragCopy::isStillOffered (const WaveformHost::DragSource& source, const juce::File& root) const
+{
+    return copy.has_value() && copy->source == source && copy->place.folder.getParentDirectory() == root
+           && copy->file.existsAsFile() && copy->file.getSize() == copy->size
+           && copy->file.getLastModificationTime() == copy->modified;
+}
+
+void DragCopy::letGo()
+{
+    // A program may use a copy dragged into a folder the user chose where it lies.
+    if (copy.has_value() && (! copy->handedOut || copy->place.root == WaveformHost::DragAndDropRoot::workingFolder))
+    {
+        copy->file.deleteFile();
+        copy->place.folder.deleteFile(); // only when nothing else came into it
+    }
+
+    copy.reset();
+}
+
+std::optional<DragCopy::Copy> DragCopy::make (WaveformHost& host, const WaveformHost::DragSource& source,
+                                              const WaveformHost::DragAndDropFolder& place, juce::AudioFormatManager& formats)
+{
     const auto fresh = createFreshFolder (place.folder);
-    deletePreviousFolder (fresh);
 
     if (fresh == juce::File())
-        return;
+        return std::nullopt;
 
-    const auto target = host.getOutputFile (fresh, source->bars, false, source->bpm);
+    const auto target = host.getOutputFile (fresh, source.bars, false, source.bpm);
 
     const auto copied = target.getParentDirectory() == fresh
-                            ? copyStart (formats, source->audio, target, source->maxSamples)
+                            ? copyStart (formats, source.audio, target, source.maxSamples)
                             : juce::Result::fail ("the name leaves " + fresh.getFullPathName());
 
     if (copied.wasOk())
-    {
-        file = target;
+        return Copy { source, { fresh, place.root }, target, target.getSize(), target.getLastModificationTime() };
 
-        // Only a copy in the working folder is replaced by the next one.
-        if (place.root == WaveformHost::DragAndDropRoot::workingFolder)
-            folder = fresh;
-
-        return;
-    }
-
-    host.dragCopyFailed ("could not copy " + source->audio.getFullPathName() + " to " + target.getFullPathName() + ": "
+    host.dragCopyFailed ("could not copy " + source.audio.getFullPathName() + " to " + target.getFullPathName() + ": "
                          + copied.getErrorMessage());
     // The folder this press made holds no copy that was offered.
     fresh.deleteRecursively();
+    return std::nullopt;
 }
 
-void DragCopy::deletePreviousFolder (const juce::File& keep)
+juce::String DragCopy::handOut()
 {
-    if (folder != juce::File() && folder != keep)
-        folder.deleteRecursively();
+    if (dragStarted || ! copy.has_value() || ! copy->file.existsAsFile())
+        return {};
 
-    folder = juce::File();
+    dragStarted = true;
+    copy->handedOut = true;
+    return dragItemFor (copy->file);
 }
 
 void DragCopy::startExternalDrag (juce::Component& source)
 {
-    if (dragStarted || ! file.existsAsFile())
-        return;
+    if (const auto item = handOut(); item.isNotEmpty())
+        juce::DragAndDropContainer::performExternalDragDropOfFiles ({ item }, false, &source);
+}
 
-    dragStarted = true;
-    juce::DragAndDropContainer::performExternalDragDropOfFiles ({ dragItemFor (file) }, false, &source);
+void DragCopy::pressEnded()
+{
+    if (copy.has_value() && ! copy->handedOut)
+        letGo();
 }
 
 juce::String dragItemFor (const juce::File& file)

@@ -80,6 +80,11 @@ void PlayingThumbnail::mouseDrag (const juce::MouseEvent&)
     dragCopy.startExternalDrag (*this);
 }
 
+void PlayingThumbnail::mouseUp (const juce::MouseEvent&)
+{
+    dragCopy.pressEnded();
+}
+
 void PlayingThumbnail::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::transparentBlack);

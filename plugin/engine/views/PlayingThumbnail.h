@@ -63,8 +63,9 @@ public:
     /** The waveform data. [message] */
     juce::AudioThumbnail& getThumbnail() noexcept { return thumbnail; }
 
-    /** Asks the host for the slot's loop and makes the copy that a drag hands out; none when the
-        slot holds no player. Runs on every mouse press. [message] */
+    /** Asks the host for the slot's loop and offers the copy that a drag hands out: the one
+        already made of the same loop, else a new one; none when the slot holds no player. Runs
+        on every mouse press. [message] */
     void prepareDragCopy();
 
     /** The copy that a drag hands out, or none. [message] */
@@ -75,6 +76,8 @@ public:
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
+    /** A copy that no drag took is deleted. */
+    void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
     /** Every drop is welcome except the view's own copy coming back. */

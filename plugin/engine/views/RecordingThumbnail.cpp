@@ -87,6 +87,11 @@ void RecordingThumbnail::mouseDrag (const juce::MouseEvent&)
     dragCopy.startExternalDrag (*this);
 }
 
+void RecordingThumbnail::mouseUp (const juce::MouseEvent&)
+{
+    dragCopy.pressEnded();
+}
+
 void RecordingThumbnail::paint (juce::Graphics& g)
 {
     g.fillAll (juce::Colours::transparentBlack);

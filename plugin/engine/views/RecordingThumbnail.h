@@ -58,8 +58,9 @@ public:
     /** The waveform's colour (transparent until set). [message] */
     void setWaveformColour (juce::Colour newColour);
 
-    /** Asks the host for this view's take and makes the copy that a drag hands out; none while the
-        take is still being written. Runs on every mouse press. [message] */
+    /** Asks the host for this view's take and offers the copy that a drag hands out: the one
+        already made of the same take, else a new one; none while the take is still being
+        written. Runs on every mouse press. [message] */
     void prepareDragCopy();
 
     /** The copy that a drag hands out, or none. [message] */
@@ -67,6 +68,8 @@ public:
 
     void mouseDown (const juce::MouseEvent& event) override;
     void mouseDrag (const juce::MouseEvent& event) override;
+    /** A copy that no drag took is deleted. */
+    void mouseUp (const juce::MouseEvent& event) override;
     void paint (juce::Graphics& g) override;
 
 private:

@@ -22,6 +22,13 @@ public:
         int bars = 0;                ///< bar count for the copy's name
         double bpm = -1.0;           ///< tempo for the copy's name; -1 for none
         juce::int64 maxSamples = 0;  ///< the copy holds at most this many samples: the bars at the working tempo
+        juce::int64 version = 0;     ///< which audio the file holds: another number once it holds other audio
+
+        bool operator== (const DragSource& other) const noexcept
+        {
+            return audio == other.audio && bars == other.bars && bpm == other.bpm && maxSamples == other.maxSamples
+                   && version == other.version;
+        }
     };
 
     virtual ~WaveformHost() = default;

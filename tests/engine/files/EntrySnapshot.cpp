@@ -66,6 +66,17 @@ juce::String snapshotOf (const juce::File& folder)
     return lines.joinIntoString ("\n");
 }
 
+juce::String entriesBelow (const juce::File& folder)
+{
+    juce::StringArray names;
+
+    for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
+        names.add (entry.getFile().getRelativePathFrom (folder));
+
+    names.sort (false);
+    return names.joinIntoString (", ");
+}
+
 bool entryExists (const juce::File& path)
 {
     struct stat info {};

@@ -10,6 +10,9 @@ namespace tessaroon::test
     that a snapshot taken before and after shows whether anything there was touched. */
 juce::String snapshotOf (const juce::File& folder);
 
+/** The paths of every entry below folder (folders too) relative to it, sorted, joined by ", ". */
+juce::String entriesBelow (const juce::File& folder);
+
 /** Whether an entry of that name is there at all, a dangling link included. */
 bool entryExists (const juce::File& path);
 

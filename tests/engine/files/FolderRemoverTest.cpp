@@ -1,4 +1,5 @@
 #include <engine/files/FolderRemover.h>
+#include <engine/files/PrivateFolder.h>
 
 #include "files/EntrySnapshot.h"
 
@@ -27,13 +28,19 @@ namespace
         EXPECT_TRUE (folder.getChildFile ("inner/undo0.wav").replaceWithText ("audio"));
         return folder;
     }
+
+    /** Removes folder as the one who made it: the entry at its path now. */
+    juce::Result removeAsMade (const juce::File& folder)
+    {
+        return FolderRemover::remove (folder, FolderHandle (folder));
+    }
 }
 
 TEST (FolderRemover, freesThePathAtOnceAndRemovesTheContentInTheBackground)
 {
     const auto folder = filledFolder ("Tessaroon");
 
-    FolderRemover::remove (folder);
+    EXPECT_TRUE (removeAsMade (folder).wasOk());
     EXPECT_FALSE (folder.exists());
 
     // The next instance takes the same path while the old content may still be going.
@@ -47,9 +54,9 @@ TEST (FolderRemover, freesThePathAtOnceAndRemovesTheContentInTheBackground)
 TEST (FolderRemover, removesEveryQueuedFolderAndIgnoresAMissingOne)
 {
     for (int i = 0; i < 8; ++i)
-        FolderRemover::remove (filledFolder ("Tessaroon" + juce::String (i)));
+        EXPECT_TRUE (removeAsMade (filledFolder ("Tessaroon" + juce::String (i))).wasOk());
 
-    FolderRemover::remove (removalRoot().getChildFile ("never made"));
+    EXPECT_TRUE (removeAsMade (removalRoot().getChildFile ("never made")).failed());
     FolderRemover::waitUntilIdle();
 
     EXPECT_EQ (removalRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 0);
@@ -65,7 +72,7 @@ TEST (FolderRemover, removesLinksButNotWhatTheyPointAt)
     const auto folder = filledFolder ("Tessaroon");
     ASSERT_EQ (::symlink (users.getFullPathName().toRawUTF8(), folder.getChildFile ("inner/link").getFullPathName().toRawUTF8()), 0);
 
-    FolderRemover::remove (folder);
+    EXPECT_TRUE (removeAsMade (folder).wasOk());
     FolderRemover::waitUntilIdle();
 
     EXPECT_EQ (removalRoot().getNumberOfChildFiles (juce::File::findFilesAndDirectories), 1);
@@ -106,7 +113,7 @@ TEST (FolderRemover, neverLandsOnAnEntryAlreadyAtTheAsideName)
         EXPECT_TRUE (folder.getChildFile ("inner").createDirectory());
         EXPECT_TRUE (folder.getChildFile ("take.wav").replaceWithText ("audio"));
 
-        FolderRemover::remove (folder);
+        EXPECT_TRUE (removeAsMade (folder).wasOk());
         EXPECT_FALSE (test::entryExists (folder)) << c.what;
         FolderRemover::waitUntilIdle();
 

@@ -25,18 +25,6 @@ namespace
         return juce::File::getSpecialLocation (juce::File::tempDirectory);
     }
 
-    /** The entries below folder, sorted and joined by ", ". */
-    juce::String entriesOf (const juce::File& folder)
-    {
-        juce::StringArray names;
-
-        for (const auto& entry : juce::RangedDirectoryIterator (folder, true, "*", juce::File::findFilesAndDirectories))
-            names.add (entry.getFile().getRelativePathFrom (folder));
-
-        names.sort (false);
-        return names.joinIntoString (", ");
-    }
-
     const juce::String workingLayout { "DragAndDrop, player0, player1, recorder0, recorder0/recording.wav, recorder1, "
                                        "recorder1/recording.wav, undos" };
     const juce::String workingLayoutWithAudio { "DragAndDrop, player0, player0/playing.wav, player1, recorder0, "
@@ -64,7 +52,7 @@ namespace
 
     void expectOwnAudio (const WorkingFolder& working, int instance)
     {
-        EXPECT_EQ (entriesOf (working.getFolder()), workingLayoutWithAudio) << working.getFolder().getFullPathName();
+        EXPECT_EQ (test::entriesBelow (working.getFolder()), workingLayoutWithAudio) << working.getFolder().getFullPathName();
         EXPECT_EQ (working.recorderFile (0).loadFileAsString(), ownAudio (instance));
         EXPECT_EQ (working.playerFile (0).loadFileAsString(), ownAudio (instance));
     }
@@ -133,7 +121,7 @@ TEST (WorkingFolder, hasTheLayoutAndIsRemovedWithTheProcessor)
     {
         MyPluginProcessor processor (true);
         EXPECT_EQ (processor.workingFolder, folder);
-        EXPECT_EQ (entriesOf (folder), workingLayout);
+        EXPECT_EQ (test::entriesBelow (folder), workingLayout);
         EXPECT_EQ (folder.getChildFile ("recorder0/recording.wav").getSize(), 0);
         ASSERT_TRUE (output.create());
     }
@@ -178,7 +166,7 @@ TEST (WorkingFolder, eightInstancesStartedAtOnceGetEightPrivateFoldersAndOneGoin
             EXPECT_TRUE (working.getStatus().wasOk()) << working.getStatus().getErrorMessage();
             EXPECT_EQ (folder.getParentDirectory(), parent);
             EXPECT_EQ (folderModeOf (folder), 0700) << folder.getFullPathName();
-            EXPECT_EQ (entriesOf (folder), workingLayoutWithAudio) << folder.getFullPathName();
+            EXPECT_EQ (test::entriesBelow (folder), workingLayoutWithAudio) << folder.getFullPathName();
         }
 
         EXPECT_EQ (names, expectedNames) << "round " << round;
@@ -288,12 +276,68 @@ TEST (WorkingFolder, anEntryOfItsNameIsNeverEmptiedAdoptedOrWrittenInto)
             WorkingFolder working (parent);
             EXPECT_EQ (working.getFolder(), parent.getChildFile ("Tessaroon2")) << c.what;
             EXPECT_TRUE (working.getStatus().wasOk()) << c.what;
-            EXPECT_EQ (entriesOf (working.getFolder()), workingLayout) << c.what;
+            EXPECT_EQ (test::entriesBelow (working.getFolder()), workingLayout) << c.what;
             EXPECT_EQ (snapshotWithout (parent, "Tessaroon2"), before) << c.what;
         }
 
         FolderRemover::waitUntilIdle();
         EXPECT_EQ (test::snapshotOf (parent), before) << c.what;
+    }
+}
+
+TEST (WorkingFolder, aFolderDeletedFromOutsideTakesNothingWithItWhenItsInstanceCloses)
+{
+    // Instance A's folder is deleted from outside (a cleaner of the temporary folder, the user);
+    // what stands at its path when A closes is not A's to remove.
+    struct Case
+    {
+        const char* what;
+        std::function<void (const juce::File& gone)> after; ///< what happens once A's folder is deleted
+        const char* logged;
+    };
+
+    std::unique_ptr<WorkingFolder> second;
+    const Case cases[] {
+        { "another instance started later gets its name", [&] (const juce::File& gone) {
+              second = std::make_unique<WorkingFolder> (gone.getParentDirectory());
+              EXPECT_EQ (second->getFolder(), gone);
+              second->recorderFile (0).replaceWithText (ownAudio (2));
+              second->playerFile (0).replaceWithText (ownAudio (2)); },
+          " was gone and something else has its name now: nothing was removed" },
+        { "the user's own folder of that name", [] (const juce::File& gone) {
+              EXPECT_TRUE (gone.createDirectory() && gone.getChildFile ("notes.txt").replaceWithText ("kept")); },
+          " was gone and something else has its name now: nothing was removed" },
+        { "a link to elsewhere", [] (const juce::File& gone) {
+              const auto elsewhere = gone.getSiblingFile ("elsewhere");
+              EXPECT_TRUE (elsewhere.createDirectory() && elsewhere.getChildFile ("take.wav").replaceWithText ("kept"));
+              EXPECT_EQ (::symlink (elsewhere.getFullPathName().toRawUTF8(), gone.getFullPathName().toRawUTF8()), 0); },
+          " was gone and something else has its name now: nothing was removed" },
+        { "nothing", [] (const juce::File&) {}, " was gone: nothing was removed" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto parent = temporaryFolder().getChildFile (c.what);
+        ASSERT_TRUE (parent.createDirectory());
+
+        auto first = std::make_unique<WorkingFolder> (parent);
+        const auto gone = first->getFolder();
+        first->recorderFile (0).replaceWithText (ownAudio (1));
+        ASSERT_TRUE (gone.deleteRecursively());
+        c.after (gone);
+
+        const auto before = test::snapshotOf (parent);
+        test::CapturingLogger logger;
+        first.reset();
+        FolderRemover::waitUntilIdle();
+
+        EXPECT_EQ (test::snapshotOf (parent), before) << c.what;
+        EXPECT_EQ (logger.messages, juce::StringArray ("Working folder: " + gone.getFullPathName() + c.logged)) << c.what;
+
+        if (second != nullptr)
+            expectOwnAudio (*second, 2);
+
+        second.reset();
     }
 }
 

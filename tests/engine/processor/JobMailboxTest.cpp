@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -19,6 +20,8 @@ namespace
             delivered.push_back (request);
         }
 
+        void afterDeliveries (int count) override { refused += count; }
+
         std::vector<JobRequest> snapshot()
         {
             const std::lock_guard<std::mutex> guard (lock);
@@ -27,6 +30,7 @@ namespace
 
         std::mutex lock;
         std::vector<JobRequest> delivered;
+        std::atomic<int> refused { 0 };
     };
 
     JobRequest numbered (int poster, int n)
@@ -50,6 +54,9 @@ TEST (JobMailbox, deliversInPostingOrderAndCountsWhatDidNotFit)
 
     mailbox.deliverNow();
     EXPECT_TRUE (mailbox.isIdle());
+    EXPECT_EQ (courier.refused.load(), 3) << "the courier hears of the requests refused";
+    mailbox.deliverNow();
+    EXPECT_EQ (courier.refused.load(), 3) << "each once";
 
     const auto delivered = courier.snapshot();
     ASSERT_EQ (delivered.size(), JobMailbox::capacity);
@@ -86,6 +93,8 @@ TEST (JobMailbox, twoPostersAndTheCourierThreadLoseNothingAndKeepEachPostersOrde
 
     mailbox.stop();
     ASSERT_TRUE (mailbox.isIdle());
+    mailbox.deliverNow();
+    EXPECT_EQ (courier.refused.load(), mailbox.getOverruns());
 
     const auto delivered = courier.snapshot();
     ASSERT_EQ (delivered.size(), static_cast<size_t> (2 * perPoster));

@@ -86,8 +86,8 @@ TEST (LongTake, hostCallsDuringAHundredThousandBarTakeNeverCompleteItWithSilence
         const auto take = recorder.getGeneration();
         const auto recorded = rig->driver.samplesRun;
 
-        // A new block size ends the running take: it is completed to the end of its bar at most.
-        timed ("prepareToPlay", [&] { p.prepareToPlay (TakeRig::rate, 2048); });
+        // A new sample rate ends the running take: it is completed to the end of its bar at most.
+        timed ("prepareToPlay", [&] { p.prepareToPlay (44100.0, 2048); });
         timed ("releaseResources", [&] { p.releaseResources(); });
         ASSERT_NE (recorder.waitUntilClosed (take, 60000), AudioRecorder::Outcome::pending);
         const auto barLength = static_cast<juce::int64> (std::ceil (numerator * 4.0 / denominator * 60.0 / bpm * TakeRig::rate));

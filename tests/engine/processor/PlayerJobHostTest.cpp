@@ -70,12 +70,22 @@ namespace
             return takeClosed;
         }
         void keepReplacedLoops() override { log ("keep"); }
+        void loadFromHistory (int n, int position) override
+        {
+            log ("load undo" + juce::String (n) + " at " + juce::String (position));
+        }
         void playStepNow (int direction) override { log ("step " + juce::String (direction)); }
         void latchNamingSettings() override { log ("latch naming"); }
         void updateOutputFile() override { log ("output name"); }
         void reloadPlayerFromState() override { log ("reload"); }
 
+        void enterLockForSlotChange() override { lock.enter(); }
         bool slotHasPlayer (int s) const noexcept override { return hasPlayer[static_cast<size_t> (s)]; }
+        bool loopWaits() const noexcept override { return waiting; }
+        void withdrawWaitingLoop (Withdrawn how) override
+        {
+            log (how == Withdrawn::keptForRedo ? "withdraw for redo" : "withdraw");
+        }
         juce::File playerFile (int s) const override { return file ("player" + juce::String (s) + ".wav"); }
         juce::File undoFolder() const override { return file ("undos"); }
         void beginSlotChange() override { log ("begin"); }
@@ -114,9 +124,12 @@ namespace
         }
         bool overwritesOutput() const noexcept override { return overwrite; }
         TakeDescription describeTake (int r) const override { return takes[static_cast<size_t> (r)]; }
+        std::optional<TakeDescription> describeTake (int r, juce::int64 generation) const override
+        {
+            const auto& take = takes[static_cast<size_t> (r)];
+            return takesKept && take.generation == generation ? std::optional<TakeDescription> (take) : std::nullopt;
+        }
         AudioRecorder& takeRecorder (int r) noexcept override { return recorders[static_cast<size_t> (r & 1)]; }
-        int currentTakeRecorder() const noexcept override { return recorder; }
-        int currentTakeBars() const noexcept override { return takeBars; }
         void loopSavedAs (const juce::File& f) override { log ("saved as " + f.getFileName()); }
         void takeSaveDone (TakeToSave which) override { log (which == TakeToSave::current ? "done current" : "done previous"); }
         void saveFailed (const juce::String& message) override { log ("failed: " + message); }
@@ -134,6 +147,7 @@ namespace
         int slot = 0;
         int loopBars = 2;
         bool switchPending = false;
+        bool waiting = false;
         std::array<bool, 2> hasPlayer { true, true };
         juce::File claimed = file ("out/saved.wav");
         bool overwrite = false;
@@ -143,8 +157,7 @@ namespace
         std::array<TakeDescription, 2> takes { TakeDescription { file ("rec0.wav"), 3, 90.0, 6 },
                                                TakeDescription { file ("rec1.wav"), 5, 100.0, 7 } };
         bool takeClosed = true;
-        int recorder = 0;
-        int takeBars = 1;
+        bool takesKept = true;
     };
 
     juce::File writeFrames (const juce::File& file, int frames)
@@ -286,8 +299,10 @@ TEST (PlayerJobHost, aSaveWhoseNameCannotBeClaimedSaysWhyAndLeavesTheEarlierFile
 
     const Case cases[] {
         { "loop", [] (FakeHost& h) { return std::make_unique<SavePlayer> (h); }, { "latch naming", "claim 2 120" }, { "output name" } },
-        { "current take", [] (FakeHost& h) { return std::make_unique<SaveBuffer1> (h); }, { "claim 1 90" }, { "output name", "done current" } },
-        { "previous take", [] (FakeHost& h) { return std::make_unique<SaveBuffer2> (h); }, { "claim 5 100" }, { "output name", "done previous" } },
+        { "current take", [] (FakeHost& h) { return std::make_unique<SaveBuffer1> (h, 0, 6, false); }, { "wait 0 6", "claim 3 90" },
+          { "output name", "done current" } },
+        { "previous take", [] (FakeHost& h) { return std::make_unique<SaveBuffer2> (h, 1, 7, false); }, { "wait 1 7", "claim 5 100" },
+          { "output name", "done previous" } },
     };
 
     for (const auto& c : cases)
@@ -322,39 +337,39 @@ TEST (PlayerJobHost, aSaveWhoseNameCannotBeClaimedSaysWhyAndLeavesTheEarlierFile
     }
 }
 
-TEST (PlayerJobHost, takeSavesReadTheirRecorderAndEndTheirRequest)
+TEST (PlayerJobHost, aTakeSaveSavesTheTakeItWasAskedForWholeUnderItsOwnBarsAndTempoOnceClosed)
 {
     struct Case
     {
         const char* name;
         bool previous;
         int recorder;
-        int takeBars;
-        bool tempoKnown;
-        const char* claim;
-        int savedFrames;
-        const char* done;
+        AudioRecorder::Generation take;
+        bool closes;
+        bool kept;
+        Calls calls;     ///< before "output name" and the end of the request
+        int savedFrames; ///< -1: no file
     };
 
-    // Recorder 0's take has 3 bars at 90 bpm, recorder 1's 5 bars at 100 bpm; both files hold
-    // six bars of the working grid.
+    // Recorder 0's take 6 has 3 bars at 90 bpm, recorder 1's take 7 5 bars at 100 bpm; both files
+    // hold six bars of the working grid, which names and cuts nothing.
     const Case cases[] {
-        { "current, recorder 0", false, 0, 2, true, "claim 2 90", 2 * barLength, "done current" },
-        { "current, recorder 1", false, 1, 4, true, "claim 4 100", 4 * barLength, "done current" },
-        { "previous of recorder 0", true, 0, 2, true, "claim 5 100", 5 * barLength, "done previous" },
-        { "previous of recorder 1", true, 1, 2, true, "claim 3 90", 3 * barLength, "done previous" },
-        { "no tempo: whole", false, 0, 2, false, "claim 2 90", 6 * barLength, "done current" },
+        { "current, recorder 0", false, 0, 6, true, true, { "wait 0 6", "claim 3 90", "saved" }, 6 * barLength },
+        { "current, recorder 1", false, 1, 7, true, true, { "wait 1 7", "claim 5 100", "saved" }, 6 * barLength },
+        { "previous, recorder 0", true, 0, 6, true, true, { "wait 0 6", "claim 3 90", "saved" }, 6 * barLength },
+        { "a take that never closes", false, 0, 6, false, true,
+          { "wait 0 6", "report: Take not saved: its recording could not be closed or written" }, -1 },
+        { "a take no longer kept", true, 1, 7, true, false, { "wait 1 7", "report: Take not saved: it is no longer kept" }, -1 },
+        { "no take recorded", false, 0, 0, true, true, { "report: Nothing to save: no take has been recorded" }, -1 },
     };
 
     for (const auto& c : cases)
     {
         FakeHost host;
-        host.recorder = c.recorder;
-        host.takeBars = c.takeBars;
+        host.takeClosed = c.closes;
+        host.takesKept = c.kept;
         host.file ("out").createDirectory();
-
-        if (! c.tempoKnown)
-            host.grid.bpm = -1.0;
+        host.grid.bpm = 240.0;
 
         for (const auto& take : host.takes)
             writeFrames (take.file, 6 * barLength);
@@ -362,15 +377,21 @@ TEST (PlayerJobHost, takeSavesReadTheirRecorderAndEndTheirRequest)
         std::unique_ptr<PlayerJob> job;
 
         if (c.previous)
-            job = std::make_unique<SaveBuffer2> (host);
+            job = std::make_unique<SaveBuffer2> (host, c.recorder, c.take, false);
         else
-            job = std::make_unique<SaveBuffer1> (host);
+            job = std::make_unique<SaveBuffer1> (host, c.recorder, c.take, false);
 
         run (*job);
 
         EXPECT_EQ (framesOf (host.claimed), c.savedFrames) << c.name;
-        const auto report = ("report: Take saved as " + host.claimed.getFullPathName()).toStdString();
-        EXPECT_EQ (host.calls, (Calls { c.claim, report, "output name", c.done })) << c.name;
+        auto expected = c.calls;
+
+        if (! expected.empty() && expected.back() == "saved")
+            expected.back() = ("report: Take saved as " + host.claimed.getFullPathName()).toStdString();
+
+        expected.push_back ("output name");
+        expected.push_back (c.previous ? "done previous" : "done current");
+        EXPECT_EQ (host.calls, expected) << c.name;
     }
 }
 
@@ -379,11 +400,12 @@ TEST (PlayerJobHost, aTakeSaveThatFindsNoTakeSaysSoAndStillEndsItsRequest)
     FakeHost host;
     host.file ("out").createDirectory();
 
-    SaveBuffer2 job (host);
+    SaveBuffer2 job (host, 1, 7, false);
     run (job);
 
     EXPECT_FALSE (host.claimed.exists()) << "no empty file under an output name";
-    EXPECT_EQ (host.calls, (Calls { "claim 5 100", "report: Nothing to save: the take holds no audio", "output name", "done previous" }));
+    EXPECT_EQ (host.calls, (Calls { "wait 1 7", "claim 5 100", "report: Nothing to save: the take holds no audio", "output name",
+                                    "done previous" }));
 }
 
 TEST (PlayerJobHost, clearPlayerEmptiesTheIdleSlotAndTheHistory)
@@ -424,31 +446,38 @@ TEST (PlayerJobHost, clearPlayerEmptiesTheIdleSlotAndTheHistory)
     }
 }
 
-TEST (PlayerJobHost, undoAndRedoLoadTheNeighbouringLoopWithItsBarsAndTempo)
+TEST (PlayerJobHost, undoAndRedoStepFromTheLoopThatPlaysOrTheOneThatWaits)
 {
     struct Case
     {
         const char* name;
         bool redo;
         int undoIndex;
-        int pendingUndoIndex;
+        int newestIndex;
+        int pendingUndoIndex; ///< with a loop waiting: -2 a load, else an undo or redo's loop
+        bool waiting;
         bool busy;
-        const char* load; ///< nullptr: nothing loads
-        int pendingAfter;
+        const char* action; ///< nullptr: nothing happens
     };
 
-    // Undo files 0 to 3 and 49 exist; file n was kept as a loop of n + 1 bars at 100 + n bpm.
+    // Undo files 0 to 3 and 49 exist.
     const Case cases[] {
-        { "undo", false, 2, -2, false, "load undo2.wav 1 3 102", 1 },
-        { "undo from a pending index", false, 1, 3, false, "load undo3.wav 1 4 103", 2 },
-        { "undo from a full history", false, 49, -2, false, "load undo49.wav 1 50 149", 47 },
-        { "undo at the start", false, -1, -2, false, nullptr, -2 },
-        { "undo while a file job runs", false, 2, -2, true, nullptr, -2 },
-        { "redo", true, 0, -2, false, "load undo2.wav 1 3 102", 1 },
-        { "redo from the start", true, -1, -2, false, "load undo1.wav 1 2 101", 0 },
-        { "redo past the last file", true, 2, -2, false, nullptr, -2 },
-        { "redo at the history's end", true, 48, -2, false, nullptr, -2 },
-        { "redo while a file job runs", true, 0, -2, true, nullptr, -2 },
+        { "undo", false, 2, 3, -2, false, false, "load undo2 at 1" },
+        { "undo from a waiting undo's loop", false, 1, 3, 3, true, false, "load undo3 at 2" },
+        { "undo from a full history", false, 49, 49, -2, false, false, "load undo49 at 48" },
+        { "undo at the start", false, -1, 3, -2, false, false, nullptr },
+        { "undo from a waiting loop loaded from the oldest place", false, 2, 3, -1, true, false, nullptr },
+        { "undo while a load waits for the boundary", false, 2, 3, -2, true, false, "withdraw for redo" },
+        { "undo while a file job runs", false, 2, 3, -2, false, true, nullptr },
+        { "redo", true, 0, 3, -2, false, false, "load undo2 at 1" },
+        { "redo from the start", true, -1, 3, -2, false, false, "load undo1 at 0" },
+        { "redo from a waiting undo's loop", true, 3, 3, 0, true, false, "load undo2 at 1" },
+        { "redo from a waiting undo's loop to the loop that plays", true, 2, 3, 1, true, false, "withdraw" },
+        { "redo while a load waits for the boundary", true, 0, 3, -2, true, false, nullptr },
+        { "redo past the last file", true, 2, 49, -2, false, false, nullptr },
+        { "redo past the newest loop of the history", true, 0, 1, -2, false, false, nullptr },
+        { "redo at the history's end", true, 48, 49, -2, false, false, nullptr },
+        { "redo while a file job runs", true, 0, 3, -2, false, true, nullptr },
     };
 
     for (const auto& c : cases)
@@ -458,15 +487,11 @@ TEST (PlayerJobHost, undoAndRedoLoadTheNeighbouringLoopWithItsBarsAndTempo)
         for (const int n : { 0, 1, 2, 3, 49 })
             writeFrames (UndoHistory::undoFile (host.undoFolder(), n), 10);
 
-        for (int n = 0; n < UndoHistory::numSlots; ++n)
-        {
-            host.history.undoBars[static_cast<size_t> (n)] = n + 1;
-            host.history.undoBpm[static_cast<size_t> (n)] = 100.0 + n;
-        }
-
         host.history.undoIndex = c.undoIndex;
+        host.history.newestIndex = c.newestIndex;
         host.history.pendingUndoIndex = c.pendingUndoIndex;
         host.history.fileJobBusy = c.busy;
+        host.waiting = c.waiting;
 
         std::unique_ptr<PlayerJob> job;
 
@@ -483,11 +508,10 @@ TEST (PlayerJobHost, undoAndRedoLoadTheNeighbouringLoopWithItsBarsAndTempo)
         if (! c.busy)
             expected.push_back ("keep");
 
-        if (c.load != nullptr)
-            expected.push_back (c.load);
+        if (c.action != nullptr)
+            expected.push_back (c.action);
 
         EXPECT_EQ (host.calls, expected) << c.name;
-        EXPECT_EQ (host.history.pendingUndoIndex.load(), c.load != nullptr ? c.pendingAfter : c.pendingUndoIndex) << c.name;
     }
 }
 

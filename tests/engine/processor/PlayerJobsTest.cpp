@@ -149,53 +149,6 @@ TEST (PlayerJobs, playSaveWithAnEmptyPlayerWritesNothing)
     EXPECT_EQ (s.processor.getPlayerFileName(), juce::String());
 }
 
-TEST (PlayerJobs, takeSavesReadTheirRecorderAndClearTheirToggle)
-{
-    struct Case
-    {
-        int toggle;
-        int currentRecorder;
-        int recorderRead;
-    };
-
-    for (const auto& c : { Case { P::rec1SaveIndex, 0, 0 }, Case { P::rec1SaveIndex, 1, 1 }, Case { P::rec2SaveIndex, 0, 1 } })
-    {
-        Saving s;
-        s.processor.recBars = 2;
-        s.processor.latchSettings();
-        s.processor.currentRecorder = c.currentRecorder;
-        writeTake (s.processor, 0, 200000, 0.1f);
-        writeTake (s.processor, 1, 200000, 0.2f);
-
-        s.processor.getParam (c.toggle)->setValueFromVar (true, nullptr, false, PluginParameters::ChangeSource::userInterface);
-        ASSERT_TRUE (drainJobs (s.processor));
-
-        const auto saved = readAudio (documents ("out/new/120/loop(2)-120.wav"));
-        ASSERT_TRUE (saved.has_value()) << c.toggle;
-        EXPECT_EQ (saved->audio.getNumSamples(), 176400);
-        EXPECT_EQ (saved->audio.getSample (0, 10), c.recorderRead == 0 ? 0.1f : 0.2f);
-        EXPECT_FALSE (c.toggle == P::rec1SaveIndex ? s.processor.rec1Save : s.processor.rec2Save);
-
-        // Exactly one save: the toggle's fall queues nothing.
-        EXPECT_EQ (documents ("out/new/120").getNumberOfChildFiles (juce::File::findFiles), 1);
-    }
-}
-
-TEST (PlayerJobs, aTakeWithoutAKnownTempoIsSavedWhole)
-{
-    Saving s;
-    s.processor.bpmSync = false;
-    s.processor.bpm = -1.0;
-    s.processor.latchSettings();
-    ASSERT_EQ (s.processor.currentBpm, -1.0);
-    writeTake (s.processor, 0, 12345, 0.1f);
-
-    s.processor.getParam (P::rec1SaveIndex)->setValueFromVar (true, nullptr, false, PluginParameters::ChangeSource::userInterface);
-    ASSERT_TRUE (drainJobs (s.processor));
-
-    EXPECT_EQ (s.framesOf (documents ("out/new/loop(1).wav")), 12345);
-}
-
 TEST (PlayerJobs, rec1SaveWhileRunningWaitsForTheTake)
 {
     Saving s;

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <thread>
-
 using namespace tessaroon::test;
 
 namespace tessaroon
@@ -22,37 +20,6 @@ namespace
     {
         return juce::File::getSpecialLocation (juce::File::userDocumentsDirectory).getChildFile ("music").getChildFile (name);
     }
-
-    /** Holds the processor's lock on another thread, as a long load does, until release(). */
-    class LockHolder
-    {
-    public:
-        explicit LockHolder (P& processor)
-            : thread ([this, &processor]
-              {
-                  const juce::ScopedLock sl (processor.lock);
-                  held.signal();
-                  released.wait (20000);
-              })
-        {
-        }
-
-        ~LockHolder() { release(); }
-
-        bool waitUntilHeld() { return held.wait (20000); }
-
-        void release()
-        {
-            released.signal();
-
-            if (thread.joinable())
-                thread.join();
-        }
-
-    private:
-        juce::WaitableEvent held, released;
-        std::thread thread;
-    };
 
     /** Loop A plays, one bar long; loop B is loaded while it plays, so the switch waits. */
     struct SwitchWhilePlaying

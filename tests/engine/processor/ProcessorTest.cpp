@@ -1,4 +1,6 @@
+#include "FileSizeLimit.h"
 #include "LoopFixtures.h"
+#include "views/ViewPresses.h"
 
 #include <engine/processor/MyPluginProcessor.h>
 #include <engine/processor/PlayerJobs.h>
@@ -445,6 +447,46 @@ TEST (WaveformViews, viewsWithoutAudioOfferNoDrag)
         view->prepareDragCopy();
         EXPECT_EQ (view->getDragFile(), juce::File());
     }
+}
+
+TEST (WaveformViews, theLoopsDragCopyIsOfferedAgainUntilItsSlotHoldsOtherAudio)
+{
+    P processor (true);
+    BlockDriver driver (processor, 44100.0, 512);
+    const auto chosen = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("My Drops");
+    const auto root = chosen.getChildFile ("Tessaroon-DragAndDrop");
+    processor.dragAndDropFolder = chosen.getFullPathName();
+
+    const auto loopOf = [] (const char* name, float value)
+    {
+        return writeAudio (documents (name), makeAudio (2, 44100, [value] (int) { return value; }), 44100.0);
+    };
+
+    loadInto (processor, loopOf ("a.wav", 0.25f), 1, 120.0);
+    driver.runBlock(); // the audio thread takes up the loop
+    ASSERT_EQ (processor.currentPlayer, 1);
+    auto& view = *processor.playingThumbnails[1];
+
+    view.prepareDragCopy();
+    const auto first = view.getDragFile();
+    ASSERT_TRUE (first.existsAsFile());
+    view.prepareDragCopy();
+    EXPECT_EQ (view.getDragFile(), first) << "the same loop offers the copy already made";
+
+    // Two loads later the slot holds other audio under the same file name.
+    loadInto (processor, loopOf ("b.wav", 0.5f), 1, 120.0);
+    loadInto (processor, loopOf ("c.wav", 0.75f), 1, 120.0);
+    driver.runBlock();
+    ASSERT_EQ (processor.currentPlayer, 1);
+    view.prepareDragCopy();
+    const auto copy = readAudio (view.getDragFile());
+    ASSERT_TRUE (copy.has_value());
+    EXPECT_EQ (copy->audio.getSample (0, 100), 0.75f);
+    EXPECT_EQ (filesBelow (root), view.getDragFile().getRelativePathFrom (root)) << "copies never dragged go";
+
+    // A click without a drag leaves nothing in the user's folder.
+    test::pressWithoutDrag (view);
+    EXPECT_EQ (filesBelow (root), "");
 }
 
 namespace

@@ -1,5 +1,7 @@
+#include "FileSizeLimit.h"
 #include "LoopFixtures.h"
 #include "TakeRig.h"
+#include "views/ViewPresses.h"
 
 #include <TestSupport.h>
 #include <engine/files/OutputNaming.h>
@@ -274,6 +276,40 @@ TEST (TakeCycle, aStopSavesTheRunningTakeAtFullLengthWhenAsked)
     }
 }
 
+TEST (TakeCycle, aTakeWhoseJobCannotBeAskedForIsReportedAndItsFileNotKeptForGood)
+{
+    CapturingLogger logger;
+    TakeRig rig;
+    auto& p = rig.processor;
+    p.autoSaveOnEnd = true;
+    rig.play();
+    rig.runUntilSample (oneBar / 2);
+
+    // The courier stops and the requests fill the mailbox, as when it cannot keep up.
+    rig.driver.keepUpWithJobs = false;
+    p.mailbox.stop();
+
+    while (p.requestJob (JobRequest::of (JobRequest::Kind::refreshOutputName)))
+    {
+    }
+
+    // The first take ends while no request gets through.
+    ASSERT_TRUE (rig.runToBoundary (2));
+    const auto firstTake = p.takeCycle.getRecorder (0).getTakeFile (1);
+    EXPECT_EQ (p.takeCycle.getTakeJobsRefused(), 1);
+
+    p.deliverRequests();
+    EXPECT_TRUE (logger.messages.joinIntoString ("\n").contains ("1 take that ended was not saved")) << logger.messages.joinIntoString ("\n");
+    EXPECT_TRUE (p.getStatusText().contains ("1 take that ended was not saved")) << p.getStatusText();
+
+    // Nothing holds it for a job that never comes: it goes once its recorder records again.
+    rig.driver.keepUpWithJobs = true;
+    ASSERT_TRUE (rig.runToBoundary (3));
+    ASSERT_TRUE (rig.waitForJobs());
+    EXPECT_FALSE (firstTake.exists());
+    EXPECT_EQ (rig.savedNames(), juce::StringArray ("loop000(1)-120.wav")) << "the second take, saved as it ended";
+}
+
 TEST (TakeCycle, rec1SaveSavesOneTakeAndFallsBack)
 {
     TakeRig rig;
@@ -508,33 +544,39 @@ TEST (TakeCycle, aClosedTakeInTheSecondViewGivesANamedDragCopyOfItsLength)
     EXPECT_EQ (previous.getDragFile(), juce::File());
 }
 
-TEST (TakeCycle, dragCopiesInAChosenFolderOutliveTheNextPress)
+TEST (TakeCycle, aTakesDragCopyIsOfferedAgainUntilTheNextTakeAndAPressWithoutADragLeavesNone)
 {
     TakeRig rig;
     auto& p = rig.processor;
     const auto chosen = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("My Drops");
+    const auto root = chosen.getChildFile ("Tessaroon-DragAndDrop");
     p.dragAndDropFolder = chosen.getFullPathName();
     rig.play();
     ASSERT_TRUE (rig.runToBoundary (2));
     ASSERT_TRUE (rig.waitForJobs());
-
     auto& previous = p.recordingThumbnails[1];
+
+    // A click on the view, no drag: nothing is left in the user's folder.
+    test::pressWithoutDrag (previous);
+    EXPECT_EQ (filesBelow (root), "");
+
+    // Pressed again and again, the same take offers the one copy.
     previous.prepareDragCopy();
     const auto first = previous.getDragFile();
     ASSERT_TRUE (first.existsAsFile());
-    EXPECT_EQ (first.getParentDirectory().getParentDirectory(), chosen.getChildFile ("Tessaroon-DragAndDrop"));
-    juce::MemoryBlock before;
-    ASSERT_TRUE (first.loadFileAsData (before));
+    EXPECT_EQ (first.getParentDirectory().getParentDirectory(), root);
+    previous.prepareDragCopy();
+    EXPECT_EQ (previous.getDragFile(), first);
+    EXPECT_EQ (filesBelow (root), first.getRelativePathFrom (root));
 
-    // A host may still be reading the first copy where it was dropped.
+    // The view shows the next take: a new copy of it, and the first, never dragged, goes.
+    ASSERT_TRUE (rig.runToBoundary (3));
+    ASSERT_TRUE (rig.waitForJobs());
     previous.prepareDragCopy();
     const auto second = previous.getDragFile();
-
-    EXPECT_TRUE (second.existsAsFile());
-    EXPECT_NE (second, first);
-    juce::MemoryBlock after;
-    ASSERT_TRUE (first.loadFileAsData (after));
-    EXPECT_TRUE (after == before);
+    ASSERT_TRUE (second.existsAsFile());
+    EXPECT_NE (second.getParentDirectory(), first.getParentDirectory());
+    EXPECT_EQ (filesBelow (root), second.getRelativePathFrom (root));
 }
 
 } // namespace tessaroon

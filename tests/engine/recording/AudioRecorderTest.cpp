@@ -304,6 +304,48 @@ TEST (AudioRecorder, aTakeHandedOverTwiceKeepsItsFileUntilEveryHolderIsDone)
     EXPECT_TRUE (recorder.getTakeFile (later).existsAsFile());
 }
 
+TEST (AudioRecorder, savesHoldTheirTakesInAnyOrderAndADroppedHoldKeepsNothing)
+{
+    AudioRecorder recorder;
+    RecorderRig rig (recorder);
+
+    // Take 1 is held by two saves and by a job hold that is dropped, as a job that could not be
+    // asked for; take 2 by a save that lets go first; take 3 is the newest.
+    const auto first = rig.start (1000);
+    rig.feed (1000, 512);
+    ASSERT_TRUE (recorder.hold (first, AudioRecorder::Holder::save));
+    ASSERT_TRUE (recorder.hold (first, AudioRecorder::Holder::save));
+    recorder.hold (first);
+    recorder.dropHold (first);
+    const auto second = rig.start (1000);
+    rig.feed (1000, 512);
+    ASSERT_TRUE (recorder.hold (second, AudioRecorder::Holder::save));
+    ASSERT_EQ (recorder.waitUntilClosed (second, 10000), Outcome::complete);
+    const auto third = rig.start (1000);
+    rig.feed (1000, 512);
+    ASSERT_EQ (recorder.waitUntilClosed (third, 10000), Outcome::complete);
+
+    // A take keeps what names it while its file is kept.
+    const auto naming = recorder.getTakeNaming (first);
+    ASSERT_TRUE (naming.has_value());
+
+    recorder.release (second, AudioRecorder::Holder::save);
+    EXPECT_FALSE (recorder.getTakeFile (second).exists());
+    EXPECT_FALSE (recorder.getTakeNaming (second).has_value());
+    recorder.release (first, AudioRecorder::Holder::save);
+    EXPECT_TRUE (recorder.getTakeFile (first).existsAsFile()) << "one save still holds it";
+    recorder.release (first, AudioRecorder::Holder::save);
+    EXPECT_FALSE (recorder.getTakeFile (first).exists()) << "the dropped job hold kept it";
+
+    // The saves' places are few: a save beyond them is refused, and one freed is taken again.
+    for (size_t i = 0; i < AudioRecorder::maxSaveHolds; ++i)
+        ASSERT_TRUE (recorder.hold (third, AudioRecorder::Holder::save)) << i;
+
+    EXPECT_FALSE (recorder.hold (third, AudioRecorder::Holder::save));
+    recorder.dropHold (third, AudioRecorder::Holder::save);
+    EXPECT_TRUE (recorder.hold (third, AudioRecorder::Holder::save));
+}
+
 TEST (AudioRecorder, oneChannelTake)
 {
     AudioRecorder recorder;

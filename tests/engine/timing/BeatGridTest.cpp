@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace tessaroon
 {
 
@@ -24,6 +26,25 @@ TEST (BeatGrid, aBeatAtABlocksFirstSampleCountsOnceWhateverRoundingTheHostPositi
         EXPECT_FALSE (before.beat) << rounding;
         EXPECT_TRUE (at.beat) << rounding;
         EXPECT_EQ (at.offset, 0) << rounding;
+    }
+}
+
+TEST (BeatGrid, barsCountFromTheBarOffset)
+{
+    // 3/4 at 120 bpm and 48 kHz: the block ends just past ppq 8, a bar line only when the bars
+    // began at ppq 2 (or 8, 5, ...), not counted from ppq 0.
+    constexpr double rate = 48000.0;
+    constexpr int n = 480;
+    const double ppq = 8.0 - 0.01;
+
+    for (const auto& [barOffset, bar] : { std::pair { 2.0, true }, std::pair { 0.0, false } })
+    {
+        const auto crossing = findHostCrossing ({ ppq, { 3, 4, 120.0, rate }, hostSamplePosition (ppq, 120.0, rate), n, 0, 0.0,
+                                                  barOffset },
+                                                false);
+        EXPECT_TRUE (crossing.beat) << barOffset;
+        EXPECT_EQ (crossing.bar, bar) << barOffset;
+        EXPECT_EQ (crossing.offset, 240) << barOffset;
     }
 }
 

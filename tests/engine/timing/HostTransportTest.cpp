@@ -184,4 +184,44 @@ TEST (HostTransport, takesTheHostsPositionWhenItJumpsOrStandsStillAndFollowsOnAc
     EXPECT_DOUBLE_EQ (transport.current().beatsAt (72000, rate), 3.0 * beatsPerQuarter);
 }
 
+TEST (HostTransport, barsBeginWhereTheHostSaysItsLastBarBegan)
+{
+    constexpr double rate = 48000.0;
+    constexpr int n = 480; // 0.02 quarter notes at 120 bpm
+
+    const auto report = [] (double ppq, int num, int den, juce::Optional<double> barStart)
+    {
+        auto info = playingAt (ppq);
+        info.setTimeSignature (juce::AudioPlayHead::TimeSignature { num, den });
+        info.setPpqPositionOfLastBarStart (barStart);
+        return info;
+    };
+
+    HostTransport transport;
+    EXPECT_EQ (transport.update (report (8.5, 4, 4, 8.0), n, rate).barOffset, 0.0);
+
+    // 3/4 from ppq 8 on, where the host was expected: bar lines at ppq 8, 11, 14, not at 9 and 12
+    // as counted from ppq 0. The position follows on.
+    const auto followed = transport.current().samplePosition + n;
+    EXPECT_EQ (transport.update (report (8.52, 3, 4, 8.0), n, rate).barOffset, 2.0);
+    EXPECT_EQ (transport.current().samplePosition, followed);
+
+    // A bar start off by no more than the host's rounding moves no bar line; a further one does.
+    EXPECT_EQ (transport.update (report (8.54, 3, 4, 8.0 + 1.0e-5), n, rate).barOffset, 2.0);
+    EXPECT_NEAR (transport.update (report (8.56, 3, 4, 8.5), n, rate).barOffset, 2.5, 1.0e-12);
+
+    // 6/8 from ppq 8.58: beats of eighths, counted on from where the quarter notes left them.
+    const auto& eighths = transport.update (report (8.58, 6, 8, 8.58), n, rate);
+    EXPECT_NEAR (eighths.barOffset, std::fmod (8.58 * 2.0, 6.0), 1.0e-9);
+    EXPECT_NEAR (eighths.beatsAt (eighths.samplePosition, rate), 8.58 * 2.0, 1.0e-9);
+
+    // A host that never reports a bar start has its bars counted from ppq 0, until it changes its
+    // time signature while it plays: 3/4 told at ppq 8.02 begins on the 4/4 bar line at ppq 8.
+    HostTransport lv2;
+    EXPECT_EQ (lv2.update (report (7.98, 4, 4, {}), n, rate).barOffset, 0.0);
+    EXPECT_NEAR (lv2.update (report (8.0, 4, 4, {}), n, rate).barOffset, 0.0, 1.0e-12);
+    EXPECT_NEAR (lv2.update (report (8.02, 3, 4, {}), n, rate).barOffset, 2.0, 1.0e-9);
+    EXPECT_NEAR (lv2.update (report (8.04, 3, 4, {}), n, rate).barOffset, 2.0, 1.0e-9);
+}
+
 } // namespace tessaroon

@@ -1,6 +1,7 @@
 #include "FakeWaveformHost.h"
 #include "FileSizeLimit.h"
 #include "RecorderRig.h"
+#include "files/EntrySnapshot.h"
 
 #include <engine/views/DragCopy.h>
 
@@ -84,10 +85,27 @@ TEST (DragCopy, aCopyCutShortByAFullDiskIsNotOfferedAndSaysWhy)
     }
 }
 
+/** One mouse press on a view: pressed, offered a copy, dragged or not, released. */
+juce::File press (DragCopy& copy, FakeWaveformHost& host, const WaveformHost::DragSource& source, juce::AudioFormatManager& formats,
+                  bool drag)
+{
+    copy.pressStarted();
+    copy.update (host, source, formats);
+    const auto offered = copy.getFile();
+
+    if (drag)
+    {
+        EXPECT_TRUE (copy.handOut().isNotEmpty());
+    }
+
+    copy.pressEnded();
+    return offered;
+}
+
 TEST (DragCopy, copiesInAChosenFolderStayWhileTheWorkingFoldersAreReplacedByTheNextPress)
 {
-    // A host may use a dropped file where it lies: a copy in a folder the user chose is never
-    // deleted. One in the working folder goes with the instance anyway and is replaced.
+    // A host may use a dropped file where it lies: a copy dragged into a folder the user chose is
+    // never deleted. One in the working folder goes with the instance anyway and is replaced.
     struct Case
     {
         const char* name;
@@ -117,12 +135,13 @@ TEST (DragCopy, copiesInAChosenFolderStayWhileTheWorkingFoldersAreReplacedByTheN
         formats.registerBasicFormats();
         DragCopy copy;
 
-        copy.update (host, WaveformHost::DragSource { good, 1, 120.0, 4800 }, formats);
-        const auto first = copy.getFile();
+        const auto first = press (copy, host, { good, 1, 120.0, 4800, 1 }, formats, true);
         juce::MemoryBlock before;
         ASSERT_TRUE (first.loadFileAsData (before)) << c.name;
 
-        copy.update (host, WaveformHost::DragSource { c.secondFails ? broken : good, 1, 120.0, 4800 }, formats);
+        // The next take: other audio.
+        copy.pressStarted();
+        copy.update (host, WaveformHost::DragSource { c.secondFails ? broken : good, 1, 120.0, 4800, 2 }, formats);
 
         EXPECT_EQ (copy.getFile().existsAsFile(), ! c.secondFails) << c.name;
         EXPECT_NE (copy.getFile().getParentDirectory(), first.getParentDirectory()) << c.name;
@@ -139,6 +158,82 @@ TEST (DragCopy, copiesInAChosenFolderStayWhileTheWorkingFoldersAreReplacedByTheN
                                                 : first.getRelativePathFrom (root) + ", " + copy.getFile().getRelativePathFrom (root);
             EXPECT_EQ (filesBelow (root), expected) << c.name << ": a failed copy leaves nothing";
         }
+    }
+}
+
+TEST (DragCopy, pressesLeaveOnlyTheCopiesDraggedOutAndOfferThemAgainForTheSameAudio)
+{
+    struct Press
+    {
+        int version;      ///< which audio: the same number for the same take or loop
+        bool drag;
+        int offers;       ///< the press whose copy this press offers (itself when it made one)
+        bool deleteFirst = false; ///< the user deletes the first press's copy (its folder) before this press
+    };
+
+    struct Case
+    {
+        const char* name;
+        bool chosen;
+        std::vector<Press> presses;
+        std::vector<int> left; ///< the presses whose copies are left at the end
+    };
+
+    const Case cases[] {
+        { "chosen: a press without a drag", true, { { 1, false, 0 } }, {} },
+        { "chosen: a dragged copy", true, { { 1, true, 0 } }, { 0 } },
+        { "chosen: the same audio pressed again after a drag", true, { { 1, true, 0 }, { 1, false, 0 }, { 1, true, 0 } }, { 0 } },
+        { "chosen: the same audio pressed twice, never dragged", true, { { 1, false, 0 }, { 1, false, 1 } }, {} },
+        { "chosen: other audio after a drag", true, { { 1, true, 0 }, { 2, false, 1 } }, { 0 } },
+        { "chosen: other audio, both dragged", true, { { 1, true, 0 }, { 2, true, 1 } }, { 0, 1 } },
+        { "chosen: the dragged copy deleted, the same audio again", true, { { 1, true, 0 }, { 1, true, 1, true } }, { 1 } },
+        { "working folder: a press without a drag", false, { { 1, false, 0 } }, {} },
+        { "working folder: the same audio pressed again after a drag", false, { { 1, true, 0 }, { 1, false, 0 } }, { 0 } },
+        { "working folder: other audio after a drag", false, { { 1, true, 0 }, { 2, true, 1 } }, { 1 } },
+    };
+
+    const auto temporary = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto audio = temporary.getChildFile ("take.wav");
+    ASSERT_TRUE (writeWav (audio, 2, 4800, 48000.0));
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    for (const auto& c : cases)
+    {
+        FakeWaveformHost host;
+        host.chosenFolder = c.chosen ? temporary.getChildFile ("Drops").getChildFile (c.name) : juce::File();
+        const auto root = host.getDragAndDropFolder().folder.getParentDirectory();
+        root.deleteRecursively(); // the working folder's, left by the case before
+        std::vector<juce::File> offered;
+        std::vector<juce::StringArray> made; // the copies' entries (folder and file), by press
+        DragCopy copy;
+
+        for (const auto& p : c.presses)
+        {
+            if (p.deleteFirst)
+            {
+                ASSERT_TRUE (offered.front().getParentDirectory().deleteRecursively()) << c.name;
+            }
+
+            const auto before = entriesBelow (root);
+            offered.push_back (press (copy, host, { audio, 1, 120.0, 4800, p.version }, formats, p.drag));
+            const auto index = offered.size() - 1;
+
+            ASSERT_TRUE (offered.back().getFullPathName().isNotEmpty()) << c.name << ", press " << index;
+            EXPECT_EQ (offered.back(), offered[static_cast<size_t> (p.offers)]) << c.name << ", press " << index;
+            EXPECT_EQ (entriesBelow (root) == before, ! p.drag || p.offers != static_cast<int> (index))
+                << c.name << ", press " << index << ": only a new copy dragged out is left by a press";
+            made.push_back ({ offered.back().getParentDirectory().getRelativePathFrom (root), offered.back().getRelativePathFrom (root) });
+        }
+
+        juce::StringArray left;
+
+        for (const auto index : c.left)
+            left.addArray (made[static_cast<size_t> (index)]);
+
+        left.sort (false);
+        EXPECT_EQ (entriesBelow (root), left.joinIntoString (", ")) << c.name;
+        EXPECT_TRUE (host.failures.isEmpty()) << host.failures.joinIntoString ("\n");
     }
 }
 

@@ -76,12 +76,13 @@ TEST_F (PlayingThumbnailTest, pressGivesACopyOfTheLoopCutToItsBars)
     EXPECT_EQ (copy->getNumSamples(), 24000);
 }
 
-TEST_F (PlayingThumbnailTest, pressingTwiceDeletesTheFirstCopysFolder)
+TEST_F (PlayingThumbnailTest, aPressOnOtherAudioDeletesTheFirstCopysFolder)
 {
-    host.playerSource = WaveformHost::DragSource { loop, 1, 120.0, 24000 };
+    host.playerSource = WaveformHost::DragSource { loop, 1, 120.0, 24000, 1 };
 
     view.prepareDragCopy();
     const auto first = view.getDragFile();
+    host.playerSource->version = 2; // another loop loaded into the slot
     view.prepareDragCopy();
 
     EXPECT_TRUE (view.getDragFile().existsAsFile());

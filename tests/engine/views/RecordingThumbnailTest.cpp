@@ -139,6 +139,7 @@ TEST (RecordingThumbnail, eachCopyGetsItsOwnFolderAndTheLastOneIsDeleted)
 
     view.prepareDragCopy();
     const auto first = view.getDragFile();
+    host.recordingSource->version = 1; // the next take
     view.prepareDragCopy();
     const auto second = view.getDragFile();
 

@@ -22,13 +22,12 @@
 //    none; do the ones after name the new file?
 
 #include "BenchmarkSandbox.h"
+#include "RunningPlugin.h"
 #include "StderrCapture.h"
 #include "StoredState.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
-#include <atomic>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -36,9 +35,11 @@
 
 namespace
 {
-    constexpr double sampleRate = 48000.0;
-    constexpr int blockSize = 512;
-    constexpr double bpm = 120.0;
+    using tessaroon::test::PluginHost;
+    using tessaroon::test::RunningInstance;
+    using tessaroon::test::work;
+
+    using tessaroon::test::trialSampleRate;
     /** How long a host lets an instance work after setting its state before asking for it again. */
     constexpr int workMs = 3000;
     constexpr int pollMs = 100;
@@ -47,147 +48,6 @@ namespace
         starts at the next boundary of the cycle. */
     constexpr int playTimeoutMs = 45000;
     constexpr float silence = 1.0e-4f;
-
-    /** One of the built plug-ins as a host finds it. */
-    struct BuiltPlugin
-    {
-        const char* name;
-        std::function<std::unique_ptr<juce::AudioPluginFormat>()> makeFormat;
-        /** What the format's findAllTypesForFile takes: the VST3 bundle, the LV2 plug-in's URI. */
-        juce::String identifier;
-        /** Where the format looks for it first (LV2 finds plug-ins by URI among the bundles it loaded). */
-        juce::String searchPath;
-    };
-
-    /** A transport playing from the start at 120 bpm in 4/4, moved on by the blocks that ran. */
-    class PlayingHead : public juce::AudioPlayHead
-    {
-    public:
-        juce::Optional<PositionInfo> getPosition() const override
-        {
-            const auto samples = position.load();
-            const double ppq = static_cast<double> (samples) / sampleRate * bpm / 60.0;
-            PositionInfo info;
-            info.setIsPlaying (true);
-            info.setBpm (bpm);
-            info.setTimeSignature (TimeSignature { 4, 4 });
-            info.setTimeInSamples (samples);
-            info.setTimeInSeconds (static_cast<double> (samples) / sampleRate);
-            info.setPpqPosition (ppq);
-            info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
-            return info;
-        }
-
-        /** [audio] */
-        void advance (int samples) noexcept { position += samples; }
-
-    private:
-        std::atomic<juce::int64> position { 0 };
-    };
-
-    /** Lets the message loop run, as a host's does between its calls. [message] */
-    void work (int milliseconds)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
-    /** An instance as a host runs it: blocks of silent input in real time on a thread of its own. */
-    class RunningInstance : private juce::Thread
-    {
-    public:
-        explicit RunningInstance (std::unique_ptr<juce::AudioPluginInstance> created)
-            : juce::Thread ("trial audio"), instance (std::move (created))
-        {
-            instance->setPlayHead (&head);
-        }
-
-        ~RunningInstance() override
-        {
-            stopThread (5000);
-            instance->releaseResources();
-        }
-
-        /** A host opening a project sets the state before it starts the audio. [message] */
-        void setState (const juce::MemoryBlock& state)
-        {
-            instance->setStateInformation (state.getData(), static_cast<int> (state.getSize()));
-        }
-
-        /** [message] */
-        void start()
-        {
-            instance->prepareToPlay (sampleRate, blockSize);
-            startThread (juce::Thread::Priority::high);
-        }
-
-        /** The state, as a project save asks for it. [message] */
-        juce::MemoryBlock getState()
-        {
-            juce::MemoryBlock state;
-            instance->getStateInformation (state);
-            return state;
-        }
-
-        /** Sets the host parameter named `name` on for a few blocks and off again, as host
-            automation of a switch does; false when there is no such parameter. [message] */
-        bool trigger (const juce::String& name)
-        {
-            for (auto* parameter : instance->getParameters())
-            {
-                if (parameter->getName (256) == name)
-                {
-                    parameter->setValue (1.0f);
-                    work (pollMs);
-                    parameter->setValue (0.0f);
-                    return true;
-                }
-            }
-
-            return false;
-        }
-
-        /** The loudest output sample since the last call. */
-        float takePeak() noexcept { return peak.exchange (0.0f); }
-
-    private:
-        void run() override
-        {
-            juce::AudioBuffer<float> buffer (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()),
-                                             blockSize);
-            juce::MidiBuffer midi;
-            const auto blockMs = 1000.0 * blockSize / sampleRate;
-            auto due = juce::Time::getMillisecondCounterHiRes();
-
-            while (! threadShouldExit())
-            {
-                buffer.clear();
-                midi.clear();
-                instance->processBlock (buffer, midi);
-                head.advance (blockSize);
-                notePeak (buffer);
-
-                due += blockMs;
-
-                if (const auto ahead = due - juce::Time::getMillisecondCounterHiRes(); ahead > 0.0)
-                    wait (static_cast<int> (ahead));
-            }
-        }
-
-        void notePeak (const juce::AudioBuffer<float>& buffer) noexcept
-        {
-            float loudest = 0.0f;
-
-            for (int channel = 0; channel < instance->getTotalNumOutputChannels(); ++channel)
-                loudest = std::max (loudest, buffer.getMagnitude (channel, 0, blockSize));
-
-            if (loudest > peak.load())
-                peak = loudest;
-        }
-
-        std::unique_ptr<juce::AudioPluginInstance> instance;
-        PlayingHead head;
-        std::atomic<float> peak { 0.0f };
-    };
 
     /** The player's loop as a state names and carries it. */
     struct StoredLoop
@@ -207,51 +67,6 @@ namespace
 
         return { true, xml->getStringAttribute ("playerFileName"), xml->getStringAttribute ("playerFileContent") };
     }
-
-    /** Instances of one built plug-in. */
-    class Host
-    {
-    public:
-        explicit Host (const BuiltPlugin& plugin) : format (plugin.makeFormat())
-        {
-            if (plugin.searchPath.isNotEmpty())
-                format->searchPathsForPlugins (juce::FileSearchPath (plugin.searchPath), false, false);
-
-            juce::OwnedArray<juce::PluginDescription> found;
-            format->findAllTypesForFile (found, plugin.identifier);
-
-            if (found.size() == 1)
-                description = *found[0];
-        }
-
-        bool isFound() const { return description.fileOrIdentifier.isNotEmpty(); }
-
-        /** A new instance, given `state` unless it is empty, prepared and running; nothing if it
-            cannot be made. [message] */
-        std::unique_ptr<RunningInstance> open (const juce::MemoryBlock& state = {})
-        {
-            juce::String error;
-            auto created = format->createInstanceFromDescription (description, sampleRate, blockSize, error);
-
-            if (created == nullptr)
-            {
-                std::printf ("    no instance: %s\n", error.toRawUTF8());
-                return nullptr;
-            }
-
-            auto running = std::make_unique<RunningInstance> (std::move (created));
-
-            if (! state.isEmpty())
-                running->setState (state);
-
-            running->start();
-            return running;
-        }
-
-    private:
-        std::unique_ptr<juce::AudioPluginFormat> format;
-        juce::PluginDescription description;
-    };
 
     /** Asks for the state every pollMs until `done` holds for it; the last one asked for. */
     juce::MemoryBlock stateOnceLoaded (RunningInstance& instance, const std::function<bool (const StoredLoop&)>& done)
@@ -404,8 +219,8 @@ namespace
         {
             outputFolder.createDirectory();
             away.createDirectory();
-            longLoop = makeSine (sources.getChildFile ("long loop.wav"), 30.0, sampleRate, 24);
-            shortLoop = makeSine (sources.getChildFile ("short loop.wav"), 2.0, sampleRate, 24);
+            longLoop = makeSine (sources.getChildFile ("long loop.wav"), 30.0, trialSampleRate, 24);
+            shortLoop = makeSine (sources.getChildFile ("short loop.wav"), 2.0, trialSampleRate, 24);
             longDecode = makeSine (sources.getChildFile ("ten minutes.flac"), 600.0, 44100.0, 16);
         }
 
@@ -425,7 +240,7 @@ namespace
     };
 
     //==============================================================================
-    void missingFile (Host& host, const Scene& scene)
+    void missingFile (PluginHost& host, const Scene& scene)
     {
         std::printf ("  1. a state naming a loop file that is missing\n");
         const auto file = scene.offer (scene.longLoop);
@@ -482,7 +297,7 @@ namespace
     }
 
     /** A state carrying the short loop's audio and naming its file, which is gone afterwards. */
-    juce::MemoryBlock stateCarryingAGoneFile (Host& host, const Scene& scene)
+    juce::MemoryBlock stateCarryingAGoneFile (PluginHost& host, const Scene& scene)
     {
         const auto file = scene.offer (scene.shortLoop);
         juce::MemoryBlock state;
@@ -494,7 +309,7 @@ namespace
         return state;
     }
 
-    void fullWorkingFolder (Host& host, const Scene& scene, const juce::MemoryBlock& s0)
+    void fullWorkingFolder (PluginHost& host, const Scene& scene, const juce::MemoryBlock& s0)
     {
         std::printf ("  2. a state carrying the loop's audio while the temporary folder is full\n");
         const auto given = storedLoop (s0);
@@ -580,7 +395,7 @@ namespace
         return seen;
     }
 
-    void saveDuringALoad (Host& host, const Scene& scene, const juce::MemoryBlock& s0)
+    void saveDuringALoad (PluginHost& host, const Scene& scene, const juce::MemoryBlock& s0)
     {
         std::printf ("  3. states saved while a load decodes\n");
         auto b = host.open (s0);
@@ -602,31 +417,12 @@ namespace
                      seen.afterNamingTheNewFile, seen.slowestStateMs);
     }
 
-    void runTrips (const BuiltPlugin& plugin, const Scene& scene)
+    void runTrips (PluginHost& host, const Scene& scene)
     {
-        std::printf ("%s (%s)\n", plugin.name, plugin.identifier.toRawUTF8());
-        Host host (plugin);
-
-        if (! host.isFound())
-        {
-            std::printf ("  not found\n");
-            return;
-        }
-
         missingFile (host, scene);
         const auto carrying = stateCarryingAGoneFile (host, scene);
         fullWorkingFolder (host, scene, carrying);
         saveDuringALoad (host, scene, carrying);
-        std::fflush (stdout);
-    }
-
-    juce::String option (int argc, char** argv, const char* name, const char* fallback)
-    {
-        for (int i = 1; i + 1 < argc; ++i)
-            if (juce::String (argv[i]) == name)
-                return argv[i + 1];
-
-        return fallback;
     }
 }
 
@@ -634,19 +430,8 @@ int main (int argc, char** argv)
 {
     const tessaroon::test::BenchmarkSandbox sandbox ("state-round-trip-trial");
     const juce::ScopedJuceInitialiser_GUI juce;
-
-    const juce::File vst3 (option (argc, argv, "--vst3", TESSAROON_VST3_BUNDLE));
-    const juce::File lv2 (option (argc, argv, "--lv2", TESSAROON_LV2_BUNDLE));
-    const BuiltPlugin plugins[] {
-        { "VST3", [] { return std::make_unique<juce::VST3PluginFormat>(); }, vst3.getFullPathName(), {} },
-        { "LV2", [] { return std::make_unique<juce::LV2PluginFormat>(); }, TESSAROON_LV2_URI,
-          lv2.getParentDirectory().getFullPathName() },
-    };
-
     const Scene scene (sandbox.getFolder());
 
-    for (const auto& plugin : plugins)
-        runTrips (plugin, scene);
-
+    tessaroon::test::forEachBuiltPlugin (argc, argv, [&] (PluginHost& host) { runTrips (host, scene); });
     return 0;
 }
