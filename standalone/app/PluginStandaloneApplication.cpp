@@ -5,6 +5,8 @@
 
 #include <editor/EditorFactory.h>
 
+#include <cstdlib>
+
 namespace tessaroon::standalone
 {
 
@@ -12,6 +14,9 @@ namespace
 {
     /** How long a second launch tries to reach the running program. */
     constexpr int handOverWaitMs = 5000;
+    /** How long a quit waits for the run's saves: a disk that does not answer must not keep the
+        program from quitting. */
+    constexpr int quitSaveLimitMs = 10000;
 }
 
 PluginStandaloneApplication::PluginStandaloneApplication() = default;
@@ -99,9 +104,35 @@ void PluginStandaloneApplication::handleAsyncUpdate()
 void PluginStandaloneApplication::shutdown()
 {
     cancelPendingUpdate();
+
+    if (mainWindow != nullptr)
+    {
+        using QuitSaves = StandalonePluginHolder::QuitSaves;
+
+        switch (mainWindow->endRunForQuit (quitSaveLimitMs))
+        {
+            case QuitSaves::done:    break;
+            case QuitSaves::failed:  setApplicationReturnValue (1); break;
+            case QuitSaves::notDone: exitWithoutTheSaves (mainWindow->getHolder().getHost().getPlugin().workingFolder);
+        }
+    }
+
     mainWindow.reset();
     quitSignals.reset();
     instance.reset();
+}
+
+void PluginStandaloneApplication::exitWithoutTheSaves (const juce::File& workingFolder)
+{
+    // Without a logger of its own the program's log is its console.
+    juce::Logger::writeToLog ("Tessaroon: the takes were not saved within " + juce::String (quitSaveLimitMs / 1000)
+                              + " s of quitting, as the disk does not answer; Tessaroon quits without them. What was "
+                                "recorded stays in \"" + workingFolder.getFullPathName() + "\".");
+
+    // The plug-in's teardown would wait for the saves without end, and remove the working
+    // folder with the recordings in it: the process ends here. The audio is stopped and the
+    // window settings are written; the kernel releases the instance lock.
+    std::_Exit (1);
 }
 
 } // namespace tessaroon::standalone

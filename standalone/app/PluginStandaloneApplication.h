@@ -19,7 +19,7 @@ namespace tessaroon::standalone
     and exits without a window; when the running program does not answer it says so and exits
     with 1. The first launch listens for such hand-overs, builds the window, and once the message
     loop runs starts the audio and plays its own file. SIGINT, SIGTERM and SIGHUP quit it as the
-    close button does.
+    close button does; a quit saves the running take as a stop of the transport would.
 
     All on the message thread.
 */
@@ -37,8 +37,13 @@ public:
     bool moreThanOneInstanceAllowed() override { return true; }
 
     void initialise (const juce::String& commandLine) override;
-    /** Deletes the window (which stops the audio and writes the window settings), then lets
-        the next launch be the running program. */
+    /** Ends the run, so that the running take is saved as a stop of the transport would save
+        it (the window hides, its settings are written and the audio stops first), and waits up
+        to 10 s for the saves; then deletes the window and lets the next launch be the running
+        program. A save that failed has been reported in the log, which is the console, and makes
+        the exit status 1. Saves not done in time are reported there too, and the program exits
+        at once with 1, leaving the recordings in the working folder. Every way of quitting ends
+        here: the close button, SIGTERM and SIGHUP (systemRequestedQuit), SIGINT. */
     void shutdown() override;
     void systemRequestedQuit() override { quit(); }
 
@@ -50,6 +55,8 @@ private:
         handed over, or could not be, and the program is quitting. */
     bool becomeTheRunningProgram (const juce::String& file);
     void handleAsyncUpdate() override;
+    /** Says that the saves of a quit were not done in time and ends the process. */
+    [[noreturn]] static void exitWithoutTheSaves (const juce::File& workingFolder);
 
     std::unique_ptr<SingleInstance> instance;
     std::unique_ptr<QuitSignals> quitSignals;

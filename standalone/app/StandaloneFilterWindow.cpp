@@ -39,11 +39,7 @@ StandaloneFilterWindow::StandaloneFilterWindow (const juce::String& title, juce:
 
 StandaloneFilterWindow::~StandaloneFilterWindow()
 {
-    if (auto* content = getStandaloneComponent())
-        content->closeAudioSettings();
-
-    holder->saveWindowSettings();
-    holder->stopAudio();
+    stopAudioKeepingSettings();
     clearContentComponent();
 
     if (pluginEditor != nullptr)
@@ -53,6 +49,27 @@ StandaloneFilterWindow::~StandaloneFilterWindow()
     }
 
     holder.reset();
+}
+
+void StandaloneFilterWindow::stopAudioKeepingSettings()
+{
+    if (std::exchange (audioStopped, true))
+        return;
+
+    if (auto* content = getStandaloneComponent())
+        content->closeAudioSettings();
+
+    holder->saveWindowSettings();
+    holder->stopAudio();
+}
+
+StandalonePluginHolder::QuitSaves StandaloneFilterWindow::endRunForQuit (int limitMs)
+{
+    // The window goes at once; the settings are on disk before the wait, which may end on a disk
+    // that does not answer.
+    setVisible (false);
+    stopAudioKeepingSettings();
+    return holder->endRunForQuit (limitMs);
 }
 
 juce::Rectangle<int> StandaloneFilterWindow::startBounds (int x, int y, int width, int height)

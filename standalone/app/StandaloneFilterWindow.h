@@ -21,7 +21,8 @@ namespace tessaroon::standalone
     Teardown, in this order: the "Audio Settings" dialog closes, the window settings are
     written, the device stops and is closed and the Host is detached from the player, the
     content and then the editor go, and last the holder (the Host with the plug-in, the player,
-    the device manager).
+    the device manager). A quit takes the first three steps before, hides the window and ends the
+    run, so that the running take is saved before the plug-in goes (endRunForQuit).
 
     All on the message thread.
 */
@@ -39,6 +40,11 @@ public:
     void moved() override;
     /** Quits the program. */
     void closeButtonPressed() override;
+
+    /** The program quits: the window hides, the window settings are written, the audio stops
+        and the run ends with its saves, waited for up to limitMs (see
+        StandalonePluginHolder::endRunForQuit). [message] */
+    StandalonePluginHolder::QuitSaves endRunForQuit (int limitMs);
 
     /** The device runs the Host from here on; the file given at start is played, or the
         transport just runs (also when the file is refused, after its message). [message] */
@@ -62,11 +68,14 @@ public:
 
 private:
     void createContent();
+    /** Closes the "Audio Settings" dialog, writes the window settings and stops the audio, once. */
+    void stopAudioKeepingSettings();
     /** Queues the file's load, or shows why it cannot be played; true when queued. */
     bool playFile (const juce::String& path);
 
     juce::String commandLine;
     bool started = false;
+    bool audioStopped = false;
     PluginParameters::DialogComponentText messageText;
     std::unique_ptr<StandalonePluginHolder> holder;
     std::unique_ptr<juce::AudioProcessorEditor> pluginEditor;

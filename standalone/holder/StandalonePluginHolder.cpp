@@ -188,4 +188,18 @@ void StandalonePluginHolder::stopAudio()
     player.setProcessor (nullptr);
 }
 
+StandalonePluginHolder::QuitSaves StandalonePluginHolder::endRunForQuit (int limitMs)
+{
+    // No block runs from here on: the run ends where the last block left it, and no block starts
+    // another while the transport still plays.
+    stopAudio();
+    auto& plugin = host->getPlugin();
+    const auto failedBefore = plugin.getTakeFailureCount();
+
+    if (! plugin.endRunNow().wait (limitMs))
+        return QuitSaves::notDone;
+
+    return plugin.getTakeFailureCount() == failedBefore ? QuitSaves::done : QuitSaves::failed;
+}
+
 } // namespace tessaroon::standalone

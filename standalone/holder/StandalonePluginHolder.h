@@ -62,6 +62,21 @@ public:
         thread runs the plug-in but the message thread. [message] */
     void stopAudio();
 
+    /** How the saves of a quit went. */
+    enum class QuitSaves
+    {
+        done,    ///< every save asked for is on disk, or none was asked for
+        failed,  ///< they are done, but a take was not saved or not whole (each one is in the
+                 ///< log and the plug-in's notices)
+        notDone  ///< they were not done within the limit
+    };
+
+    /** The program quits: the audio stops, and the run ends as a stop of the transport ends it:
+        a take whose last sample was written counts as ended, and the running take is completed
+        and saved when "Save on stop" or its own "Save" asks for it. Waits up to limitMs for
+        those saves to be on disk or to have failed. [message] */
+    QuitSaves endRunForQuit (int limitMs);
+
     Host& getHost() noexcept { return *host; }
     juce::AudioDeviceManager& getDeviceManager() noexcept { return deviceManager; }
     juce::AudioProcessorPlayer& getPlayer() noexcept { return player; }

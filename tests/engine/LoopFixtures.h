@@ -96,4 +96,21 @@ void set (MyPluginProcessor& processor, int paramIndex, const juce::var& value);
 /** Triggers a switch parameter of the processor as the editor does. */
 void trigger (MyPluginProcessor& processor, int paramIndex);
 
+/** Holds a job lane's (or pool's) one thread until opened, as a disk that does not answer holds a
+    save, so that a test sees what is queued behind it. It lets go on its own after 30 s. */
+class GateJob : public juce::ThreadPoolJob
+{
+public:
+    explicit GateJob (juce::WaitableEvent& opened) : juce::ThreadPoolJob ("GateJob"), gate (opened) {}
+
+    JobStatus runJob() override
+    {
+        gate.wait (30000);
+        return jobHasFinished;
+    }
+
+private:
+    juce::WaitableEvent& gate;
+};
+
 } // namespace tessaroon::test

@@ -751,6 +751,7 @@ OutputClaim MyPluginProcessor::claimTakeFile (int bars, double bpm, bool overwri
 
 void MyPluginProcessor::reportFromTakeJob (const juce::String& message)
 {
+    ++takeFailures;
     juce::Logger::writeToLog ("StopRecorder: " + message);
     setStatusText (message);
 }

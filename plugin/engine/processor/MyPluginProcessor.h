@@ -338,7 +338,7 @@ public:
     void resamplePlayers() override;
     /** Copies a finished take into the idle slot, builds its player and hands it to the audio
         thread. [job] */
-    void copyTakeIntoPlayer (const juce::File& take, bool tooShort) override;
+    void copyTakeIntoPlayer (const juce::File& take, bool tooShort, LoopStamp stamp) override;
     /** Waits until a take handed to the player is closed by its own job. [job, without lock] */
     bool waitForTake (int recorderIndex, juce::int64 generation) override;
     /** Takes `lock` for a change of the player slots once the audio thread has taken over a
@@ -346,18 +346,17 @@ public:
         take it within two seconds. The caller exits the lock. [job] */
     void enterLockForSlotChange() override;
     /** Empties the idle slot before new audio is written to it; returns its "playing.wav". [job, under lock] */
-    juce::File emptyIdleSlot (int idle) override;
+    juce::File emptyIdleSlot (int idle, LoopStamp stamp) override;
     /** Moves the replaced loops waiting in the undo history's queue into their undo files; a loop
         that could not be kept is logged and shown in the status text. [job] */
     void keepReplacedLoops() override;
-    /** Loads undo file n as an undo or redo does: with the bars and tempo it was kept with, the
-        history standing at `position` once its loop has taken over. [job] */
-    void loadFromHistory (int n, int position) override;
-    /** Asks for the player to be reloaded from playerFileName and playerFileContent: queues
-        reloadPlayerFromState once the processor is prepared (prepareToPlay queues it otherwise).
-        Repeated requests before the reload runs make one reload, of the latest values; a reload
-        already running for an earlier bulk change is overtaken. [the thread of a bulk change,
-        under stateLock] */
+    /** Loads undo file n as an undo or redo does, under `stamp`: with the bars and tempo it was
+        kept with, the history standing at `position` once its loop has taken over. [job] */
+    void loadFromHistory (int n, int position, LoopStamp stamp) override;
+    /** A bulk change overtakes what began before it, and reloads the player from a loop it names
+        or carries: queues reloadPlayerFromState once the processor is prepared (prepareToPlay
+        queues it otherwise). Repeated requests before the reload runs make one reload, of the
+        latest values. [the thread of a bulk change, under stateLock] */
     void requestPlayerReload();
     /** The player reload of a bulk load: decodes the state's audio, or loads the named file.
         Does nothing unless a reload was requested and the processor is prepared; changes nothing
@@ -378,13 +377,9 @@ public:
     juce::File playerFile (int slot) const override;
     /** The working folder's "undos". */
     juce::File undoFolder() const override;
-    /** The name of the file the loop came from ("" for the working folder's audio). [any but audio] */
+    /** The project's loop's name: its file ("" for the working folder's audio). [any but audio] */
     juce::String getPlayerFileName();
-    /** Sets playerFileName and tells the editor. [job, message] */
-    void setPlayerFileName (const juce::String& name) override;
-    /** The slot's name that playerFileName takes when the slot becomes current. [under lock] */
-    void setSlotFileName (int slot, const juce::File& source);
-    /** Sets playerFileContent. [job, message] */
+    /** Sets playerFileContent, as a state would. [message] */
     void setPlayerFileContent (const juce::String& content);
     /** The busy message. [any] */
     juce::String getStatusText() const;
@@ -406,12 +401,15 @@ public:
     StatusNotice getLatestNotice() const;
     /** The number of the latest notice, without a lock, to see whether a new one came. [any] */
     juce::uint32 getLatestNoticeNumber() const noexcept { return noticeNumber.load(); }
+    /** Takes that their StopRecorder job did not save though asked to, or found short of audio,
+        since construction: each counted as the job reports it, before the job ends. [any] */
+    juce::uint32 getTakeFailureCount() const noexcept { return takeFailures.load(); }
     /** Writes "DefaultSettings.xml" for the defaults: the preset form without the player's file
         name and audio, whole or not at all. A failure keeps the previous file, goes to the log
         and the status line, and comes back with the message told. [message] */
     juce::Result saveDefaultSettings();
-    /** The player's audio into playerFileContent, then the tree; under stateLock, so that no job
-        writes a parameter meanwhile. [message, host] */
+    /** The project's loop into playerFileName and playerFileContent, then the tree; under
+        stateLock, so that no job writes a parameter meanwhile. [message, host] */
     void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
 
     /** The take recorder recorderIndex holds. [job] */
@@ -561,7 +559,6 @@ public:
     std::atomic<int> currentPlayer { 0 };
     std::array<std::unique_ptr<PlayingThumbnail>, 2> playingThumbnails;
     LoopPlayback loopPlayback { *this };
-    std::array<juce::File, 2> playerSourceFiles;
     /** The player's file or the pending output name changed: jobs, reactions and the audio thread
         raise them, the editor reads and clears them. */
     std::atomic<bool> playerFileChanged { true };
@@ -770,8 +767,9 @@ private:
 
     // PlayerJobHost (MyPluginProcessorPlayer.cpp); the slot lock, the history and the working
     // values answer it as they answer LoopPlaybackHost.
+    LoopStamp loopStamp() const noexcept override { return stateStamp; }
     std::atomic<int>& pendingLoadCount() noexcept override { return pendingLoads; }
-    void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm) override;
+    void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm, LoopStamp stamp) override;
     bool slotHasPlayer (int slot) const noexcept override { return loopPlayback.getPlayer (slot) != nullptr; }
     bool loopWaits() const noexcept override { return playerSwitchPending && slotHasPlayer (1 - currentPlayer); }
     void withdrawWaitingLoop (Withdrawn how) override;
@@ -785,7 +783,7 @@ private:
     void slotNotConverted (int slot, const juce::Result& reason);
     void beginSlotChange() override;
     void setSwitchPending (bool pending) noexcept override { playerSwitchPending = pending; }
-    void makeCurrent (int slot) noexcept override { currentPlayer = slot; }
+    void makeCurrent (int slot) noexcept override;
     void discardSlotFile (int slot) override;
     void loopCleared() override;
     juce::AudioFormatManager& audioFormats() noexcept override { return formatManager; }
@@ -795,7 +793,7 @@ private:
     }
     bool overwritesOutput() const noexcept override { return namingCopies.overwrite; }
     AudioRecorder& takeRecorder (int recorderIndex) noexcept override { return takeCycle.getRecorder (recorderIndex); }
-    void loopSavedAs (const juce::File& file) override;
+    void loopSavedAs (const juce::File& file, LoopStamp stamp) override;
     void takeSaveDone (TakeToSave which) override;
     void saveFailed (const juce::String& message) override;
     /** Logs what a save did and shows it in the status text. [job] */
@@ -860,8 +858,6 @@ private:
         asked for; a refused request sets the button back. [the thread of the change; real-time
         safe] */
     void requestTakeSave (TakeToSave which);
-    /** A player reload carries the bulk change it was asked for by; other loads carry none. */
-    using BulkChangeStamp = std::optional<juce::uint32>;
     enum class LoadOutcome { loaded, failed, overtaken };
     /** How a load ended, and why when it failed. */
     struct LoadResult
@@ -869,14 +865,39 @@ private:
         LoadOutcome outcome;
         juce::Result reason = juce::Result::ok();
     };
-    /** loadFile with the reload's stamp: the parameter writes of a load hold stateLock, and a
-        stamped load that a later bulk change overtook makes none. [job] */
+
+    /** The project's loop. Each slot carries the record of the loop it holds, set when the loop
+        enters it: the file it came from, which names it, and its audio text (a state's own, byte
+        for byte, or else its working copy's as the last save read it). Every bulk change bumps
+        stateStamp; every load, clear, take hand-over and loop save carries the stamp it began
+        under, and a later state overtakes it. Once something begun under the latest state is
+        current, the project's loop is the current slot's record; until then a state that named
+        or carried a loop stands, in playerFileName and playerFileContent as it set them, also
+        while it cannot load. Records change under stateLock, which saves hold; a slot's file is
+        only replaced whole while the slot is current, and a save reads again when what plays
+        changed while it read. */
+    struct LoopRecord
+    {
+        juce::File source; ///< written under `lock` as well, so either lock reads it
+        juce::String text;
+        bool textFromState = false;
+    };
+    /** What a slot holds, without a lock: the stamp it began under, and whether it is a loop
+        (not an emptied slot or a clear). Written under `lock`. */
+    struct SlotMark
+    {
+        LoopStamp stamp = 0;
+        bool holdsLoop = false;
+    };
+    static_assert (std::atomic<SlotMark>::is_always_lock_free);
+
+    /** loadFile under a stamp; stateText is the audio text a reload decodes. [job] */
     bool loadStamped (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars, double tempo,
-                      BulkChangeStamp stamp);
+                      LoopStamp stamp, const juce::String& stateText = {});
     /** The body of a load: decodes and converts the audio into the idle slot's file (without
         stateLock), then takes it over. [job, under lock] */
     LoadResult fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars,
-                             double tempo, BulkChangeStamp stamp);
+                             double tempo, LoopStamp stamp, const juce::String& stateText);
     /** Says in the log and the status text that a take did not go into the player, and why. [job] */
     void takeNotHandedOver (const juce::Result& reason);
     /** Says in the log and the status text that the audio `source` names was not loaded, and why.
@@ -890,65 +911,55 @@ private:
         int length = 0;
     };
     /** Decodes and converts the audio of a load into the file of `slot` and opens it. [job, under lock] */
-    DecodedLoop decodeIntoSlot (const juce::File& file, std::unique_ptr<juce::InputStream> stream, int slot);
-    /** The current slot's audio as text for the state, when it can be read whole now: `lock` is
-        free, or a load holds it that leaves the current slot alone. [under stateLock] */
-    std::optional<juce::String> currentLoopAsText();
-    /** Where a load's audio came from: a file, or the audio text of a state. */
-    enum class LoadedFrom { file, text };
+    DecodedLoop decodeIntoSlot (const juce::File& file, std::unique_ptr<juce::InputStream> stream, int slot, LoopStamp stamp);
     /** The idle slot's new player with its bars and tempo; switches to it now when stopped.
         [job, under lock and stateLock] */
     void takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> player, int idle, const juce::File& file, int length,
-                               int undoable, int bars, double tempo, LoadedFrom from);
-    /** Whether a bulk change came after the one stamp names. [under stateLock] */
-    bool isOvertaken (BulkChangeStamp stamp) const noexcept;
+                               int undoable, int bars, double tempo, LoopStamp stamp, LoopRecord record);
+    /** A loop enters `slot`. [job, under lock and stateLock] */
+    void fillSlot (int slot, std::unique_ptr<AudioPlayer> player, LoopRecord record, LoopStamp stamp);
+    /** The current slot's loop, with the text a save writes when withText; none while a state's
+        stands. [under stateLock] */
+    std::optional<LoopRecord> projectLoop (bool withText);
+    /** The text a save writes for the loop in `slot`; a failed read is reported. [under stateLock] */
+    juce::String loopText (int slot);
+    bool isOvertaken (LoopStamp stamp) const noexcept { return stamp != stateStamp; }
     /** A finished load clears the take-loading toggles, whatever became of it. [job] */
     void clearLoadToggles();
     void applyLoadedTempoAndBars (const juce::File& file, int length, int bars, double tempo);
     void resampleSlot (int slot);
     size_t embedLimitInBytes() const noexcept;
-    void syncPlayerFileName();
     void refreshOutputFile();
     bool isLoadPrepared() const noexcept;
 
     /** Held by the bulk changes of the tree and by state saves for their whole length, and by
-        jobs only for their writes of parameter variables (a load's take-over, a clear, a save's
-        toggle): never while audio is decoded or converted, never on the audio thread. Taken
-        after `lock` and before stringLock, never the other way round. */
+        jobs only for their writes of parameter variables and records (a load's take-over, a
+        clear, a save's toggle): never while audio is decoded or converted, never on the audio
+        thread. Taken after `lock` and before stringLock, never the other way round. */
     juce::CriticalSection stateLock;
     /** The history position an undo or redo's load brings (-2: none); its take-over hands it to
         the undo history. Under `lock`. */
     int historyLoadPosition = -2;
-    /** Counts the bulk changes that asked for a player reload; under stateLock. */
-    juce::uint32 bulkChanges = 0;
-    /** The slot a load leaves alone while it decodes into the other one holding `lock` (-1: none),
-        so that a state save may read that slot's file meanwhile: the load changes the slots only
-        once it holds stateLock, which the save holds while it reads. Under stateLock. */
-    int slotLeftAloneByLoad = -1;
-    /** playerFileName and playerFileContent are what the latest state named and carried, and the
-        player does not play that loop: its reload is still to come or to switch in, or it failed
-        (a missing file, audio that does not load). Saves then write both back as the state gave
-        them. Set by a bulk change that names or carries a loop (under stateLock); cleared as soon
-        as the engine names the player's loop itself (a load, a switch, a take, a clear, a save).
-        Read under stateLock. */
-    std::atomic<bool> stateLoopStands { false };
+    std::array<LoopRecord, 2> slotRecords;
+    std::array<std::atomic<SlotMark>, 2> slotMarks {};
+    /** Written under stateLock. It starts above every mark: the values stored before a loop
+        enters stand as a state's would. */
+    std::atomic<LoopStamp> stateStamp { 1 };
+    bool stateGaveLoop = true; ///< the latest bulk change named or carried a loop; under stateLock
+    std::atomic<LoopStamp> clearStamp { 0 }; ///< the pending clear's; written with clearPlayerPending
     /** Guards the strings other threads read: playerFileName, playerFileContent, fileName,
         content, outputFolder (their parameters take it for every write, state loads included),
-        the latched naming settings, the slots' names, statusText. Never held while taking
-        another lock. */
+        the latched naming settings, statusText. Never held while taking another lock. */
     mutable juce::CriticalSection stringLock;
     juce::String statusText;
     juce::String latestNotice;
     /** Raised (under stringLock) with each notice; read by anyone without the lock. */
     std::atomic<juce::uint32> noticeNumber { 0 };
+    /** Raised by the take jobs' reports (reportFromTakeJob); read by anyone. */
+    std::atomic<juce::uint32> takeFailures { 0 };
     /** A notice from before any editor opened (a default-settings file that could not be read),
         which the first editor tells; empty when there is none or it was told. [message] */
     juce::String noticeForFirstEditor;
-    std::array<juce::String, 2> slotFileNames;
-    /** playerFileName's update from a switch on the audio thread, taken over by the next reader:
-        a slot, -1 for "", -2 for none. */
-    std::atomic<int> fileNameFromSlot { -2 };
-    std::atomic<bool> contentClearRequested { false };
     /** A bulk load asked for a player reload that has not run yet. Set by requestPlayerReload
         (host or message thread), cleared by reloadPlayerFromState (job); prepareToPlay reads it. */
     std::atomic<bool> stateReloadPending { false };

@@ -716,25 +716,20 @@ void MyPluginProcessor::switchedTo (int slot) noexcept
 {
     requestedShift = 0;
     appliedShift = 0;
-    currentPlayer = slot;
     playerSwitchPending = false;
-    // The state's audio text is the loop that played until now: the next save reads the new one.
-    contentClearRequested = true;
-    fileNameFromSlot = slot;
-    playerFileChanged = true;
+    makeCurrent (slot);
 }
 
 void MyPluginProcessor::clearedTo (int slot)
 {
-    contentClearRequested = true;
+    // The slot holds the clear now, begun when it was asked for.
+    slotMarks[static_cast<size_t> (slot)] = { clearStamp, false };
     playBars = 1;
     loopBars = 1;
     notifyParam (playBarsIndex, false);
     playerSwitchPending = false;
-    currentPlayer = slot;
-    fileNameFromSlot = -1;
-    playerFileChanged = true;
     clearPlayerPending = false;
+    makeCurrent (slot);
 }
 
 void MyPluginProcessor::takeLoadedTo (int slot, int bars)
@@ -751,10 +746,7 @@ void MyPluginProcessor::takeLoadedTo (int slot, int bars)
     }
 
     playerSwitchPending = false;
-    currentPlayer = slot;
-    contentClearRequested = true;
-    fileNameFromSlot = -1;
-    playerFileChanged = true;
+    makeCurrent (slot);
 }
 
 void MyPluginProcessor::takeHandOverRequested()

@@ -201,13 +201,13 @@ void MyPluginProcessor::keepReplacedLoops()
     }
 }
 
-void MyPluginProcessor::loadFromHistory (int n, int position)
+void MyPluginProcessor::loadFromHistory (int n, int position, LoopStamp stamp)
 {
     jassert (! AudioThreadScope::isActive());
     const SlotChangeScope slotChange (*this);
     const auto slot = static_cast<size_t> (n);
     historyLoadPosition = position;
-    loadIntoPlayer (UndoHistory::undoFile (undoFolder(), n), 1, undoHistory.undoBars[slot], undoHistory.undoBpm[slot]);
+    loadIntoPlayer (UndoHistory::undoFile (undoFolder(), n), 1, undoHistory.undoBars[slot], undoHistory.undoBpm[slot], stamp);
     historyLoadPosition = -2;
 }
 
@@ -220,7 +220,7 @@ void MyPluginProcessor::withdrawWaitingLoop (Withdrawn how)
         keepReplacedLoops();
 
     beginSlotChange();
-    emptyIdleSlot (idle).deleteFile();
+    emptyIdleSlot (idle, stateStamp).deleteFile();
 
     // The loop that plays on keeps the bars and tempo that the withdrawn load had set.
     const juce::ScopedLock sl (stateLock);
@@ -243,7 +243,7 @@ void MyPluginProcessor::keepLoopGivingWayToTake()
     if (! loopWaits() || undoHistory.pendingUndoIndex != -2)
         return;
 
-    const auto name = playerSourceFiles[static_cast<size_t> (idle)].getFileName();
+    const auto name = slotRecords[static_cast<size_t> (idle)].source.getFileName();
     keepReplacedLoops(); // room in the history's queue
 
     if (! loopPlayback.keepReplaced (idle, playBars, bpm))
@@ -257,11 +257,11 @@ void MyPluginProcessor::keepLoopGivingWayToTake()
 //==============================================================================
 bool MyPluginProcessor::loadFile (juce::File& file, juce::InputStream* stream, int undoable, int bars, double tempo)
 {
-    return loadStamped (file, std::unique_ptr<juce::InputStream> (stream), undoable, bars, tempo, {});
+    return loadStamped (file, std::unique_ptr<juce::InputStream> (stream), undoable, bars, tempo, stateStamp);
 }
 
 bool MyPluginProcessor::loadStamped (juce::File& file, std::unique_ptr<juce::InputStream> stream, int undoable, int bars,
-                                     double tempo, BulkChangeStamp stamp)
+                                     double tempo, LoopStamp stamp, const juce::String& stateText)
 {
     jassert (! AudioThreadScope::isActive());
 
@@ -269,14 +269,12 @@ bool MyPluginProcessor::loadStamped (juce::File& file, std::unique_ptr<juce::Inp
         return false;
 
     const SlotChangeScope slotChange (*this);
-    clearPlayerPending = false;
-    const bool fromStream = stream != nullptr;
-    const auto source = describeSource (file, fromStream);
+    const auto source = describeSource (file, stream != nullptr);
     LoadResult ended { LoadOutcome::failed };
 
     {
         const BusyScope busyScope (*this, "Loading file ...");
-        ended = fillIdleSlot (file, std::move (stream), undoable, bars, tempo, stamp);
+        ended = fillIdleSlot (file, std::move (stream), undoable, bars, tempo, stamp, stateText);
     }
 
     // A failed load changes nothing: the player keeps its loop, and the name and audio text a
@@ -284,7 +282,7 @@ bool MyPluginProcessor::loadStamped (juce::File& file, std::unique_ptr<juce::Inp
     if (ended.outcome == LoadOutcome::failed)
         loadFailed (source, ended.reason);
 
-    // An overtaken reload leaves the toggles as the later state set them.
+    // An overtaken load leaves the toggles as the later state set them.
     if (ended.outcome != LoadOutcome::overtaken)
         clearLoadToggles();
 
@@ -299,56 +297,42 @@ void MyPluginProcessor::loadFailed (const juce::String& source, const juce::Resu
 }
 
 MyPluginProcessor::LoadResult MyPluginProcessor::fillIdleSlot (juce::File& file, std::unique_ptr<juce::InputStream> stream,
-                                                               int undoable, int bars, double tempo, BulkChangeStamp stamp)
+                                                               int undoable, int bars, double tempo, LoopStamp stamp,
+                                                               const juce::String& stateText)
 {
-    {
-        const juce::ScopedLock sl (stateLock);
+    if (isOvertaken (stamp))
+        return { LoadOutcome::overtaken };
 
-        if (isOvertaken (stamp))
-            return { LoadOutcome::overtaken };
-    }
-
+    clearPlayerPending = false;
     // The audio a state carries names its file only while that file is there.
-    const auto from = stream != nullptr ? LoadedFrom::text : LoadedFrom::file;
-    const bool sourceGone = from == LoadedFrom::text && ! file.existsAsFile();
-
+    const bool sourceGone = stream != nullptr && ! file.existsAsFile();
     beginSlotChange(); // replaced loops leave the slot files before one is written again
-
     const int idle = 1 - currentPlayer;
 
-    {
-        // The decode writes only the idle slot: a state saved meanwhile may still read the loop
-        // that plays, although this load holds the lock.
-        const juce::ScopedLock sl (stateLock);
-        slotLeftAloneByLoad = 1 - idle;
-    }
-
     // The file work runs without stateLock, so a state set or saved meanwhile does not wait for it.
-    auto decoded = decodeIntoSlot (file, std::move (stream), idle);
-
-    // From here on the slots may change.
+    auto decoded = decodeIntoSlot (file, std::move (stream), idle, stamp);
     const juce::ScopedLock sl (stateLock);
-    slotLeftAloneByLoad = -1;
 
     if (decoded.result.failed())
         return { LoadOutcome::failed, decoded.result };
 
-    // A state set while the audio was decoded brings its own reload: this one must not write
-    // its bars and names over that state's.
+    // A state set while the audio was decoded brings its own loop: this one must not write its
+    // bars and name over that state's.
     if (isOvertaken (stamp))
         return { LoadOutcome::overtaken };
 
     if (sourceGone)
         file = juce::File();
 
-    takeOverLoadedPlayer (std::move (decoded.player), idle, file, decoded.length, undoable, bars, tempo, from);
+    takeOverLoadedPlayer (std::move (decoded.player), idle, file, decoded.length, undoable, bars, tempo, stamp,
+                          { file, stateText, stateText.isNotEmpty() });
     return { LoadOutcome::loaded };
 }
 
 MyPluginProcessor::DecodedLoop MyPluginProcessor::decodeIntoSlot (const juce::File& file, std::unique_ptr<juce::InputStream> stream,
-                                                                  int slot)
+                                                                  int slot, LoopStamp stamp)
 {
-    const auto target = emptyIdleSlot (slot);
+    const auto target = emptyIdleSlot (slot, stamp);
     target.deleteFile();
 
     auto pieces = stream != nullptr ? AudioPieces (formatManager, std::move (stream)) : AudioPieces (formatManager, file);
@@ -361,20 +345,18 @@ MyPluginProcessor::DecodedLoop MyPluginProcessor::decodeIntoSlot (const juce::Fi
     if (written.result.failed())
         return { written.result, nullptr, 0 };
 
-    auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
+    auto [player, opened] = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
-        return { juce::Result::fail ("its copy in the working folder could not be read back"), nullptr, 0 };
+        return { juce::Result::fail ("its copy in the working folder could not be read back: " + opened.getErrorMessage()), nullptr, 0 };
 
     return { juce::Result::ok(), std::move (player), written.frames };
 }
 
 void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> player, int idle, const juce::File& file,
-                                              int length, int undoable, int bars, double tempo, LoadedFrom from)
+                                              int length, int undoable, int bars, double tempo, LoopStamp stamp,
+                                              LoopRecord record)
 {
-    playerSourceFiles[static_cast<size_t> (idle)] = file;
-    setSlotFileName (idle, file);
-    loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = true;
     player->loopLength = length;
 
     // The replaced loop keeps the bars and tempo it played with.
@@ -390,7 +372,7 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
     else
         player->restartFade();
 
-    loopPlayback.setPlayer (idle, std::move (player));
+    fillSlot (idle, std::move (player), std::move (record), stamp);
     playerSwitchPending = true;
     undoHistory.pendingUndoIndex = std::exchange (historyLoadPosition, -2);
 
@@ -400,7 +382,7 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
 
     playerSwitchPending = false;
     const int previous = currentPlayer;
-    currentPlayer = idle;
+    makeCurrent (idle);
 
     if (undoable != 0)
     {
@@ -414,17 +396,22 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
 
         undoHistory.loopTookOver();
     }
-
-    // Audio decoded from a state's text is that text; a file's replaces it at the next save.
-    if (from == LoadedFrom::file)
-        setPlayerFileContent ({});
-
-    setPlayerFileName (playerFileNameFor (file));
 }
 
-bool MyPluginProcessor::isOvertaken (BulkChangeStamp stamp) const noexcept
+void MyPluginProcessor::fillSlot (int slot, std::unique_ptr<AudioPlayer> player, LoopRecord record, LoopStamp stamp)
 {
-    return stamp.has_value() && *stamp != bulkChanges;
+    const auto index = static_cast<size_t> (slot);
+    slotRecords[index] = std::move (record);
+    slotMarks[index] = { stamp, true };
+    loopPlayback.slotFileWritten[index] = true;
+    loopPlayback.setPlayer (slot, std::move (player));
+}
+
+void MyPluginProcessor::makeCurrent (int slot) noexcept
+{
+    currentPlayer = slot;
+    getParam (playerFileNameIndex)->changedForUi = true;
+    playerFileChanged = true;
 }
 
 void MyPluginProcessor::clearLoadToggles()
@@ -526,11 +513,11 @@ void MyPluginProcessor::resampleSlot (int slot)
         }
     }
 
-    auto converted = AudioPlayer::open (file, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
+    auto [converted, opened] = AudioPlayer::open (file, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (converted == nullptr)
     {
-        slotNotConverted (slot, juce::Result::fail ("its converted file could not be read back"));
+        slotNotConverted (slot, juce::Result::fail ("its converted file could not be read back: " + opened.getErrorMessage()));
         return;
     }
 
@@ -557,10 +544,10 @@ void MyPluginProcessor::slotNotConverted (int slot, const juce::Result& reason)
 }
 
 //==============================================================================
-void MyPluginProcessor::loadIntoPlayer (const juce::File& file, int undoable, int bars, double tempo)
+void MyPluginProcessor::loadIntoPlayer (const juce::File& file, int undoable, int bars, double tempo, LoopStamp stamp)
 {
     auto toLoad = file;
-    loadFile (toLoad, nullptr, undoable, bars, tempo);
+    loadStamped (toLoad, nullptr, undoable, bars, tempo, stamp);
 }
 
 void MyPluginProcessor::beginSlotChange()
@@ -586,8 +573,6 @@ void MyPluginProcessor::discardSlotFile (int slot)
 void MyPluginProcessor::loopCleared()
 {
     const juce::ScopedLock sl (stateLock);
-    stateLoopStands = false;
-    setPlayerFileContent ({});
     playBars = 1;
     notifyParam (playBarsIndex, false);
 
@@ -595,9 +580,16 @@ void MyPluginProcessor::loopCleared()
         loopBars = 1;
 }
 
-void MyPluginProcessor::loopSavedAs (const juce::File& file)
+void MyPluginProcessor::loopSavedAs (const juce::File& file, LoopStamp stamp)
 {
-    setPlayerFileName (file.getFullPathName());
+    // The loop that plays is in that file now; the save holds `lock`, so it still plays.
+    const juce::ScopedLock sl (stateLock);
+    const auto slot = static_cast<size_t> (currentPlayer.load());
+    slotRecords[slot].source = file;
+
+    if (! isOvertaken (stamp))
+        slotMarks[slot] = { stamp, true };
+
     notifyParam (playerFileNameIndex, false);
 }
 
@@ -622,18 +614,20 @@ void MyPluginProcessor::reportSave (const juce::String& message)
     setStatusText (message);
 }
 
-juce::File MyPluginProcessor::emptyIdleSlot (int idle)
+juce::File MyPluginProcessor::emptyIdleSlot (int idle, LoopStamp stamp)
 {
     // An undo or redo's loop that waited there takes its position with it.
     undoHistory.dropPendingUndoIndex();
+    const auto index = static_cast<size_t> (idle);
     loopPlayback.setPlayer (idle, nullptr);
-    loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = false;
-    playerSourceFiles[static_cast<size_t> (idle)] = juce::File();
-    setSlotFileName (idle, {});
+    loopPlayback.slotFileWritten[index] = false;
+    const juce::ScopedLock sl (stateLock);
+    slotRecords[index] = {};
+    slotMarks[index] = { stamp, false };
     return playerFile (idle);
 }
 
-void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShort)
+void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShort, LoopStamp stamp)
 {
     jassert (! AudioThreadScope::isActive());
     const SlotChangeScope slotChange (*this);
@@ -641,7 +635,7 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
     beginSlotChange();
 
     const int idle = 1 - currentPlayer;
-    const auto target = emptyIdleSlot (idle);
+    const auto target = emptyIdleSlot (idle, stamp);
 
     if (const auto copied = PluginParameters::copyFileReplacing (take, target); copied.failed())
     {
@@ -649,18 +643,15 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
         return;
     }
 
-    auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
+    auto [player, opened] = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
     {
-        takeNotHandedOver (juce::Result::fail ("its copy in the working folder could not be read"));
+        takeNotHandedOver (juce::Result::fail ("its copy in the working folder could not be read: " + opened.getErrorMessage()));
         return;
     }
 
     player->fromTake = tooShort;
-    playerSourceFiles[static_cast<size_t> (idle)] = take;
-    loopPlayback.slotFileWritten[static_cast<size_t> (idle)] = true;
-
     int bars = -1;
 
     if (const auto grid = workingGrid(); grid.isValid())
@@ -669,7 +660,12 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
         player->loopLength = grid.nearestSamplesForBars (bars);
     }
 
-    loopPlayback.setPlayer (idle, std::move (player));
+    const juce::ScopedLock sl (stateLock);
+
+    if (isOvertaken (stamp))
+        return;
+
+    fillSlot (idle, std::move (player), { take, {}, false }, stamp);
     loopPlayback.prepareTakeHandOver (idle, bars);
     pendingPlayerIndex = idle;
 }
@@ -805,6 +801,7 @@ bool MyPluginProcessor::reactToPlayerChange (int paramIndex)
 
         case clearPlayerIndex:
             playerLoaded = false;
+            clearStamp = stateStamp.load();
 
             if (autoLoad && playing)
                 clearPlayerPending = true;
@@ -854,54 +851,15 @@ void MyPluginProcessor::refreshOutputFile()
 }
 
 //==============================================================================
-void MyPluginProcessor::syncPlayerFileName()
-{
-    const int update = fileNameFromSlot.exchange (-2);
-    const bool clearContent = contentClearRequested.exchange (false);
-
-    if (update == -2 && ! clearContent)
-        return;
-
-    const juce::ScopedLock sl (stringLock);
-
-    if (update != -2)
-    {
-        playerFileName = update >= 0 ? slotFileNames[static_cast<size_t> (update)] : juce::String();
-        getParam (playerFileNameIndex)->changedForUi = true;
-    }
-
-    if (clearContent)
-        playerFileContent.clear();
-
-    // The player plays a loop of the engine's own now.
-    stateLoopStands = false;
-}
-
 juce::String MyPluginProcessor::getPlayerFileName()
 {
-    syncPlayerFileName();
+    const juce::ScopedLock state (stateLock);
+
+    if (const auto loop = projectLoop (false))
+        return playerFileNameFor (loop->source);
+
     const juce::ScopedLock sl (stringLock);
     return playerFileName;
-}
-
-void MyPluginProcessor::setPlayerFileName (const juce::String& name)
-{
-    {
-        const juce::ScopedLock sl (stringLock);
-        fileNameFromSlot = -2; // an update from the audio thread came before this one
-        playerFileName = name;
-        stateLoopStands = false;
-    }
-
-    getParam (playerFileNameIndex)->changedForUi = true;
-    playerFileChanged = true;
-}
-
-void MyPluginProcessor::setSlotFileName (int slot, const juce::File& source)
-{
-    const auto name = playerFileNameFor (source);
-    const juce::ScopedLock sl (stringLock);
-    slotFileNames[static_cast<size_t> (slot)] = name;
 }
 
 void MyPluginProcessor::setPlayerFileContent (const juce::String& content)
@@ -950,41 +908,72 @@ size_t MyPluginProcessor::embedLimitInBytes() const noexcept
 void MyPluginProcessor::saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode)
 {
     const juce::ScopedLock state (stateLock);
-    syncPlayerFileName();
 
-    // A state's loop that does not play goes back as the state gave it; otherwise the text is
-    // the loop that plays, and stays as it was while that cannot be read whole.
-    if (! stateLoopStands)
-        if (const auto text = currentLoopAsText())
-            setPlayerFileContent (*text);
+    // The default settings and the program's state carry no loop: theirs is not read.
+    if (getParam (playerFileContentIndex)->savesIn (mode))
+    {
+        if (const auto loop = projectLoop (true))
+        {
+            const juce::ScopedLock sl (stringLock);
+            playerFileName = playerFileNameFor (loop->source);
+            playerFileContent = loop->text;
+        }
+    }
 
     const juce::ScopedLock sl (stringLock);
     PluginProcessor::saveToXml (parentElement, ownElement, recursive, mode);
 }
 
-std::optional<juce::String> MyPluginProcessor::currentLoopAsText()
+std::optional<MyPluginProcessor::LoopRecord> MyPluginProcessor::projectLoop (bool withText)
 {
-    // Whoever holds the lock may rewrite the current slot, unless it is a load that leaves it
-    // alone; the load's take-over waits for stateLock, which the caller holds.
-    const juce::ScopedTryLock sl (lock);
-    const int slot = currentPlayer;
+    // The audio thread switches slots without stateLock: what counts is the record of a slot that
+    // is still current once its text is read.
+    for (;;)
+    {
+        const int slot = currentPlayer;
+        const SlotMark mark = slotMarks[static_cast<size_t> (slot)];
 
-    if (! sl.isLocked() && slotLeftAloneByLoad != slot)
-        return std::nullopt;
+        if (stateGaveLoop && mark.stamp != stateStamp)
+            return std::nullopt;
 
-    const auto file = playerFile (slot);
+        LoopRecord loop;
 
-    if (loopPlayback.getPlayer (slot) == nullptr || ! file.existsAsFile())
-        return std::nullopt;
+        if (mark.holdsLoop)
+            loop = { slotRecords[static_cast<size_t> (slot)].source, withText ? loopText (slot) : juce::String() };
 
+        if (slot == currentPlayer)
+            return loop;
+    }
+}
+
+juce::String MyPluginProcessor::loopText (int slot)
+{
+    // A state's own text stays as it came; a working copy is read as it is now, and one that
+    // cannot be read leaves the text last read for the same loop.
+    auto& record = slotRecords[static_cast<size_t> (slot)];
+
+    if (record.textFromState)
+        return record.text;
+
+    juce::FileInputStream in (playerFile (slot));
     juce::MemoryBlock bytes;
-    const auto size = file.getSize();
+    const bool fits = in.openedOk() && static_cast<juce::uint64> (in.getTotalLength()) < embedLimitInBytes();
 
-    if (static_cast<juce::uint64> (size) < embedLimitInBytes() && file.loadFileAsData (bytes)
-        && static_cast<juce::int64> (bytes.getSize()) == size)
-        return bytes.toBase64Encoding();
+    if (fits)
+        in.readIntoMemoryBlock (bytes);
 
-    return juce::String();
+    if (in.failedToOpen() || in.getStatus().failed())
+    {
+        const auto message = "its working copy could not be read: " + in.getStatus().getErrorMessage();
+        juce::Logger::writeToLog ("State: the loop's audio is not stored: " + message);
+        setStatusText ("Loop audio not stored in the project: " + message);
+    }
+    else
+    {
+        record.text = fits ? bytes.toBase64Encoding() : juce::String();
+    }
+
+    return record.text;
 }
 
 juce::Result MyPluginProcessor::saveDefaultSettings()
@@ -1013,23 +1002,20 @@ juce::Result MyPluginProcessor::saveDefaultSettings()
 
 void MyPluginProcessor::requestPlayerReload()
 {
-    // A reload of an earlier bulk change that is still decoding is overtaken by this one.
-    ++bulkChanges;
+    // The loads, switches and clears begun before this state are overtaken by it.
+    ++stateStamp;
+    playerSwitchPending = clearPlayerPending = false;
 
     {
-        // What the state names or carries stands until the engine names a loop of its own; a
-        // switch the audio thread made before the state no longer names the player.
         const juce::ScopedLock sl (stringLock);
-        fileNameFromSlot = -2;
-        contentClearRequested = false;
-        stateLoopStands = playerFileName.isNotEmpty() || playerFileContent.isNotEmpty();
+        stateGaveLoop = playerFileName.isNotEmpty() || playerFileContent.isNotEmpty();
     }
 
-    // Set before the check, as prepareToPlay sets the rate before it looks at the flag: one of
-    // the two queues the reload.
-    stateReloadPending = true;
+    // A state without a loop leaves the player as it is. Set before the check, as prepareToPlay
+    // sets the rate before it looks at the flag: one of the two queues the reload.
+    stateReloadPending = stateGaveLoop;
 
-    if (isLoadPrepared())
+    if (stateGaveLoop && isLoadPrepared())
         queueJob (new ReloadPlayerFromState (*this));
 }
 
@@ -1040,7 +1026,7 @@ void MyPluginProcessor::reloadPlayerFromState()
     if (! isLoadPrepared())
         return;
 
-    BulkChangeStamp stamp;
+    LoopStamp stamp = 0;
     juce::String name, content;
     int bars = 0;
 
@@ -1053,34 +1039,30 @@ void MyPluginProcessor::reloadPlayerFromState()
         if (! stateReloadPending.exchange (false))
             return;
 
-        stamp = bulkChanges;
-        name = getPlayerFileName();
+        stamp = stateStamp;
         bars = playBars;
         const juce::ScopedLock text (stringLock);
+        name = playerFileName;
         content = playerFileContent;
     }
 
     juce::File source (juce::File::isAbsolutePath (name) ? name : juce::String());
 
     // Text whose declared size does not match it, or that exceeds the limit, counts as none.
-    std::unique_ptr<juce::InputStream> stream;
     juce::MemoryBlock bytes;
+    const bool carried = content.isNotEmpty() && decodeMemoryBlockText (content, bytes, embedLimitInBytes());
 
-    if (content.isNotEmpty() && decodeMemoryBlockText (content, bytes, embedLimitInBytes()))
-        stream = std::make_unique<juce::MemoryInputStream> (std::move (bytes));
-
-    if (stream == nullptr && ! source.existsAsFile())
+    if (! carried && ! source.existsAsFile())
     {
         // Nothing to load: the player keeps what it holds, and the state keeps what it named
         // (a drive not mounted now may be there next time).
-        if (name.isNotEmpty() || content.isNotEmpty())
-            loadFailed (name.isNotEmpty() ? name : juce::String ("The loop in the state"),
-                        juce::Result::fail (content.isNotEmpty() ? "the audio text in the state is damaged" : "the file does not exist"));
-
+        loadFailed (name.isNotEmpty() ? name : juce::String ("The loop in the state"),
+                    juce::Result::fail (content.isNotEmpty() ? "the audio text in the state is damaged" : "the file does not exist"));
         return;
     }
 
-    loadStamped (source, std::move (stream), 0, bars, -1.0, stamp);
+    loadStamped (source, carried ? std::make_unique<juce::MemoryInputStream> (std::move (bytes)) : nullptr, 0, bars, -1.0,
+                 stamp, carried ? content : juce::String());
 }
 
 } // namespace tessaroon

@@ -22,6 +22,9 @@ struct TakeDescription
     juce::int64 generation = 0; ///< the take's number in its recorder; 0 for none
 };
 
+/** Counts the states set on the engine: what began under an earlier count is overtaken. */
+using LoopStamp = juce::uint32;
+
 /** What becomes of a loaded loop withdrawn before it played: kept where redo finds it, or dropped. */
 enum class Withdrawn
 {
@@ -68,18 +71,20 @@ public:
     /** The loop's length in bars. */
     virtual int currentLoopBars() const noexcept = 0;
 
+    /** The stamp of the latest state. [any] */
+    virtual LoopStamp loopStamp() const noexcept = 0;
     /** Counts the jobs that change the player's audio while they exist. [any] */
     virtual std::atomic<int>& pendingLoadCount() noexcept = 0;
 
     //==============================================================================
     // The engine's loading work, run by the jobs. [job]
 
-    /** Loads `file` into the player (see MyPluginProcessor::loadFile). */
-    virtual void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm) = 0;
+    /** Loads `file` into the player (see MyPluginProcessor::loadFile) under `stamp`. */
+    virtual void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm, LoopStamp stamp) = 0;
     /** Converts the players' files to the current rate. */
     virtual void resamplePlayers() = 0;
     /** Copies a finished take into the idle slot and hands its player to the audio thread. */
-    virtual void copyTakeIntoPlayer (const juce::File& take, bool tooShort) = 0;
+    virtual void copyTakeIntoPlayer (const juce::File& take, bool tooShort, LoopStamp stamp) = 0;
     /** Waits until take `generation` of recorder `recorderIndex` is closed (its save runs on
         another lane); false when it never was, could not be written, or the job is asked to stop. */
     virtual bool waitForTake (int recorderIndex, juce::int64 generation) = 0;
@@ -87,7 +92,7 @@ public:
     virtual void keepReplacedLoops() = 0;
     /** Loads undo file n with the bars and tempo it was kept with; once its loop takes over, the
         history stands at `position`. [under lock] */
-    virtual void loadFromHistory (int n, int position) = 0;
+    virtual void loadFromHistory (int n, int position, LoopStamp stamp) = 0;
     /** Lists the loop's folder and queues loading its previous (-1) or next (+1) file. */
     virtual void playStepNow (int direction) = 0;
     /** Takes the naming settings over. */
@@ -116,18 +121,16 @@ public:
     /** Starts a change of the slots: a switch no longer waits, players the audio thread let go
         of are deleted and replaced loops leave the slot files. */
     virtual void beginSlotChange() = 0;
-    /** Empties a slot (no player, no source, no name); returns its "playing.wav". */
-    virtual juce::File emptyIdleSlot (int slot) = 0;
+    /** Empties a slot (no player, no loop); returns its "playing.wav". */
+    virtual juce::File emptyIdleSlot (int slot, LoopStamp stamp) = 0;
     /** Whether the idle slot waits to become current at the next loop boundary. */
     virtual void setSwitchPending (bool pending) noexcept = 0;
-    /** `slot` becomes current at once (no run plays). */
+    /** `slot` becomes current at once (no run plays); the editor shows its loop. */
     virtual void makeCurrent (int slot) noexcept = 0;
     /** Deletes a slot's "playing.wav" that nothing keeps. */
     virtual void discardSlotFile (int slot) = 0;
-    /** The loop is gone: one bar to play, and the state carries no audio for it. */
+    /** The loop is gone: one bar to play. */
     virtual void loopCleared() = 0;
-    /** Names the file the loop came from ("" for none). [job] */
-    virtual void setPlayerFileName (const juce::String& name) = 0;
 
     //==============================================================================
     // Saving. [job]
@@ -145,8 +148,8 @@ public:
     /** Take `generation` of a recorder, named by its own bar count and tempo; nothing when its
         file is no longer kept. */
     virtual std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const = 0;
-    /** The loop was saved as `file`, which becomes its name. */
-    virtual void loopSavedAs (const juce::File& file) = 0;
+    /** The loop was saved as `file`, which becomes its name (and it the project's). */
+    virtual void loopSavedAs (const juce::File& file, LoopStamp stamp) = 0;
     /** A save request is done, whatever became of it: its toggle goes back to off. */
     virtual void takeSaveDone (TakeToSave which) = 0;
     /** Audio that was there to save was not; `message` says where and why. */

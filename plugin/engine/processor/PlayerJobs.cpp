@@ -78,7 +78,7 @@ void LoadFile::run()
 {
     // A take is closed on the take lane, which may be behind this one.
     if (takeRecorder < 0 || host.waitForTake (takeRecorder, takeGeneration))
-        host.loadIntoPlayer (file, undoable, -1, bpm);
+        host.loadIntoPlayer (file, undoable, -1, bpm, stamp);
 }
 
 ResamplePlayers::ResamplePlayers (PlayerJobHost& owner)
@@ -111,7 +111,7 @@ void SavePlayer::run()
 
     // Only a file that holds the loop becomes its name.
     if (saved != juce::File())
-        host.loopSavedAs (saved);
+        host.loopSavedAs (saved, stamp);
 
     host.updateOutputFile();
 }
@@ -163,11 +163,16 @@ void SaveTakeJob::saveClosedTake()
 void ClearPlayer::run()
 {
     const juce::ScopedLock sl (host.slotLock());
+
+    // A state set since the clear was asked for overtakes it.
+    if (stamp != host.loopStamp())
+        return;
+
     host.beginSlotChange();
 
     const int current = host.currentSlot();
     const int idle = 1 - current;
-    host.emptyIdleSlot (idle).deleteFile();
+    host.emptyIdleSlot (idle, stamp).deleteFile();
     host.loopCleared();
 
     // The history goes before the switch is asked for: a boundary in between keeps the cleared
@@ -180,7 +185,6 @@ void ClearPlayer::run()
         host.setSwitchPending (false);
         host.makeCurrent (idle);
         host.discardSlotFile (current);
-        host.setPlayerFileName ({});
     }
 }
 
@@ -236,7 +240,7 @@ void UndoPlayer::run()
     if (start->waiting == Waiting::load)
         host.withdrawWaitingLoop (Withdrawn::keptForRedo);
     else if (start->position >= 0)
-        host.loadFromHistory (start->position, start->position - 1);
+        host.loadFromHistory (start->position, start->position - 1, stamp);
 }
 
 void RedoPlayer::run()
@@ -255,7 +259,7 @@ void RedoPlayer::run()
     if (start->waiting == Waiting::historyLoop && target == history.undoIndex + 1)
         host.withdrawWaitingLoop (Withdrawn::dropped);
     else if (target <= history.newestIndex && UndoHistory::undoFile (host.undoFolder(), target).existsAsFile())
-        host.loadFromHistory (target, target - 1);
+        host.loadFromHistory (target, target - 1, stamp);
 }
 
 CopyFileUpdateThumb::CopyFileUpdateThumb (PlayerJobHost& owner, int recorderIndex, AudioRecorder::Generation takeToCopy,
@@ -270,7 +274,7 @@ void CopyFileUpdateThumb::run()
 
     // The take is closed on the take lane, which may be behind this one.
     if (take > 0 && host.waitForTake (recorder, take))
-        host.copyTakeIntoPlayer (takes.getTakeFile (take), tooShort);
+        host.copyTakeIntoPlayer (takes.getTakeFile (take), tooShort, stamp);
 
     takes.release (take, AudioRecorder::Holder::handOver);
 }

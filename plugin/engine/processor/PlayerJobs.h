@@ -22,7 +22,7 @@ class PlayerJob : public JobLane::Job
 {
 public:
     PlayerJob (const juce::String& name, PlayerJobHost& owner, JobLane::AtClose atClose = JobLane::AtClose::stop)
-        : JobLane::Job (name, atClose), host (owner)
+        : JobLane::Job (name, atClose), host (owner), stamp (owner.loopStamp())
     {
     }
 
@@ -37,6 +37,8 @@ protected:
     virtual void run() = 0;
 
     PlayerJobHost& host;
+    /** The state the job began under: one set since overtakes it. */
+    const LoopStamp stamp;
 };
 
 /** Counts a job that changes the player's audio for as long as the job exists, so that an

@@ -53,14 +53,15 @@ namespace
         TempoGrid loopGrid() const noexcept override { return grid; }
         double loopBpm() const noexcept override { return grid.bpm; }
         int currentLoopBars() const noexcept override { return loopBars; }
+        LoopStamp loopStamp() const noexcept override { return stamp; }
         std::atomic<int>& pendingLoadCount() noexcept override { return pendingLoads; }
 
-        void loadIntoPlayer (const juce::File& f, int undoable, int bars, double bpm) override
+        void loadIntoPlayer (const juce::File& f, int undoable, int bars, double bpm, LoopStamp) override
         {
             log ("load " + f.getFileName() + " " + juce::String (undoable) + " " + juce::String (bars) + " " + juce::String (bpm));
         }
         void resamplePlayers() override { log ("resample"); }
-        void copyTakeIntoPlayer (const juce::File& take, bool tooShort) override
+        void copyTakeIntoPlayer (const juce::File& take, bool tooShort, LoopStamp) override
         {
             log ("copy " + take.getFileName() + (tooShort ? " short" : ""));
         }
@@ -70,7 +71,7 @@ namespace
             return takeClosed;
         }
         void keepReplacedLoops() override { log ("keep"); }
-        void loadFromHistory (int n, int position) override
+        void loadFromHistory (int n, int position, LoopStamp) override
         {
             log ("load undo" + juce::String (n) + " at " + juce::String (position));
         }
@@ -89,7 +90,7 @@ namespace
         juce::File playerFile (int s) const override { return file ("player" + juce::String (s) + ".wav"); }
         juce::File undoFolder() const override { return file ("undos"); }
         void beginSlotChange() override { log ("begin"); }
-        juce::File emptyIdleSlot (int s) override
+        juce::File emptyIdleSlot (int s, LoopStamp) override
         {
             log ("empty " + juce::String (s));
             hasPlayer[static_cast<size_t> (s)] = false;
@@ -103,7 +104,6 @@ namespace
             playerFile (s).deleteFile();
         }
         void loopCleared() override { log ("cleared"); }
-        void setPlayerFileName (const juce::String& name) override { log ("name '" + name + "'"); }
 
         juce::AudioFormatManager& audioFormats() noexcept override { return formats; }
         OutputClaim claimSaveFile (int bars, double bpm, bool overwriteExisting) override
@@ -130,7 +130,7 @@ namespace
             return takesKept && take.generation == generation ? std::optional<TakeDescription> (take) : std::nullopt;
         }
         AudioRecorder& takeRecorder (int r) noexcept override { return recorders[static_cast<size_t> (r & 1)]; }
-        void loopSavedAs (const juce::File& f) override { log ("saved as " + f.getFileName()); }
+        void loopSavedAs (const juce::File& f, LoopStamp) override { log ("saved as " + f.getFileName()); }
         void takeSaveDone (TakeToSave which) override { log (which == TakeToSave::current ? "done current" : "done previous"); }
         void saveFailed (const juce::String& message) override { log ("failed: " + message); }
         void reportSave (const juce::String& message) override { log ("report: " + message); }
@@ -143,6 +143,7 @@ namespace
         std::vector<std::string> calls;
 
         TempoGrid grid { 4, 4, 120.0, hostRate };
+        LoopStamp stamp = 1;
         bool running = false;
         int slot = 0;
         int loopBars = 2;
@@ -438,7 +439,7 @@ TEST (PlayerJobHost, clearPlayerEmptiesTheIdleSlotAndTheHistory)
         }
         else
         {
-            EXPECT_EQ (host.calls, (Calls { "begin", "empty 0", "cleared", "discard 1", "name ''" }));
+            EXPECT_EQ (host.calls, (Calls { "begin", "empty 0", "cleared", "discard 1" }));
             EXPECT_FALSE (host.switchPending);
             EXPECT_EQ (host.slot, 0);
             EXPECT_FALSE (host.playerFile (1).exists());

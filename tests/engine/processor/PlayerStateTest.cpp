@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <functional>
 #include <thread>
 
@@ -36,22 +37,6 @@ namespace
         juce::AudioProcessor::copyXmlToBinary (xml, state);
         processor.setStateInformation (state.getData(), static_cast<int> (state.getSize()));
     }
-
-    /** Holds the job pool's one thread until opened, so a test sees what is queued behind it. */
-    class GateJob : public juce::ThreadPoolJob
-    {
-    public:
-        explicit GateJob (juce::WaitableEvent& e) : juce::ThreadPoolJob ("GateJob"), gate (e) {}
-
-        JobStatus runJob() override
-        {
-            gate.wait (30000);
-            return jobHasFinished;
-        }
-
-    private:
-        juce::WaitableEvent& gate;
-    };
 
     /** The state of `xml` with its loop replaced by wav's bytes, in the MemoryBlock text form. */
     juce::MemoryBlock stateCarrying (juce::XmlElement xml, const juce::MemoryBlock& wav)
@@ -560,6 +545,281 @@ TEST (PlayerState, theDefaultSettingsCarryNoLoop)
     const auto state = xmlOf (stateOf (w.processor));
     EXPECT_TRUE (state->getStringAttribute ("playerFileName").isNotEmpty());
     EXPECT_TRUE (state->getStringAttribute ("playerFileContent").isNotEmpty());
+}
+
+namespace
+{
+    constexpr int barAt48k = 96000; // one bar at 48 kHz, 120 bpm, 4/4
+    constexpr float levelA = 0.5f, levelB = -0.25f, levelTake = 0.375f, levelText = 0.125f;
+
+    /** A prepared processor whose player holds loop A, a file of one bar; it plays once play()
+        is called. The host may ask for its state while another thread holds the slot lock, as a
+        keep job, a take's copy or a loop save may at any moment. */
+    struct LoopTiming
+    {
+        explicit LoopTiming (double rate) : driver (processor, rate, 480) { loadInto (processor, fileA, 1); }
+
+        void play()
+        {
+            driver.head.play (0.0);
+            driver.runBlock();
+            ASSERT_TRUE (processor.playing);
+        }
+
+        /** Runs on past the next loop boundary. */
+        void playPastTheBoundary() { collectLoop (driver, processor, 2 * barAt48k); }
+
+        /** The state the host gets, with the slot lock free or held by another thread. */
+        std::unique_ptr<juce::XmlElement> stateTaken (bool whileTheLockIsHeld)
+        {
+            std::optional<LockHolder> holder;
+
+            if (whileTheLockIsHeld)
+            {
+                EXPECT_TRUE (holder.emplace (processor).waitUntilHeld());
+            }
+
+            return xmlOf (stateOf (processor));
+        }
+
+        /** The audio text of the current slot's working copy. */
+        juce::String workingCopyText()
+        {
+            juce::MemoryBlock bytes;
+            return processor.playerFile (processor.currentPlayer).loadFileAsData (bytes) ? bytes.toBase64Encoding() : "none";
+        }
+
+        /** The level in the middle of the loop that plays. */
+        float levelPlaying()
+        {
+            const auto audio = readAudio (processor.playerFile (processor.currentPlayer));
+            return audio ? audio->audio.getSample (0, audio->audio.getNumSamples() / 2) : -1.0f;
+        }
+
+        P processor { true };
+        BlockDriver driver;
+        const juce::File fileA = writeAudio (documents ("music/a.wav"), makeAudio (2, barAt48k, [] (int) { return levelA; }), 48000.0);
+    };
+
+    juce::File fileB()
+    {
+        return writeAudio (documents ("music/b.wav"), makeAudio (2, barAt48k, [] (int) { return levelB; }), 48000.0);
+    }
+
+    /** A user's load of a file whose decode the test holds until it lets it go. */
+    struct HeldLoad
+    {
+        explicit HeldLoad (P& p)
+            : file (writeAudio (documents ("music/user.wav"), makeAudio (2, 4000, [] (int) { return levelB; }), 48000.0)),
+              stalling (new StallingWavFormat (file.getSize()))
+        {
+            p.formatManager.clearFormats();
+            p.formatManager.registerFormat (stalling, true);
+        }
+
+        juce::File file;
+        StallingWavFormat* stalling;
+    };
+
+    /** A clear asked for while the run plays and autoLoad is on: it waits for the loop boundary. */
+    void askForAClearAtTheBoundary (LoopTiming& t)
+    {
+        set (t.processor, P::recBarsIndex, 16); // no take ends, none is handed over
+        set (t.processor, P::autoLoadIndex, true);
+        t.play();
+        trigger (t.processor, P::clearPlayerIndex);
+        ASSERT_TRUE (t.processor.clearPlayerPending);
+    }
+}
+
+TEST (PlayerState, theProjectsLoopIsTheOneAStateGaveOrTheOneThatPlaysAtEveryTiming)
+{
+    struct Case
+    {
+        const char* what;
+        double rate;
+        std::function<void (LoopTiming&)> timing;
+        juce::String name;                              ///< what the next state names
+        std::function<juce::String (LoopTiming&)> text; ///< and carries
+        float level;                                    ///< the loop that plays
+    };
+
+    const juce::String missingFile = documents ("drive/gone.wav").getFullPathName();
+    const juce::String textT = wavBytes (4800, levelText).toBase64Encoding();
+    const juce::String notAudioText = "4.AAAAAA";
+
+    const auto theStatesText = [&] (LoopTiming&) { return textT; };
+    const auto theWorkingCopy = [] (LoopTiming& t) { return t.workingCopyText(); };
+    const auto none = [] (LoopTiming&) { return juce::String(); };
+    const auto noAudioText = [&] (LoopTiming&) { return notAudioText; };
+    const auto setState = [] (LoopTiming& t, const juce::String& name, const juce::String& content)
+    {
+        restore (t.processor, stateNaming (name, content));
+        ASSERT_TRUE (drainJobs (t.processor));
+    };
+
+    // A 96 KB text under a 150 KB limit, whose working copy is larger than that at higher rates.
+    const auto textAtRate = [&] (LoopTiming& t)
+    {
+        auto xml = stateNaming (missingFile, wavBytes (48000, levelText).toBase64Encoding());
+        xml.setAttribute ("savePlayerThreshold", 150);
+        restore (t.processor, xml);
+        ASSERT_TRUE (drainJobs (t.processor));
+    };
+    const auto bigText = [] (LoopTiming&) { return wavBytes (48000, levelText).toBase64Encoding(); };
+
+    const Case cases[] {
+        { "a state set while the user's load decodes", 48000.0, [&] (LoopTiming& t)
+          {
+              HeldLoad held (t.processor);
+              t.processor.queueJob (new LoadFile (t.processor.playerJobHost(), held.file, 1, -1.0));
+              ASSERT_TRUE (held.stalling->entered.wait (20000));
+              restore (t.processor, stateNaming ({}, textT));
+              held.stalling->released.signal();
+              ASSERT_TRUE (drainJobs (t.processor));
+          }, {}, theStatesText, levelText },
+        { "a state set while the user's load waits in the queue", 48000.0, [&] (LoopTiming& t)
+          {
+              juce::WaitableEvent gate;
+              t.processor.jobPool.addJob (new GateJob (gate), true);
+              t.processor.queueJob (new LoadFile (t.processor.playerJobHost(), fileB(), 1, -1.0));
+              restore (t.processor, stateNaming ({}, textT));
+              gate.signal();
+              ASSERT_TRUE (drainJobs (t.processor));
+          }, {}, theStatesText, levelText },
+        { "a save after a switch", 48000.0, [] (LoopTiming& t)
+          {
+              t.play();
+              loadInto (t.processor, fileB(), 1);
+              t.playPastTheBoundary();
+          }, documents ("music/b.wav").getFullPathName(), theWorkingCopy, levelB },
+        { "a save after a take hand-over", 48000.0, [] (LoopTiming& t)
+          {
+              recordTake (t.processor, 0, barAt48k, levelTake);
+              t.processor.loadTakeIntoPlayer (false, 0);
+              ASSERT_TRUE (drainJobs (t.processor));
+              t.driver.runBlock();
+          }, {}, theWorkingCopy, levelTake },
+        { "a save after a state's text loop switched in", 48000.0, [&] (LoopTiming& t)
+          {
+              t.play();
+              setState (t, missingFile, textT);
+              t.playPastTheBoundary();
+          }, {}, theStatesText, levelText },
+        { "a load waiting for the boundary, then a state naming a missing file", 48000.0, [&] (LoopTiming& t)
+          {
+              t.play();
+              loadInto (t.processor, fileB(), 1);
+              setState (t, missingFile, {});
+              t.playPastTheBoundary();
+          }, missingFile, none, levelA },
+        { "a load waiting for the boundary, then a state whose text is no audio", 48000.0, [&] (LoopTiming& t)
+          {
+              t.play();
+              loadInto (t.processor, fileB(), 1);
+              setState (t, {}, notAudioText);
+              t.playPastTheBoundary();
+          }, {}, noAudioText, levelA },
+        { "a clear waiting for the boundary, then a state naming a missing file", 48000.0, [&] (LoopTiming& t)
+          {
+              askForAClearAtTheBoundary (t);
+              setState (t, missingFile, {});
+              t.playPastTheBoundary();
+          }, missingFile, none, levelA },
+        { "a clear waiting for the boundary, then a state whose text is no audio", 48000.0, [&] (LoopTiming& t)
+          {
+              askForAClearAtTheBoundary (t);
+              setState (t, {}, notAudioText);
+              t.playPastTheBoundary();
+          }, {}, noAudioText, levelA },
+        { "a text loop whose file is missing, at 44.1 kHz", 44100.0, textAtRate, {}, bigText, levelText },
+        { "a text loop whose file is missing, at 96 kHz", 96000.0, textAtRate, {}, bigText, levelText },
+        { "a text loop whose file is missing, at 192 kHz", 192000.0, textAtRate, {}, bigText, levelText },
+    };
+
+    for (const auto& c : cases)
+    {
+        LoopTiming t (c.rate);
+        c.timing (t);
+        ASSERT_TRUE (drainJobs (t.processor)) << c.what;
+
+        for (const bool locked : { true, false })
+        {
+            const auto saved = t.stateTaken (locked);
+            EXPECT_EQ (saved->getStringAttribute ("playerFileName"), c.name) << c.what << (locked ? ", lock held" : "");
+            EXPECT_TRUE (saved->getStringAttribute ("playerFileContent") == c.text (t)) << c.what << (locked ? ", lock held" : "");
+        }
+
+        EXPECT_NEAR (t.levelPlaying(), c.level, 1.0e-3f) << c.what;
+    }
+}
+
+TEST (PlayerState, aTakeThatCannotBeHandedOverLeavesTheLoopThatPlaysWhereALoadWaitedForTheBoundary)
+{
+    LoopTiming t (48000.0);
+    t.play();
+    loadInto (t.processor, fileB(), 1);
+    ASSERT_TRUE (t.processor.playerSwitchPending);
+
+    // The take's copy fails after the idle slot, which held the waiting load, was emptied for it.
+    CapturingLogger logger;
+    t.processor.copyTakeIntoPlayer (documents ("nowhere/take.wav"), false, t.processor.playerJobHost().loopStamp());
+    EXPECT_TRUE (t.processor.getStatusText().startsWith ("Take not handed to the player")) << t.processor.getStatusText();
+
+    const auto played = collectLoop (t.driver, t.processor, 2 * barAt48k);
+    EXPECT_EQ (played.back(), levelA) << "the loop went silent";
+    EXPECT_NE (t.processor.loopPlayback.getPlayer (t.processor.currentPlayer), nullptr);
+    EXPECT_EQ (t.processor.getPlayerFileName(), t.fileA.getFullPathName());
+}
+
+TEST (PlayerState, aWorkingCopyThatCannotBeReadIsReportedAndTheTextOnceReadStays)
+{
+    WithLoop w;
+    const auto text = [&] { return xmlOf (stateOf (w.processor))->getStringAttribute ("playerFileContent"); };
+    const auto copy = w.processor.playerFile (w.processor.currentPlayer);
+
+    // Gone before any save read it (the working folder removed from outside): said, not hidden.
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (copy.loadFileAsData (bytes));
+    ASSERT_TRUE (copy.deleteFile());
+    CapturingLogger logger;
+    EXPECT_EQ (text(), juce::String());
+    EXPECT_TRUE (w.processor.getStatusText().startsWith ("Loop audio not stored in the project: its working copy could not be read"))
+        << w.processor.getStatusText();
+    EXPECT_TRUE (logger.messages.joinIntoString ("\n").contains ("the loop's audio is not stored"));
+
+    // Back, it is read; gone again, the text read stays the loop's.
+    ASSERT_TRUE (copy.replaceWithData (bytes.getData(), bytes.getSize()));
+    EXPECT_EQ (text(), bytes.toBase64Encoding());
+    ASSERT_TRUE (copy.deleteFile());
+    EXPECT_EQ (text(), bytes.toBase64Encoding());
+}
+
+TEST (PlayerState, theDefaultSettingsDoNotReadTheLoop)
+{
+    // A 2 MB working copy, which a state save reads whole.
+    WithLoop w;
+    const auto copy = w.processor.playerFile (w.processor.currentPlayer);
+    juce::MemoryBlock big (2000000, true);
+    ASSERT_TRUE (copy.replaceWithData (big.getData(), big.getSize()));
+
+    // What this thread has read so far.
+    const auto bytesRead = []
+    {
+        std::ifstream io ("/proc/thread-self/io");
+        std::string field;
+        long long count = -1;
+        io >> field >> count; // "rchar: <bytes>"
+        return count;
+    };
+
+    const auto before = bytesRead();
+    ASSERT_TRUE (w.processor.saveDefaultSettings());
+    EXPECT_LT (bytesRead() - before, 100000);
+
+    const auto beforeState = bytesRead();
+    stateOf (w.processor);
+    EXPECT_GE (bytesRead() - beforeState, 2000000) << "the state save reads it";
 }
 
 } // namespace tessaroon

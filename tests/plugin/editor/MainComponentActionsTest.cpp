@@ -782,7 +782,7 @@ std::vector<ActionCase> actionCases()
                        [] (ActionRig& rig)
                        {
                            rig.set (P::fileNameIndex, "groove");
-                           rig.processor.setPlayerFileName (tempFile ("loop.wav").getFullPathName());
+                           rig.set (P::playerFileNameIndex, tempFile ("loop.wav").getFullPathName());
                        },
                        [] (ActionRig& rig) { rig.click ("saveAsDefault"); },
                        [defaultSettings] (ActionRig& rig)

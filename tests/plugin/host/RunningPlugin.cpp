@@ -14,21 +14,21 @@ void work (int milliseconds)
 juce::Optional<juce::AudioPlayHead::PositionInfo> PlayingHead::getPosition() const
 {
     const auto samples = position.load();
-    const double ppq = static_cast<double> (samples) / trialSampleRate * trialBpm / 60.0;
+    const double ppq = static_cast<double> (samples) / rate * trialBpm / 60.0;
     PositionInfo info;
     info.setIsPlaying (playing);
     info.setBpm (trialBpm);
     info.setTimeSignature (TimeSignature { 4, 4 });
     info.setTimeInSamples (samples);
-    info.setTimeInSeconds (static_cast<double> (samples) / trialSampleRate);
+    info.setTimeInSeconds (static_cast<double> (samples) / rate);
     info.setPpqPosition (ppq);
     info.setPpqPositionOfLastBarStart (std::floor (ppq / 4.0) * 4.0);
     return info;
 }
 
 //==============================================================================
-RunningInstance::RunningInstance (std::unique_ptr<juce::AudioPluginInstance> created)
-    : juce::Thread ("trial audio"), instance (std::move (created))
+RunningInstance::RunningInstance (std::unique_ptr<juce::AudioPluginInstance> created, double rateToRun)
+    : juce::Thread ("trial audio"), rate (rateToRun), head (rateToRun), instance (std::move (created))
 {
     instance->setPlayHead (&head);
 }
@@ -46,7 +46,7 @@ void RunningInstance::setState (const juce::MemoryBlock& state)
 
 void RunningInstance::start()
 {
-    instance->prepareToPlay (trialSampleRate, trialBlockSize);
+    instance->prepareToPlay (rate, trialBlockSize);
     startThread (juce::Thread::Priority::high);
 }
 
@@ -78,7 +78,7 @@ void RunningInstance::run()
     constexpr int blockSize = trialBlockSize;
     juce::AudioBuffer<float> buffer (std::max (instance->getTotalNumInputChannels(), instance->getTotalNumOutputChannels()), blockSize);
     juce::MidiBuffer midi;
-    const auto blockMs = 1000.0 * blockSize / trialSampleRate;
+    const auto blockMs = 1000.0 * blockSize / rate;
     auto due = juce::Time::getMillisecondCounterHiRes();
 
     while (! threadShouldExit())
@@ -119,10 +119,10 @@ PluginHost::PluginHost (const BuiltPlugin& plugin) : format (plugin.makeFormat()
         description = *found;
 }
 
-std::unique_ptr<RunningInstance> PluginHost::open (const juce::MemoryBlock& state)
+std::unique_ptr<RunningInstance> PluginHost::open (const juce::MemoryBlock& state, double rate)
 {
     juce::String error;
-    auto created = format->createInstanceFromDescription (description, trialSampleRate, trialBlockSize, error);
+    auto created = format->createInstanceFromDescription (description, rate, trialBlockSize, error);
 
     if (created == nullptr)
     {
@@ -130,7 +130,7 @@ std::unique_ptr<RunningInstance> PluginHost::open (const juce::MemoryBlock& stat
         return nullptr;
     }
 
-    auto running = std::make_unique<RunningInstance> (std::move (created));
+    auto running = std::make_unique<RunningInstance> (std::move (created), rate);
 
     if (! state.isEmpty())
         running->setState (state);

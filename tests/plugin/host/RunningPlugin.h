@@ -26,6 +26,8 @@ void work (int milliseconds);
 class PlayingHead : public juce::AudioPlayHead
 {
 public:
+    explicit PlayingHead (double rateToCount) : rate (rateToCount) {}
+
     juce::Optional<PositionInfo> getPosition() const override;
 
     /** [audio] */
@@ -42,6 +44,7 @@ public:
     std::atomic<bool> playing { true };
 
 private:
+    const double rate;
     std::atomic<juce::int64> position { 0 };
 };
 
@@ -49,7 +52,7 @@ private:
 class RunningInstance : private juce::Thread
 {
 public:
-    explicit RunningInstance (std::unique_ptr<juce::AudioPluginInstance> created);
+    RunningInstance (std::unique_ptr<juce::AudioPluginInstance> created, double rateToRun);
     ~RunningInstance() override;
 
     /** A host opening a project sets the state before it starts the audio. [message] */
@@ -69,6 +72,7 @@ public:
     float getLastLevel() const noexcept { return lastLevel; }
     juce::int64 getLastLevelPosition() const noexcept { return lastLevelPosition; }
 
+    const double rate;
     PlayingHead head;
 
 private:
@@ -96,9 +100,9 @@ public:
 
     bool isFound() const { return description.fileOrIdentifier.isNotEmpty(); }
 
-    /** A new instance, given `state` unless it is empty, prepared and running; nothing if it
-        cannot be made. [message] */
-    std::unique_ptr<RunningInstance> open (const juce::MemoryBlock& state = {});
+    /** A new instance, given `state` unless it is empty, prepared and running at `rate`; nothing
+        if it cannot be made. [message] */
+    std::unique_ptr<RunningInstance> open (const juce::MemoryBlock& state = {}, double rate = trialSampleRate);
 
 private:
     std::unique_ptr<juce::AudioPluginFormat> format;

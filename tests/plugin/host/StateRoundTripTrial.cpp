@@ -20,6 +20,16 @@
 // 3. The loop plays from a state's audio only, and a 10-minute FLAC at 44.1 kHz is loaded: of the
 //    states asked for every 100 ms while it decodes, how many carry the loop that plays, how many
 //    none; do the ones after name the new file?
+// 4. The same load, and the host opens a project (sets a state carrying another loop's audio)
+//    while it decodes: does the next state carry that project's loop, or the FLAC?
+// 5. A 30 s loop plays and a short one is loaded, to switch in at the loop's boundary; the host
+//    opens a project naming a file that is missing meanwhile: does the next state name that file?
+// 6. A state carries a 96 KB loop (its file gone) under a 150 KB limit, and the next instance runs
+//    at 96 kHz, where the loop's working copy is larger than the limit: is the text kept?
+// 7. For a minute, the state is asked for every few milliseconds while files are loaded and
+//    projects opened: how many states hold no loop at all?
+//
+//   --trips 1,4,7   runs only the trips named.
 
 #include "BenchmarkSandbox.h"
 #include "RunningPlugin.h"
@@ -48,6 +58,11 @@ namespace
         starts at the next boundary of the cycle. */
     constexpr int playTimeoutMs = 45000;
     constexpr float silence = 1.0e-4f;
+    /** How long a project change is given to settle: past a 10-minute FLAC's decode, or a loop
+        boundary. */
+    constexpr int settleMs = 15000;
+    constexpr int saveEveryMs = 5;
+    constexpr int changeEveryMs = 700;
 
     /** The player's loop as a state names and carries it. */
     struct StoredLoop
@@ -222,6 +237,9 @@ namespace
             longLoop = makeSine (sources.getChildFile ("long loop.wav"), 30.0, trialSampleRate, 24);
             shortLoop = makeSine (sources.getChildFile ("short loop.wav"), 2.0, trialSampleRate, 24);
             longDecode = makeSine (sources.getChildFile ("ten minutes.flac"), 600.0, 44100.0, 16);
+            otherLoop = makeSine (sources.getChildFile ("other loop.wav"), 2.0, trialSampleRate, 16);
+            goneLoop = makeSine (sources.getChildFile ("gone loop.wav"), 30.0, trialSampleRate, 24);
+            halfSecond = makeSine (sources.getChildFile ("half a second.wav"), 0.5, trialSampleRate, 16);
         }
 
         /** Puts a copy of source as the output folder's only file. */
@@ -236,7 +254,7 @@ namespace
         }
 
         const juce::File sources, away, tiny, outputFolder;
-        juce::File longLoop, shortLoop, longDecode;
+        juce::File longLoop, shortLoop, longDecode, otherLoop, goneLoop, halfSecond;
     };
 
     //==============================================================================
@@ -296,10 +314,11 @@ namespace
         std::printf ("    C's log: %s\n", logC.toRawUTF8());
     }
 
-    /** A state carrying the short loop's audio and naming its file, which is gone afterwards. */
-    juce::MemoryBlock stateCarryingAGoneFile (PluginHost& host, const Scene& scene)
+    /** The state of an instance that loaded `source` (its audio carried when small enough),
+        whose file is gone afterwards. */
+    juce::MemoryBlock stateOfAGoneFile (PluginHost& host, const Scene& scene, const juce::File& source)
     {
-        const auto file = scene.offer (scene.shortLoop);
+        const auto file = scene.offer (source);
         juce::MemoryBlock state;
 
         if (auto a = host.open())
@@ -417,12 +436,169 @@ namespace
                      seen.afterNamingTheNewFile, seen.slowestStateMs);
     }
 
-    void runTrips (PluginHost& host, const Scene& scene)
+    bool sameLoop (const StoredLoop& a, const StoredLoop& b)
     {
-        missingFile (host, scene);
-        const auto carrying = stateCarryingAGoneFile (host, scene);
-        fullWorkingFolder (host, scene, carrying);
-        saveDuringALoad (host, scene, carrying);
+        return a.found && b.found && a.name == b.name && a.content == b.content;
+    }
+
+    void stateDuringAUsersLoad (PluginHost& host, const Scene& scene, const juce::MemoryBlock& s0, const juce::MemoryBlock& s1)
+    {
+        std::printf ("  4. a project opened while the user's load of a long file decodes\n");
+        auto b = host.open (s0);
+
+        if (b == nullptr)
+            return;
+
+        work (workMs);
+        const auto loaded = scene.offer (scene.longDecode);
+        b->trigger ("playNext");
+        work (1000);
+        const bool decoding = storedLoop (b->getState()).name != loaded.getFullPathName();
+        b->setState (s1);
+        work (settleMs);
+        b->takePeak();
+        work (1000);
+        const auto after = storedLoop (b->getState());
+        std::printf ("    B plays S0's 2 s text loop; playNext loads a 10-minute FLAC; 1 s later (%s) the host sets S1 (%s)\n"
+                     "    %d s later B's state %s: S1's loop byte for byte: %s; names the FLAC: %s; output peak %.3f\n",
+                     decoding ? "still decoding" : "already loaded", describe (storedLoop (s1)).toRawUTF8(), settleMs / 1000,
+                     describe (after).toRawUTF8(), yesNo (sameLoop (after, storedLoop (s1))),
+                     after.name == loaded.getFullPathName() ? "yes" : "no", b->takePeak());
+    }
+
+    void missingFileWhileASwitchWaits (PluginHost& host, const Scene& scene, const juce::MemoryBlock& naming)
+    {
+        std::printf ("  5. a project naming a missing file opened while a loaded loop waits for the boundary\n");
+        auto b = host.open();
+
+        if (b == nullptr)
+            return;
+
+        stateAfterPlayNext (*b, scene.offer (scene.longLoop));
+        const auto waiting = scene.offer (scene.shortLoop);
+        b->trigger ("playNext");
+        work (1000);
+        const auto before = storedLoop (b->getState());
+        b->setState (naming);
+        work (settleMs);
+        const auto after = storedLoop (b->getState());
+        std::printf ("    B plays the 30 s loop; playNext loads a 2 s loop, which waits for the boundary (B's state %s);\n"
+                     "    the host sets S (%s); %d s later B's state %s\n"
+                     "    names S's missing file: %s; names the 2 s loop: %s\n",
+                     describe (before).toRawUTF8(), describe (storedLoop (naming)).toRawUTF8(), settleMs / 1000,
+                     describe (after).toRawUTF8(), yesNo (sameLoop (after, storedLoop (naming))),
+                     after.name == waiting.getFullPathName() ? "yes" : "no");
+    }
+
+    void textLoopAtAHigherRate (PluginHost& host, const Scene& scene)
+    {
+        std::printf ("  6. a state's 96 KB text loop, its file gone, under a 150 KB limit at 96 kHz\n");
+        // The limit comes with the default settings of the instance that saves the loop, and
+        // stays in its state.
+        const auto defaults = juce::File::getSpecialLocation (juce::File::userHomeDirectory)
+                                  .getChildFile ("Documents/Tessaroon/Plugin/DefaultSettings.xml");
+        defaults.getParentDirectory().createDirectory();
+        defaults.replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Tessaroon savePlayerThreshold=\"150\"/>\n");
+        const auto s0 = stateOfAGoneFile (host, scene, scene.halfSecond);
+        defaults.deleteFile();
+        const auto given = storedLoop (s0);
+
+        for (const double rate : { 48000.0, 96000.0 })
+        {
+            if (auto b = host.open (s0, rate))
+            {
+                work (workMs);
+                const auto kept = storedLoop (b->getState());
+                std::printf ("    at %.0f kHz, %d ms after S0 (%s): state %s; S0's loop byte for byte: %s; output peak %.3f\n",
+                             rate / 1000.0, workMs, describe (given).toRawUTF8(), describe (kept).toRawUTF8(),
+                             yesNo (sameLoop (kept, given)), b->takePeak());
+            }
+        }
+    }
+
+    void savesWhileLoopsComeAndGo (PluginHost& host, const Scene& scene, const juce::MemoryBlock& text, const juce::MemoryBlock& named)
+    {
+        std::printf ("  7. a minute of states asked for every %d ms while loads and projects come and go\n", saveEveryMs);
+        auto b = host.open (text);
+
+        if (b == nullptr)
+            return;
+
+        work (workMs);
+        scene.offer (scene.shortLoop);
+        scene.otherLoop.copyFileTo (scene.outputFolder.getChildFile (scene.otherLoop.getFileName()));
+
+        int saves = 0, noLoop = 0, noState = 0, loads = 0, states = 0;
+        double slowestMs = 0.0;
+        const auto started = juce::Time::getMillisecondCounterHiRes();
+        auto nextChange = started + changeEveryMs;
+
+        for (auto now = started; now - started < 60000.0; now = juce::Time::getMillisecondCounterHiRes())
+        {
+            const auto loop = storedLoop (b->getState());
+            slowestMs = std::max (slowestMs, juce::Time::getMillisecondCounterHiRes() - now);
+            ++saves;
+            noState += loop.found ? 0 : 1;
+            noLoop += loop.found && loop.name.isEmpty() && loop.content.isEmpty() ? 1 : 0;
+
+            if (now >= nextChange)
+            {
+                const int change = loads + states;
+
+                if (change % 2 == 0)
+                {
+                    loads += b->trigger ("playNext") ? 1 : 0;
+                }
+                else
+                {
+                    b->setState (change % 4 == 1 ? text : named);
+                    ++states;
+                }
+
+                nextChange += changeEveryMs;
+            }
+
+            work (saveEveryMs);
+        }
+
+        std::printf ("    %d states in 60 s while %d files were loaded and %d projects opened: %d held no loop, %d no plug-in state;\n"
+                     "    the slowest getStateInformation took %.0f ms\n",
+                     saves, loads, states, noLoop, noState, slowestMs);
+    }
+
+    void runTrips (PluginHost& host, const Scene& scene, const juce::String& trips)
+    {
+        const auto runs = [&] (const char* trip) { return trips.isEmpty() || juce::StringArray::fromTokens (trips, ",", {}).contains (trip); };
+
+        if (runs ("1"))
+            missingFile (host, scene);
+
+        const auto carrying = stateOfAGoneFile (host, scene, scene.shortLoop);
+
+        if (runs ("2"))
+            fullWorkingFolder (host, scene, carrying);
+
+        if (runs ("3"))
+            saveDuringALoad (host, scene, carrying);
+
+        if (runs ("4"))
+            stateDuringAUsersLoad (host, scene, carrying, stateOfAGoneFile (host, scene, scene.otherLoop));
+
+        if (runs ("5"))
+            missingFileWhileASwitchWaits (host, scene, stateOfAGoneFile (host, scene, scene.goneLoop));
+
+        if (runs ("6"))
+            textLoopAtAHigherRate (host, scene);
+
+        if (runs ("7"))
+        {
+            juce::MemoryBlock naming;
+
+            if (auto a = host.open())
+                naming = stateAfterPlayNext (*a, scene.offer (scene.otherLoop));
+
+            savesWhileLoopsComeAndGo (host, scene, carrying, naming);
+        }
     }
 }
 
@@ -432,6 +608,7 @@ int main (int argc, char** argv)
     const juce::ScopedJuceInitialiser_GUI juce;
     const Scene scene (sandbox.getFolder());
 
-    tessaroon::test::forEachBuiltPlugin (argc, argv, [&] (PluginHost& host) { runTrips (host, scene); });
+    const auto trips = tessaroon::test::commandLineOption (argc, argv, "--trips", "");
+    tessaroon::test::forEachBuiltPlugin (argc, argv, [&] (PluginHost& host) { runTrips (host, scene, trips); });
     return 0;
 }

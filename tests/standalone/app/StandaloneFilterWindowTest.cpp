@@ -319,6 +319,30 @@ TEST (StandaloneWindow, withoutAnAudioDeviceItSaysSoAndRunsOn)
     EXPECT_TRUE (window->getHolder().getHost().getTransport().isPlaying());
 }
 
+TEST (StandaloneWindow, aQuitHidesItKeepsItsSettingsAndSavesTheRunningTake)
+{
+    auto window = makeWindow();
+    set (pluginOf (*window), MyPluginProcessor::autoSaveOnStopIndex, true);
+    window->setBounds (100, 120, 900, 700);
+    window->startPlaying();
+    auto* device = dynamic_cast<FakeAudioDevice*> (window->getHolder().getDeviceManager().getCurrentAudioDevice());
+    ASSERT_NE (device, nullptr);
+    ASSERT_TRUE (device->runBlocks (100)) << "in the middle of the first take";
+
+    EXPECT_EQ (window->endRunForQuit (10000), StandalonePluginHolder::QuitSaves::done);
+    EXPECT_FALSE (window->isVisible());
+    EXPECT_EQ (window->getHolder().getPlayer().getCurrentProcessor(), nullptr) << "the audio stopped";
+    const auto saved = juce::parseXML (WindowSettingsFile::location());
+    ASSERT_NE (saved, nullptr);
+    EXPECT_EQ (saved->getIntAttribute ("windowX"), 100);
+
+    const auto takes = MyPluginProcessor::defaultOutputFolder().findChildFiles (juce::File::findFiles, true, "*.wav");
+    ASSERT_EQ (takes.size(), 1);
+    const auto take = readAudio (takes[0]);
+    ASSERT_TRUE (take.has_value());
+    EXPECT_EQ (take->audio.getNumSamples(), 88200) << "one bar at 120 BPM and 44.1 kHz";
+}
+
 TEST (StandaloneWindow, itsMessagesCanBeReadWhole)
 {
     struct Case

@@ -1,13 +1,18 @@
 #!/usr/bin/env bash
 # The program without a display, then against a real JACK server (the dummy driver: no sound card
 # needed): takes of exact length, a second launch handing its file over, a file that cannot be
-# played, and a clean quit on SIGTERM. Every process it starts is stopped by its PID, whatever happens.
-# Usage: program-with-jack.sh <program> <x-intern-atoms> <scripts/with-display>
+# played, a clean quit on SIGTERM, then quits in the middle of a take by each way (SIGTERM, the
+# close button, SIGINT), a quit whose save fails and one whose save meets a disk that does not
+# answer. Every process it starts is stopped by its PID, whatever happens.
+# Usage: program-with-jack.sh <program> <x-intern-atoms> <scripts/with-display> <x-close-window>
+#        <hang-in-folder library>
 set -euo pipefail
 
 program=$(realpath "$1")
 atoms=$2
 with_display=$3
+close_window=$(realpath "$4")
+hang_in_folder=$(realpath "$5")
 
 if [ -z "${DISPLAY:-}" ]; then
   exec "$with_display" "$atoms" bash "$0" "$@"
@@ -86,6 +91,23 @@ while pos + 8 <= len(data):
         frames = min(size, len(data) - pos - 8) // align
     pos += 8 + size + (size & 1)
 print(rate, frames)
+PY
+}
+
+sound_ends() { # path: the frame after the last one that is not silent (any PCM WAV format)
+  python3 - "$1" <<'PY'
+import struct, sys
+data = open(sys.argv[1], "rb").read()
+pos, align, end = 12, 0, 0
+while pos + 8 <= len(data):
+    tag, size = data[pos:pos + 4], struct.unpack("<I", data[pos + 4:pos + 8])[0]
+    if tag == b"fmt ":
+        align = struct.unpack("<H", data[pos + 20:pos + 22])[0]
+    elif tag == b"data" and align:
+        samples = data[pos + 8:pos + 8 + size].rstrip(b"\0")
+        end = (len(samples) + align - 1) // align
+    pos += 8 + size + (size & 1)
+print(end)
 PY
 }
 
@@ -183,4 +205,104 @@ PY
 if jack_lsp 2>/dev/null | grep -q '^Tessaroon:'; then fail "the program's JACK ports are still there"; fi
 if grep -qE 'JUCE Assertion failure|Leaked objects detected' "$work/program.log"; then fail "assertions or leaks"; fi
 
-echo "PASS: takes, hand-over, refused file and SIGTERM with JACK"
+# Quits in the middle of a take: the program starts afresh (a temporary folder of its own) with
+# takes of two bars (192000 frames at 120 BPM and 48 kHz) and the attributes given in its defaults,
+# and is quit about a second into its first take. The running take is saved whole when "Save on
+# stop" or its own "Save" asks for it, and nothing is saved when neither does. Without the
+# crossfade, which blends a take's end into the input before it, a take cut by the quit is silent
+# from the quit on.
+recordings="$HOME/Documents/Tessaroon/Recordings"
+
+first_take_records() { [ -n "$(find "$work/tmp-$run" -path '*/recorder0/recording-1.wav' -size +300k 2>/dev/null)" ]; }
+
+start_quit_run() { # run-name attributes [environment for the program...]
+  run=$1
+  local attributes=$2
+  shift 2
+  rm -rf "$recordings"
+  mkdir -p "$work/tmp-$run"
+  echo "<Tessaroon recBars=\"2\" crossFadeOn=\"0\" $attributes/>" >"$settings/DefaultSettings.xml"
+  (cd "$work" && exec env TMPDIR="$work/tmp-$run" "$@" "$program") >"$work/program.log" 2>&1 &
+  program_pid=$!
+  wait_for 30 has_ports || fail "$run: the program did not register its JACK ports"
+  for input in in_1 in_2; do
+    jack_connect "$(metro_port)" "Tessaroon:$input" >>"$work/jackd.log" 2>&1 || fail "$run: cannot connect the metronome"
+  done
+  wait_for 20 first_take_records || fail "$run: the first take did not begin"
+}
+
+quit_by() { # way
+  case $1 in
+    SIGTERM) kill -TERM "$program_pid" ;;
+    SIGINT) kill -INT "$program_pid" ;;
+    close-button) "$close_window" "$program_pid" || fail "$run: the window could not be closed" ;;
+  esac
+}
+
+wait_for_exit() { # seconds: sets status
+  wait_for "$1" ended || fail "$run: the program did not end within $1 s of the quit"
+  status=0
+  wait "$program_pid" || status=$?
+  program_pid=""
+}
+
+saved_takes() { # "<name> <rate> <frames>" per saved take
+  find "$recordings" -name '*.wav' 2>/dev/null | sort | while IFS= read -r file; do
+    echo "$(basename "$file") $(wav_info "$file")"
+  done
+}
+
+quit_mid_take() { # way attributes expected-takes
+  start_quit_run "$1" "$2"
+  local started saved
+  started=$(date +%s%N)
+  quit_by "$1"
+  wait_for_exit 15
+  local elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+  [ "$status" -eq 0 ] || fail "$run: the program ended with $status"
+  saved=$(saved_takes)
+  [ "$saved" = "$3" ] || fail "$run with $2: saved \"$saved\", expected \"$3\""
+  if grep -qE 'JUCE Assertion failure|Leaked objects detected' "$work/program.log"; then fail "$run: assertions or leaks"; fi
+
+  # The take saved was cut by the quit, about a second in: what follows is the silence that completes it.
+  local file sound
+  file=$(find "$recordings" -name '*.wav' 2>/dev/null | head -1)
+  if [ -n "$file" ]; then
+    sound=$(sound_ends "$file")
+    [ "$sound" -gt 0 ] && [ "$sound" -le 144000 ] || fail "$run: the take's sound ends at frame $sound"
+    saved="$saved, sound up to frame $sound"
+  fi
+
+  echo "quit by $1 mid-take with ${2:-no save switch}: ${saved:-nothing saved}; ended after $elapsed_ms ms"
+}
+
+whole_take="loop000(2)-120.wav 48000 192000"
+quit_mid_take SIGTERM 'autoSaveOnStop="1"' "$whole_take"
+quit_mid_take close-button 'rec1Save="1"' "$whole_take"
+quit_mid_take SIGINT 'autoSaveOnEnd="1"' ""
+
+# A save that fails is on the console, and the exit status says so.
+echo "a file" >"$work/not a folder"
+start_quit_run failed-save "autoSaveOnStop=\"1\" outputFolder=\"$work/not a folder/takes\""
+quit_by SIGTERM
+wait_for_exit 15
+[ "$status" -eq 1 ] || fail "failed save: the program ended with $status"
+grep -q "not saved" "$work/program.log" || fail "failed save: nothing on the console"
+echo "quit by SIGTERM with an output folder that cannot be made: ended with 1 after: $(grep "not saved" "$work/program.log")"
+
+# A save that meets a disk that does not answer keeps the program no more than ten seconds: it
+# says so, exits with 1, and leaves no JACK ports behind.
+start_quit_run hung-disk "autoSaveOnStop=\"1\" outputFolder=\"$work/hung\"" LD_PRELOAD="$hang_in_folder" \
+  HANG_IN_FOLDER="$work/hung"
+started=$(date +%s%N)
+quit_by SIGTERM
+wait_for_exit 20
+elapsed_ms=$((($(date +%s%N) - started) / 1000000))
+[ "$status" -eq 1 ] || fail "hung disk: the program ended with $status"
+[ "$elapsed_ms" -ge 9000 ] && [ "$elapsed_ms" -le 13000 ] || fail "hung disk: the program took $elapsed_ms ms to end"
+grep -qF "Tessaroon: the takes were not saved within 10 s of quitting, as the disk does not answer" "$work/program.log" ||
+  fail "hung disk: no message"
+if jack_lsp 2>/dev/null | grep -q '^Tessaroon:'; then fail "hung disk: the program's JACK ports are still there"; fi
+echo "quit by SIGTERM on a disk that does not answer: ended with 1 after $elapsed_ms ms"
+
+echo "PASS: takes, hand-over, refused file, SIGTERM and quits mid-take with JACK"
