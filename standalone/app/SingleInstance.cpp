@@ -147,7 +147,8 @@ SingleInstance::~SingleInstance()
     {
         juce::LinuxEventLoop::unregisterFdCallback (listenFd);
         ::close (listenFd);
-        folder.getChildFile (socketName).deleteFile();
+        // Not File::deleteFile: JUCE takes a socket for a folder and would try rmdir.
+        ::unlink (folder.getChildFile (socketName).getFullPathName().toRawUTF8());
     }
 
     if (lockFd >= 0)

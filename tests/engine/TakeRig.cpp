@@ -58,6 +58,14 @@ bool TakeRig::waitForJobs()
     return pumpUntil ([this] { return processor.jobsIdle(); }, waitTimeoutMs);
 }
 
+bool TakeRig::waitForTakeJobs()
+{
+    // A request may still wait in the mailbox for the courier, with the take lane idle: it goes
+    // onto its lane first, ahead of the mark.
+    processor.deliverRequests();
+    return processor.takeLane.queueMark().wait (waitTimeoutMs);
+}
+
 bool TakeRig::waitForRecorder (int index)
 {
     auto& recorder = processor.takeCycle.getRecorder (index);

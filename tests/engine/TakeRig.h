@@ -47,6 +47,10 @@ public:
     /** Waits until the job pool has run every queued job, StopRecorder included. */
     bool waitForJobs();
 
+    /** Waits until every take job asked for so far (closes and saves) has run, whatever the
+        player's lane is doing. */
+    bool waitForTakeJobs();
+
     /** Waits until recorder `index` has closed its newest take. */
     bool waitForRecorder (int index);
 

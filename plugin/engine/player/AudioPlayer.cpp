@@ -1,7 +1,10 @@
 #include "engine/player/AudioPlayer.h"
 
 #include "engine/dsp/Rounding.h"
+#include "engine/files/AudioDecoding.h"
+#include "engine/threads/JobLane.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
 
@@ -17,9 +20,70 @@ namespace
     {
         return juce::jmin (2, buffer.getNumChannels());
     }
+
+    /** A file's stream that, once watched, notes every read that delivers less than was asked
+        for: a reader asks only for what its header claims, so the file was cut short, or the
+        system failed to read it (JUCE's readers fill such a gap with silence and go on). */
+    class WatchedFileInput : public juce::InputStream
+    {
+    public:
+        explicit WatchedFileInput (const juce::File& file) : input (file) {}
+
+        const juce::Result& getStatus() const noexcept { return input.getStatus(); }
+        void startWatching() noexcept { watching = true; }
+        bool readShort() const noexcept { return cameShort; }
+
+        juce::int64 getTotalLength() override { return input.getTotalLength(); }
+        bool isExhausted() override { return input.isExhausted(); }
+        juce::int64 getPosition() override { return input.getPosition(); }
+        bool setPosition (juce::int64 position) override { return input.setPosition (position); }
+
+        int read (void* destination, int bytes) override
+        {
+            const int got = input.read (destination, bytes);
+            cameShort = cameShort || (watching && got < bytes);
+            return got;
+        }
+
+    private:
+        juce::FileInputStream input;
+        bool watching = false;
+        bool cameShort = false;
+    };
+
+    /** Reads all of audio's length from reader, about a second at a time: between two pieces
+        the job looks whether it is asked to stop, so an engine going never waits for a long
+        loop's opening. */
+    juce::Result readPieces (juce::AudioFormatReader& reader, juce::AudioBuffer<float>& audio, const WatchedFileInput& input)
+    {
+        const int piece = juce::jlimit (4096, 1 << 20, juce::roundToInt (reader.sampleRate));
+        const int length = audio.getNumSamples();
+
+        for (int start = 0; start < length; start += piece)
+        {
+            if (JobLane::stopRequested())
+                return AudioPieces::stopped();
+
+            std::array<float*, 2> channels {};
+
+            for (int channel = 0; channel < audio.getNumChannels(); ++channel)
+                channels[static_cast<size_t> (channel)] = audio.getWritePointer (channel, start);
+
+            const bool decoded = reader.read (channels.data(), audio.getNumChannels(), start, juce::jmin (piece, length - start));
+
+            if (input.readShort())
+                return juce::Result::fail (input.getStatus().failed() ? "it could not be read: " + input.getStatus().getErrorMessage()
+                                                                      : juce::String ("it ends before its audio does"));
+
+            if (! decoded)
+                return juce::Result::fail ("its audio could not be decoded");
+        }
+
+        return juce::Result::ok();
+    }
 }
 
-AudioPlayer::AudioPlayer (juce::AudioFormatReader& reader, int blockSizeToUse, double rate, double crossFade)
+AudioPlayer::AudioPlayer (const juce::AudioFormatReader& reader, int blockSizeToUse, double rate, double crossFade)
     : crossFadeSeconds (crossFade),
       sampleRate (rate),
       blockSize (blockSizeToUse),
@@ -27,27 +91,51 @@ AudioPlayer::AudioPlayer (juce::AudioFormatReader& reader, int blockSizeToUse, d
       tail (2, juce::jmax (0, static_cast<int> (std::floor (rate * crossFade)))),
       fileSampleRate (reader.sampleRate)
 {
-    const auto length = static_cast<int> (juce::jlimit<juce::int64> (0, std::numeric_limits<int>::max(), reader.lengthInSamples));
-    audio.setSize (juce::jlimit (1, 2, numChannels), length);
-    audio.clear();
-
-    if (length > 0)
-        reader.read (audio.getArrayOfWritePointers(), audio.getNumChannels(), 0, length);
-
+    // Not cleared: the read writes every sample, and clearing a long loop first would cost about
+    // as long as a good part of reading it.
+    audio.setSize (juce::jlimit (1, 2, numChannels), static_cast<int> (reader.lengthInSamples));
     tail.clear();
-    loopLength = length;
+    loopLength = audio.getNumSamples();
 }
 
-std::unique_ptr<AudioPlayer> AudioPlayer::open (const juce::File& file, juce::AudioFormatManager& formats, int blockSize,
-                                                double rate, double crossFade)
+AudioPlayer::Opened AudioPlayer::open (const juce::File& file, juce::AudioFormatManager& formats, int blockSize, double rate,
+                                       double crossFade)
 {
-    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (file));
+    auto input = std::make_unique<WatchedFileInput> (file);
 
-    if (reader == nullptr || reader->numChannels < 1 || reader->lengthInSamples < 1
-        || reader->lengthInSamples > std::numeric_limits<int>::max())
-        return {};
+    if (input->getStatus().failed())
+        return { nullptr, juce::Result::fail ("it could not be opened: " + input->getStatus().getErrorMessage()) };
 
-    return std::make_unique<AudioPlayer> (*reader, blockSize, rate, crossFade);
+    auto& watched = *input;
+    const std::unique_ptr<juce::AudioFormatReader> reader (formats.createReaderFor (std::move (input)));
+
+    if (reader == nullptr)
+        return { nullptr, juce::Result::fail ("no audio format reads it") };
+
+    if (reader->numChannels < 1 || reader->lengthInSamples < 1)
+        return { nullptr, juce::Result::fail ("it holds no audio") };
+
+    std::unique_ptr<AudioPlayer> player;
+
+    // A loop longer than the memory there is gives no player rather than ending the host.
+    try
+    {
+        if (reader->lengthInSamples <= std::numeric_limits<int>::max())
+            player.reset (new AudioPlayer (*reader, blockSize, rate, crossFade));
+    }
+    catch (const std::bad_alloc&)
+    {
+    }
+
+    if (player == nullptr)
+        return { nullptr, juce::Result::fail ("it is too long to hold in memory") };
+
+    watched.startWatching();
+
+    if (const auto read = readPieces (*reader, player->audio, watched); read.failed())
+        return { nullptr, read };
+
+    return { std::move (player), juce::Result::ok() };
 }
 
 void AudioPlayer::prepareToPlay (int samplesPerBlock, double rate)

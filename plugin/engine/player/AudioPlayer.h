@@ -28,13 +28,19 @@ namespace tessaroon
 class AudioPlayer
 {
 public:
-    /** Reads all of reader's audio (its first two channels) into memory. [job] */
-    AudioPlayer (juce::AudioFormatReader& reader, int blockSize, double sampleRate, double crossFadeSeconds);
+    /** A player built by open, or why there is none. */
+    struct Opened
+    {
+        std::unique_ptr<AudioPlayer> player;
+        juce::Result result { juce::Result::ok() };
+    };
 
-    /** A player on file, or none when no registered format reads it or it is empty or too long
-        for memory. [job] */
-    static std::unique_ptr<AudioPlayer> open (const juce::File& file, juce::AudioFormatManager& formats, int blockSize,
-                                              double sampleRate, double crossFadeSeconds);
+    /** A player on file, its audio (the first two channels) read into memory a second at a time.
+        None when no registered format reads the file, when it is empty or too long for memory,
+        when it reads short (the system fails to read it, or it ends before the length its header
+        gives), or when the job is asked to stop (the engine is going) between two pieces. [job] */
+    static Opened open (const juce::File& file, juce::AudioFormatManager& formats, int blockSize, double sampleRate,
+                        double crossFadeSeconds);
 
     /** Takes the host's block size and rate; the player fades in when it next plays. [message,
         while no block runs] */
@@ -81,6 +87,9 @@ public:
     bool fromTake = false;         ///< a take with too little signal: deleted, not kept, when replaced
 
 private:
+    /** Sizes the audio for reader's length (its first two channels), unread. */
+    AudioPlayer (const juce::AudioFormatReader& reader, int blockSize, double sampleRate, double crossFadeSeconds);
+
     void readInto (juce::AudioBuffer<float>& destination, int start, int numSamples, juce::int64 from) const noexcept;
     void applyFadeIn (juce::AudioBuffer<float>& destination, int start, int beforeLoopEnd) noexcept;
     void applyHostLoopFadeOut (juce::AudioBuffer<float>& destination, int start, int beforeLoopEnd) const noexcept;

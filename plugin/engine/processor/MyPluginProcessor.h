@@ -172,9 +172,10 @@ public:
         "DefaultSettings.xml" loaded here (the plug-in), without it the owner does both (the
         standalone program). Quick: the LV2 wrapper runs it at build time. */
     explicit MyPluginProcessor (bool initialise, Deployment where = Deployment::plugin);
-    /** Stops a running load at once and drops the queued ones, closes the recorders and lets
-        every take that ended be saved (and the loop saves asked for), however slow the disk,
-        then deletes the players and the working folder. */
+    /** Stops a running load at once and drops the queued ones, ends a run still going as a stop
+        would for its takes, closes the recorders and lets every take that ended be saved (and
+        the loop saves asked for), however slow the disk, then deletes the players and the
+        working folder. */
     ~MyPluginProcessor() override;
 
     //==============================================================================

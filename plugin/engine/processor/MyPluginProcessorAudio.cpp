@@ -46,9 +46,14 @@ void MyPluginProcessor::prepareBuffers (int samplesPerBlock, double rate)
 void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
 {
     const double previousRate = sampleRate;
-    // A manual run survives the host's calls; at its rate it goes on with the take it is in, and
-    // the ring keeps the input that the next take's fade needs.
-    const bool manualRunGoesOn = prepared && latchedStartMode == manualStart && newRate == previousRate;
+
+    // A new rate ends a run still going as a stop does: its take cannot go on at another rate.
+    if (previousRate > 0.0 && newRate != previousRate)
+        endRun (RunEnd::stop);
+
+    // A manual run survives the host's other calls: it goes on with the take it is in, and the
+    // ring keeps the input that the next take's fade needs.
+    const bool manualRunGoesOn = prepared && latchedStartMode == manualStart;
 
     // Room for two record channels first, so that a change of input mode taken over at a run's
     // first block resizes within it and allocates nothing.

@@ -345,10 +345,10 @@ MyPluginProcessor::DecodedLoop MyPluginProcessor::decodeIntoSlot (const juce::Fi
     if (written.result.failed())
         return { written.result, nullptr, 0 };
 
-    auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
+    auto [player, opened] = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
-        return { juce::Result::fail ("its copy in the working folder could not be read back"), nullptr, 0 };
+        return { juce::Result::fail ("its copy in the working folder could not be read back: " + opened.getErrorMessage()), nullptr, 0 };
 
     return { juce::Result::ok(), std::move (player), written.frames };
 }
@@ -513,11 +513,11 @@ void MyPluginProcessor::resampleSlot (int slot)
         }
     }
 
-    auto converted = AudioPlayer::open (file, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
+    auto [converted, opened] = AudioPlayer::open (file, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (converted == nullptr)
     {
-        slotNotConverted (slot, juce::Result::fail ("its converted file could not be read back"));
+        slotNotConverted (slot, juce::Result::fail ("its converted file could not be read back: " + opened.getErrorMessage()));
         return;
     }
 
@@ -643,11 +643,11 @@ void MyPluginProcessor::copyTakeIntoPlayer (const juce::File& take, bool tooShor
         return;
     }
 
-    auto player = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
+    auto [player, opened] = AudioPlayer::open (target, formatManager, blockSize, sampleRate, crossFadeLengthInSec);
 
     if (player == nullptr)
     {
-        takeNotHandedOver (juce::Result::fail ("its copy in the working folder could not be read"));
+        takeNotHandedOver (juce::Result::fail ("its copy in the working folder could not be read: " + opened.getErrorMessage()));
         return;
     }
 

@@ -155,7 +155,8 @@ private:
     void run() override;
 };
 
-/** Loads the loop one step back in the undo history. */
+/** Loads the loop one step back in the undo history; a loaded loop that still waits for the
+    loop boundary is taken back instead, for redo. */
 class UndoPlayer : public PlayerJob
 {
 public:
@@ -165,7 +166,8 @@ private:
     void run() override;
 };
 
-/** Loads the loop one step forward in the undo history. */
+/** Loads the loop one step forward in the undo history; from an undo's loop that still waits for
+    the loop boundary, one step forward is the loop that plays, which plays on. */
 class RedoPlayer : public PlayerJob
 {
 public:

@@ -232,7 +232,12 @@ void TakeCycle::setRemainingLength (double samples) noexcept
     const auto needed = recorder.getSamplesWritten() + static_cast<juce::int64> (std::ceil (samples - lengthTolerance));
 
     if (needed > planned || needed < planned - 1)
+    {
         recorder.setTakeLength (generation, needed);
+        // Where the moved boundary falls, a sample short of the length when it is no whole one.
+        boundaryLengths[static_cast<size_t> (currentIndex())] =
+            recorder.getSamplesWritten() + static_cast<juce::int64> (std::floor (samples + lengthTolerance));
+    }
 }
 
 bool TakeCycle::currentTakeComplete() const noexcept

@@ -75,8 +75,14 @@ protected:
     CountingListener listener;
 };
 
+/** The editor's tests that use the system clipboard. The clipboard is the X display's, shared by
+    every test process on it, so CTest runs these one at a time (see tests/Velmora/CMakeLists.txt). */
+class TextEditorClipboardTest : public TextEditorTest
+{
+};
+
 //==============================================================================
-TEST_F (TextEditorTest, pastedLineBreaksBecomeSpaces)
+TEST_F (TextEditorClipboardTest, pastedLineBreaksBecomeSpaces)
 {
     start ("");
     juce::SystemClipboard::copyTextToClipboard ("a\nb\r\nc");
@@ -144,6 +150,8 @@ TEST_F (TextEditorTest, returnAndEscapeAreHeardAfterTheMessageLoopRuns)
     EXPECT_TRUE (editor->getHighlightedRegion().isEmpty());
     EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return listener.escapes == 1; }, 5000));
 
+    // While the loop ran, another process's window on the display may have taken the focus.
+    ASSERT_TRUE (input.focus (*editor));
     EXPECT_TRUE (input.key (UserInput::keyCode (KeyPress::returnKey)));
     EXPECT_EQ (listener.returns, 0);
     EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return listener.returns == 1; }, 5000));
@@ -158,7 +166,7 @@ TEST_F (TextEditorTest, typedTextChangesAreReportedAfterwards)
     EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return listener.changes == 2; }, 5000));
 }
 
-TEST_F (TextEditorTest, keysActOnTheCaretAndTheSelection)
+TEST_F (TextEditorClipboardTest, keysActOnTheCaretAndTheSelection)
 {
     // Each case starts from "hello world" with 1..4 selected by Shift+Right, caret at 4.
     struct Case
@@ -221,7 +229,7 @@ TEST_F (TextEditorTest, keysActOnTheCaretAndTheSelection)
     }
 }
 
-TEST_F (TextEditorTest, copyPutsTheSelectionOnTheClipboardOnlyWhenThereIsOne)
+TEST_F (TextEditorClipboardTest, copyPutsTheSelectionOnTheClipboardOnlyWhenThereIsOne)
 {
     start ("copy me");
     juce::SystemClipboard::copyTextToClipboard ("before");
@@ -235,7 +243,7 @@ TEST_F (TextEditorTest, copyPutsTheSelectionOnTheClipboardOnlyWhenThereIsOne)
     EXPECT_EQ (editor->getText(), "copy me");
 }
 
-TEST_F (TextEditorTest, aDisabledEditorOnlyCopies)
+TEST_F (TextEditorClipboardTest, aDisabledEditorOnlyCopies)
 {
     start ("locked");
     editor->setHighlightedRegion ({ 0, 3 });
@@ -258,7 +266,7 @@ TEST_F (TextEditorTest, aDisabledEditorOnlyCopies)
     EXPECT_FALSE (editor->isTextInputActive());
 }
 
-TEST_F (TextEditorTest, disabledCommandsChangeNothing)
+TEST_F (TextEditorClipboardTest, disabledCommandsChangeNothing)
 {
     start ("abc");
     input.type ("d");
@@ -315,7 +323,7 @@ TEST_F (TextEditorTest, aRightClickOpensTheMenuWithoutMovingTheCaret)
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 }
 
-TEST_F (TextEditorTest, menuActionsEditTheText)
+TEST_F (TextEditorClipboardTest, menuActionsEditTheText)
 {
     struct Case { int id; const char* text; const char* clipboard; };
     const Case cases[] = {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 using namespace tessaroon::test;
 
 namespace tessaroon
@@ -19,7 +21,7 @@ namespace
         juce::AudioFormatManager formats;
         formats.registerBasicFormats();
         const auto file = writeAudio (juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name), audio, rate);
-        return AudioPlayer::open (file, formats, 512, rate, crossFade);
+        return AudioPlayer::open (file, formats, 512, rate, crossFade).player;
     }
 
     /** Renders numSamples from the read position into a fresh stereo buffer. */
@@ -32,6 +34,64 @@ namespace
     }
 
     constexpr float constant = 0.5f;
+}
+
+TEST (AudioPlayer, readsALoopOfSeveralSecondsWholeInEveryChannelItPlays)
+{
+    // Two and a half pieces of a second: the pieces meet at whole seconds.
+    constexpr int length = 120000;
+
+    for (const int channels : { 1, 2, 3 })
+    {
+        const auto audio = makeAudio (channels, length, ramp);
+        const auto player = makePlayer (audio);
+        ASSERT_NE (player, nullptr) << channels;
+        EXPECT_EQ (player->getTotalLength(), length);
+        EXPECT_EQ (player->loopLength.load(), length);
+
+        int wrong = 0;
+
+        for (int channel = 0; channel < 2; ++channel)
+            for (int i = 0; i < length; ++i)
+                wrong += player->getSample (channel, i) != ramp (i) ? 1 : 0;
+
+        EXPECT_EQ (wrong, 0) << channels << " channels";
+    }
+}
+
+TEST (AudioPlayer, aFileThatCannotBeReadWholeGivesNoPlayerAndSaysWhy)
+{
+    const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory);
+    const auto wav = [&] (const char* name, int frames) { return writeAudio (folder.getChildFile (name), makeAudio (2, frames, ramp), rate); };
+
+    struct Case
+    {
+        juce::File file;
+        const char* reason;
+    };
+
+    // Cut short as a full disk or a failing drive leaves it: the header claims the whole length.
+    const auto cut = wav ("cut.wav", 96000);
+    ASSERT_EQ (::truncate (cut.getFullPathName().toRawUTF8(), cut.getSize() - 4000), 0);
+    const auto text = folder.getChildFile ("text.wav");
+    ASSERT_TRUE (text.replaceWithText ("not audio"));
+
+    const Case cases[] {
+        { cut, "it ends before its audio does" },
+        { wav ("empty.wav", 0), "it holds no audio" },
+        { text, "no audio format reads it" },
+        { folder.getChildFile ("gone.wav"), "it could not be opened: " },
+    };
+
+    juce::AudioFormatManager formats;
+    formats.registerBasicFormats();
+
+    for (const auto& c : cases)
+    {
+        const auto [player, result] = AudioPlayer::open (c.file, formats, 512, rate, 0.05);
+        EXPECT_EQ (player, nullptr) << c.reason;
+        EXPECT_TRUE (result.getErrorMessage().startsWith (c.reason)) << result.getErrorMessage();
+    }
 }
 
 TEST (AudioPlayer, fadesInOverTenMillisecondsUnlessTheLoopStartsFromSilence)

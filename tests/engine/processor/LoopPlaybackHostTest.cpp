@@ -95,7 +95,7 @@ namespace
         std::unique_ptr<AudioPlayer> open (const juce::String& name, float (*value) (int))
         {
             const auto file = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile (name);
-            return AudioPlayer::open (writeAudio (file, makeAudio (1, loopBarLength, value), loopRate), formats, loopBlockSize, loopRate, 0.05);
+            return AudioPlayer::open (writeAudio (file, makeAudio (1, loopBarLength, value), loopRate), formats, loopBlockSize, loopRate, 0.05).player;
         }
 
         /** One block as the block processing plays it: the loop boundary, when reached, then the

@@ -2,7 +2,12 @@
 #include "LoopFixtures.h"
 #include "TestSupport.h"
 
+#include <engine/processor/PlayerJobs.h>
+#include <engine/threads/JobLane.h>
+
 #include <gtest/gtest.h>
+
+#include <unistd.h>
 
 #include <thread>
 
@@ -38,6 +43,95 @@ namespace
     };
 
     int idleSlot (const P& processor) { return 1 - processor.currentPlayer; }
+
+    /** What became of the opening of a spoiled copy, written on the loading thread. */
+    struct SpoilTrace
+    {
+        juce::WaitableEvent opening { true };
+        /** Frames the opening asked for once the job was asked to stop. */
+        std::atomic<juce::int64> framesAfterStop { 0 };
+    };
+
+    /** A reader of a loop three minutes long whose first read is held until the job reading it
+        is asked to stop (the engine is going): a disk too slow for a long loop. */
+    class HeldReader : public juce::AudioFormatReader
+    {
+    public:
+        HeldReader (juce::InputStream* stream, SpoilTrace& traceToWrite) : juce::AudioFormatReader (stream, "Held"), trace (traceToWrite)
+        {
+            sampleRate = 48000.0;
+            bitsPerSample = 32;
+            usesFloatingPointData = true;
+            numChannels = 2;
+            lengthInSamples = 180 * 48000;
+        }
+
+        bool readSamples (int* const* destChannels, int numDestChannels, int startOffsetInDestBuffer, juce::int64, int numSamples) override
+        {
+            trace.opening.signal();
+
+            for (int waited = 0; ! JobLane::stopRequested() && waited < 30000; ++waited)
+                juce::Thread::sleep (1);
+
+            if (JobLane::stopRequested())
+                trace.framesAfterStop += numSamples;
+
+            for (int channel = 0; channel < numDestChannels; ++channel)
+                if (destChannels[channel] != nullptr)
+                    std::fill_n (destChannels[channel] + startOffsetInDestBuffer, numSamples, 0);
+
+            return true;
+        }
+
+    private:
+        SpoilTrace& trace;
+    };
+
+    /** WAV reading in which the first opening of a player slot's copy, once that is written, is
+        spoiled: its file cut short by a thousand bytes, or its reading held. A source is read as
+        any WAV, as the copy is not there while a source is decoded. */
+    class SpoiledCopyFormat : public juce::WavAudioFormat
+    {
+    public:
+        enum class Spoil
+        {
+            cutShort,
+            held
+        };
+
+        SpoiledCopyFormat (const juce::File& copyToSpoil, Spoil how, SpoilTrace& traceToWrite)
+            : copy (copyToSpoil), spoil (how), trace (traceToWrite)
+        {
+        }
+
+        juce::AudioFormatReader* createReaderFor (juce::InputStream* stream, bool deleteStreamIfOpeningFails) override
+        {
+            if (copy.existsAsFile() && ! spoiled.exchange (true))
+            {
+                if (spoil == Spoil::held)
+                    return new HeldReader (stream, trace);
+
+                EXPECT_EQ (::truncate (copy.getFullPathName().toRawUTF8(), copy.getSize() - 1000), 0);
+            }
+
+            return WavAudioFormat::createReaderFor (stream, deleteStreamIfOpeningFails);
+        }
+
+    private:
+        const juce::File copy;
+        const Spoil spoil;
+        SpoilTrace& trace;
+        std::atomic<bool> spoiled { false };
+    };
+
+    /** The processor's formats become WAV alone, with the next copy of slot `slot` spoiled. */
+    void spoilNextCopy (P& processor, int slot, SpoiledCopyFormat::Spoil how, SpoilTrace& trace)
+    {
+        // The click's sample decodes through the same formats: they change once nothing reads them.
+        ASSERT_TRUE (drainJobs (processor));
+        processor.formatManager.clearFormats();
+        processor.formatManager.registerFormat (new SpoiledCopyFormat (processor.playerFile (slot), how, trace), true);
+    }
 }
 
 TEST (PlayerLoading, convertsAFileToTheProcessorsRate)
@@ -216,6 +310,75 @@ TEST (PlayerLoading, aFailedLoadSaysWhyAndLeavesTheLoopAsItWas)
     // The next load that works clears the message.
     loadInto (processor, good, -1, -1.0);
     EXPECT_EQ (processor.getStatusText(), juce::String());
+}
+
+TEST (PlayerLoading, aCopyThatReadsShortFailsTheLoadAndKeepsTheLoopItsNameAndItsText)
+{
+    P processor (true);
+    processor.prepareToPlay (48000.0, 480);
+
+    // The loop plays from the audio a state carries, its file gone.
+    const auto gone = musicFolder().getChildFile ("gone.wav");
+    writeAudio (gone, makeAudio (2, 4800, [] (int) { return 0.5f; }), 48000.0);
+    juce::MemoryBlock wav;
+    ASSERT_TRUE (gone.loadFileAsData (wav));
+    ASSERT_TRUE (gone.deleteFile());
+    const auto stateWith = [&processor] (const juce::String& name, const juce::String& content)
+    {
+        juce::MemoryBlock state;
+        processor.getStateInformation (state);
+        auto xml = juce::AudioProcessor::getXmlFromBinary (state.getData(), static_cast<int> (state.getSize()));
+
+        if (name.isNotEmpty() || content.isNotEmpty())
+        {
+            xml->setAttribute ("playerFileName", name);
+            xml->setAttribute ("playerFileContent", content);
+            juce::AudioProcessor::copyXmlToBinary (*xml, state);
+        }
+
+        return std::pair { state, xml->getStringAttribute ("playerFileName") + "|" + xml->getStringAttribute ("playerFileContent") };
+    };
+    const auto [carrying, stored] = stateWith (gone.getFullPathName(), wav.toBase64Encoding());
+    processor.setStateInformation (carrying.getData(), static_cast<int> (carrying.getSize()));
+    ASSERT_TRUE (drainJobs (processor));
+    const int slot = processor.currentPlayer;
+    ASSERT_NE (processor.loopPlayback.getPlayer (slot), nullptr);
+    const auto before = stateWith ({}, {}).second;
+
+    SpoilTrace trace;
+    ASSERT_NO_FATAL_FAILURE (spoilNextCopy (processor, 1 - slot, SpoiledCopyFormat::Spoil::cutShort, trace));
+    const auto other = writeAudio (musicFolder().getChildFile ("other.wav"), makeAudio (2, 9600, [] (int) { return 0.25f; }), 48000.0);
+    CapturingLogger logger;
+    loadInto (processor, other, 1);
+
+    const auto expected = other.getFullPathName() + " not loaded: its copy in the working folder could not be read back: "
+                          + "it ends before its audio does";
+    EXPECT_EQ (processor.getStatusText(), expected);
+    EXPECT_TRUE (logger.messages.contains ("LoadFile: " + expected)) << logger.messages.joinIntoString ("\n");
+    EXPECT_EQ (processor.currentPlayer, slot);
+    const auto* player = processor.loopPlayback.getPlayer (slot);
+    ASSERT_NE (player, nullptr);
+    EXPECT_EQ (player->getSample (0, 100), 0.5f);
+    EXPECT_TRUE (stateWith ({}, {}).second == before) << "the next state carries the loop that plays, name and text";
+}
+
+TEST (Teardown, aLongLoopBeingOpenedStopsAtTheNextPieceWhenTheProcessorGoes)
+{
+    SpoilTrace trace;
+    auto processor = std::make_unique<P> (true);
+    processor->prepareToPlay (48000.0, 480);
+    ASSERT_NO_FATAL_FAILURE (spoilNextCopy (*processor, 1, SpoiledCopyFormat::Spoil::held, trace));
+    const auto source = writeAudio (musicFolder().getChildFile ("long.wav"), makeAudio (2, 4800, ramp), 48000.0);
+    ASSERT_TRUE (processor->queueJob (new LoadFile (processor->playerJobHost(), source, 1, -1.0)));
+    ASSERT_TRUE (trace.opening.wait (30000)) << "the copy was never opened";
+
+    const auto started = juce::Time::getMillisecondCounterHiRes();
+    processor.reset();
+    const auto deletionMs = juce::Time::getMillisecondCounterHiRes() - started;
+
+    // The read under way when the stop came is a second of the three minutes; nothing after it.
+    EXPECT_LE (trace.framesAfterStop.load(), 48000);
+    EXPECT_LT (deletionMs, 5000.0);
 }
 
 TEST (PlayerLoading, aFileWhoseHeaderClaimsAHundredTimesItsLengthLoopsWhatItHolds)

@@ -85,7 +85,10 @@ namespace
         juce::int64 missing = 0;
 
         for (size_t i = 1; i < takes.size(); ++i)
-            missing += juce::jmax<juce::int64> (0, takes[i].firstInput - (takes[i - 1].firstInput + takes[i - 1].length));
+        {
+            const auto& before = takes[i - 1];
+            missing += juce::jmax<juce::int64> (0, takes[i].firstInput - (before.firstInput + before.length - before.silent));
+        }
 
         return missing;
     }
@@ -102,6 +105,10 @@ namespace
         /** How the saved takes end their names: their bar count and the tempo they began with. */
         std::vector<const char*> nameEnds;
         int takeBars = 1;
+        /** A take the change ends as a stop does, saved by "Save on stop" and completed with this
+            much silence (none: -1). */
+        int endedTake = -1;
+        juce::int64 silenceOfEndedTake = 0;
     };
 
     void hostTempo (TakeRig& rig, double bpm)
@@ -131,6 +138,13 @@ namespace
         rig.driver.blockSize = blockSize;
     }
 
+    void newRate (TakeRig& rig, double rate)
+    {
+        rig.processor.releaseResources();
+        rig.processor.prepareToPlay (rate, rig.driver.blockSize);
+        rig.driver.sampleRate = rate;
+    }
+
     /** Takes of `bars` bars at 240 bpm in 4/4 in the start mode, each saved as it ends. */
     void setUpRun (TakeRig& rig, int startMode, int bars = 1)
     {
@@ -156,6 +170,7 @@ namespace
             rig.driver.runBlock();
         }
 
+        rig.set (P::autoSaveOnStopIndex, false);
         rig.set (P::startButtonIndex, false);
         rig.driver.runBlock();
         ASSERT_TRUE (rig.waitForJobs());
@@ -166,25 +181,25 @@ namespace
     {
         TakeRig rig;
         setUpRun (rig, c.startMode, c.takeBars);
+        rig.set (P::autoSaveOnStopIndex, c.endedTake >= 0);
         runWithChange (rig, c.at, c.change, c.barLines.back() + 4800);
 
         const auto takes = readSavedTakes (rig);
         ASSERT_EQ (takes.size(), c.barLines.size() - 1) << rig.savedNames().joinIntoString (", ");
 
-        juce::int64 silent = 0;
-
         for (size_t i = 0; i < takes.size(); ++i)
         {
             const auto& take = takes[i];
-            silent += take.silent;
+            const auto silence = static_cast<int> (i) == c.endedTake ? c.silenceOfEndedTake : 0;
             EXPECT_TRUE (take.inOrder) << take.name;
             EXPECT_EQ (take.firstInput, c.barLines[i]) << "take " << i + 1 << " on the host's bar line";
-            EXPECT_EQ (take.firstInput + take.length, c.barLines[i + 1]) << "take " << i + 1 << " ends where the next begins";
+            EXPECT_EQ (take.firstInput + take.length - take.silent, c.barLines[i + 1])
+                << "take " << i + 1 << " holds the input up to where the next begins";
+            EXPECT_EQ (take.silent, silence) << "take " << i + 1 << ": samples of silence in place of input";
             EXPECT_TRUE (take.name.endsWith (c.nameEnds[i])) << take.name;
         }
 
         EXPECT_EQ (inputInNoTake (takes), 0) << "input samples in no take";
-        EXPECT_EQ (silent, 0) << "samples of silence in place of input";
     }
 }
 
@@ -220,6 +235,10 @@ TEST (RunChanges, noInputGoesMissingNoTakeIsPaddedAndTakesStayOnTheHostsBarLines
           { 0, bar240 + 36000, bar240 + 108000, bar240 + 180000 }, { "(2)-240.wav", "(2)-240.wav", "(2)-240.wav" }, 2 },
         { "block size 480 -> 256 in the middle of take 2, manual run", 2, 72000, [] (TakeRig& r) { newBlockSize (r, 256); },
           { 0, bar240, 2 * bar240, 3 * bar240 }, { "(1)-240.wav", "(1)-240.wav", "(1)-240.wav" } },
+        // The run ends as at a stop, take 2 saved whole by "Save on stop"; a new run begins at
+        // once, its bars 44100 samples long.
+        { "rate 48 -> 44.1 kHz in the middle of take 2, manual run", 2, 72000, [] (TakeRig& r) { newRate (r, 44100.0); },
+          { 0, bar240, 72000, 72000 + 44100, 72000 + 88200 }, at240, 1, 1, 24000 },
     };
 
     for (const auto& c : cases)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 using namespace tessaroon::test;
@@ -57,15 +58,15 @@ namespace
         std::vector<Saved> saved;    ///< loop000(1)-120.wav on, in order
     };
 
-    void expectSaved (const TakeRig& rig, const std::vector<Saved>& saved, const char* what)
+    void expectSaved (const juce::File& folder, const std::vector<Saved>& saved, const char* what)
     {
-        const auto names = rig.savedNames();
+        const auto names = savedWavNames (folder);
         ASSERT_EQ (names.size(), static_cast<int> (saved.size())) << what << ": " << names.joinIntoString (", ");
 
         for (size_t i = 0; i < saved.size(); ++i)
         {
             const auto name = "loop" + juce::String (static_cast<int> (i)).paddedLeft ('0', 3) + "(1)-120.wav";
-            const auto audio = rig.readSaved (name);
+            const auto audio = readWav (folder.getChildFile (name));
             ASSERT_TRUE (audio.has_value()) << what << ": " << name;
             ASSERT_EQ (audio->getNumSamples(), oneBar) << what << ": " << name;
             const auto recorded = static_cast<int> (saved[i].recorded);
@@ -159,7 +160,7 @@ TEST (RunEnd, everyWayARunEndsSavesItsTakesAsTheSwitchesSay)
         EXPECT_EQ (audioThreadLocks(), locksBefore) << c.what << ": the host is told without a lock on the audio thread";
         ASSERT_TRUE (rig.waitForJobs()) << c.what;
 
-        expectSaved (rig, c.saved, c.what);
+        expectSaved (rig.outputFolder, c.saved, c.what);
         EXPECT_FALSE (p.rec1Save) << c.what << ": the toggle is used up at the run's end";
 
         // Nothing of this run is left to save the next run's first take.
@@ -169,6 +170,36 @@ TEST (RunEnd, everyWayARunEndsSavesItsTakesAsTheSwitchesSay)
             ASSERT_TRUE (rig.waitForJobs()) << c.what;
             EXPECT_EQ (rig.savedNames().size(), static_cast<int> (c.saved.size())) << c.what << ": the next run";
         }
+    }
+}
+
+TEST (RunEnd, aPlugInDeletedInTheMiddleOfARunSavesItsTakesAsAStopWould)
+{
+    // An LV2 host deactivates a plug-in without telling it, then deletes it.
+    struct Case
+    {
+        const char* what;
+        Switches switches;
+        juce::int64 runFor;
+        std::vector<Saved> saved;
+    };
+
+    const Case cases[] {
+        { "mid-take with Save on stop", { false, false, true }, 3 * oneBar / 2, { { oneBar, oneBar / 2 } } },
+        { "on a take's last sample with Save every take", { true }, 2 * oneBar, { { 0 }, { oneBar } } },
+        { "mid-take, nothing asked", {}, 3 * oneBar / 2, {} },
+    };
+
+    for (const auto& c : cases)
+    {
+        auto rig = std::make_unique<TakeRig> (runBlock);
+        const auto folder = rig->outputFolder;
+        rig->processor.autoSaveOnEnd = c.switches.everyTake;
+        rig->processor.autoSaveOnStop = c.switches.onStop;
+        rig->play();
+        rig->runUntilSample (c.runFor);
+        rig.reset();
+        expectSaved (folder, c.saved, c.what);
     }
 }
 
@@ -191,6 +222,27 @@ TEST (RunEnd, aTakeWhoseBoundaryFallsASampleShortOfItsLengthEndsWithAStopThere)
     ASSERT_TRUE (audio.has_value());
     ASSERT_EQ (audio->getNumSamples(), boundary + 1);
     expectInput (*audio, 0, boundary, 0);
+}
+
+TEST (RunEnd, aStopWhereATakeEndsAfterTheTempoChangedEndsThatTake)
+{
+    // Half-way through the second one-bar take the host goes from 120 to 240 bpm: the take ends on
+    // the host's bar line half a second later, at sample 168000, where the host stops.
+    TakeRig rig (runBlock);
+    rig.processor.autoSaveOnEnd = true;
+    rig.play();
+    rig.runUntilSample (3 * oneBar / 2);
+    rig.driver.head.bpm = 240.0;
+    rig.runUntilSample (3 * oneBar / 2 + oneBar / 4);
+    rig.stopHost();
+    ASSERT_TRUE (rig.waitForJobs());
+
+    const juce::StringArray expected { "loop000(1)-120.wav", "loop001(1)-120.wav" };
+    ASSERT_EQ (rig.savedNames(), expected);
+    const auto second = rig.readSaved (expected[1]);
+    ASSERT_TRUE (second.has_value());
+    ASSERT_EQ (second->getNumSamples(), 3 * oneBar / 4);
+    expectInput (*second, 0, 3 * wholeBar / 4, oneBar);
 }
 
 TEST (RunEnd, aRunEndedFromOutsideTheBlocksSavesAsAStopAndSaysWhenItsSavesAreDone)
@@ -235,7 +287,7 @@ TEST (RunEnd, aRunEndedFromOutsideTheBlocksSavesAsAStopAndSaysWhenItsSavesAreDon
         disk.signal();
         ASSERT_TRUE (saves.wait (10000)) << c.what;
 
-        expectSaved (rig, c.saved, c.what);
+        expectSaved (rig.outputFolder, c.saved, c.what);
         EXPECT_FALSE (p.rec1Save) << c.what;
         EXPECT_FALSE (p.takeRunning) << c.what;
     }

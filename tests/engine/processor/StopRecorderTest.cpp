@@ -542,7 +542,7 @@ TEST (StopRecorder, aTakeHandedToThePlayerOnAFullDiskIsNotCopiedAndSaysWhyAndIts
         rig.stopHost();
 
         // The take is saved; then the disk fills up, before the player's copy.
-        ASSERT_TRUE (pumpUntil ([&] { return p.takeLane.isIdle(); }, 30000));
+        ASSERT_TRUE (rig.waitForTakeJobs());
         limitFileSize (cut.limit);
         hold.release();
         ASSERT_TRUE (rig.waitForJobs());

@@ -57,7 +57,7 @@ juce::File writeWav (const juce::File& file, double seconds)
 juce::File fillSlot (MyPluginProcessor& processor, int slot, double seconds)
 {
     const auto file = writeWav (processor.playerFile (slot), seconds);
-    processor.loopPlayback.setPlayer (slot, AudioPlayer::open (file, processor.formatManager, 512, 48000.0, 0.05));
+    processor.loopPlayback.setPlayer (slot, AudioPlayer::open (file, processor.formatManager, 512, 48000.0, 0.05).player);
     return file;
 }
 

@@ -12,6 +12,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <future>
 
 using tessaroon::standalone::SingleInstance;
@@ -19,22 +23,31 @@ using tessaroon::test::pumpUntil;
 
 namespace
 {
-    /** A runtime folder of the test's own in XDG_RUNTIME_DIR, for the test's length. It sits
-        right in /tmp, as a socket's path is limited to 107 bytes. */
+    /** A private folder right in /tmp, as a socket's path is limited to 107 bytes. mkdtemp makes
+        it in one step, so tests running at once never share one. */
+    juce::File makeRuntimeFolder()
+    {
+        char name[] = "/tmp/tessaroon-run.XXXXXX";
+        const auto* made = ::mkdtemp (name);
+        EXPECT_NE (made, nullptr) << "mkdtemp: " << std::strerror (errno);
+        return made != nullptr ? juce::File (made) : juce::File();
+    }
+
+    /** A runtime folder of the test's own in XDG_RUNTIME_DIR, for the test's length. */
     struct RuntimeFolder : ::testing::Test
     {
         RuntimeFolder()
             : previous (juce::SystemStats::getEnvironmentVariable ("XDG_RUNTIME_DIR", {})),
-              runtime (juce::File ("/tmp").getNonexistentChildFile ("tessaroon-run", ""))
+              runtime (makeRuntimeFolder())
         {
-            runtime.createDirectory();
-            ::chmod (runtime.getFullPathName().toRawUTF8(), 0700);
             ::setenv ("XDG_RUNTIME_DIR", runtime.getFullPathName().toRawUTF8(), 1);
         }
 
         ~RuntimeFolder() override
         {
-            runtime.deleteRecursively();
+            // JUCE takes a socket for a folder (its mode shares S_IFDIR's bit) and cannot delete it.
+            std::error_code ignored;
+            std::filesystem::remove_all (runtime.getFullPathName().toStdString(), ignored);
 
             if (previous.isEmpty())
                 ::unsetenv ("XDG_RUNTIME_DIR");
@@ -177,6 +190,22 @@ TEST_F (RuntimeFolder, aStaleSocketIsTakenOver)
     ASSERT_TRUE (first.listen ([&] (const juce::String&) { ++messages; }).wasOk());
     EXPECT_TRUE (sendWhileServing (instanceFolder, "/tmp/a.wav").wasOk());
     EXPECT_EQ (messages, 1);
+}
+
+TEST_F (RuntimeFolder, anInstanceThatListenedLeavesNoSocketBehind)
+{
+    const auto instanceFolder = folder();
+    const auto socketPath = instanceFolder.getChildFile ("instance.sock").getFullPathName();
+    struct stat info {};
+
+    {
+        SingleInstance first (instanceFolder);
+        ASSERT_TRUE (first.tryLock());
+        ASSERT_TRUE (first.listen ([] (const juce::String&) {}).wasOk());
+        ASSERT_EQ (::lstat (socketPath.toRawUTF8(), &info), 0) << "listening";
+    }
+
+    EXPECT_NE (::lstat (socketPath.toRawUTF8(), &info), 0) << "the socket goes with its instance";
 }
 
 TEST_F (RuntimeFolder, aMessageOver64KiBIsRefused)
