@@ -194,13 +194,14 @@ TEST (DefaultSettings, fileInTheParentIsCopiedThenAppliedAtTheNextStart)
 TEST (DefaultSettings, aCopyFromTheParentCutShortLeavesNoFileAndSaysSo)
 {
     const auto parent = documentsFolder().getChildFile ("Tessaroon/DefaultSettings.xml");
-    writeDefaultSettings (parent, documentsFolder().getChildFile ("Loaded Output").getFullPathName());
     const auto copy = P::settingsFolder().getChildFile ("DefaultSettings.xml");
 
-    // The processor is made in the child only: the test process must have no thread of its own
-    // when it forks.
+    // Processors are made in the child only, the one that writes the file too: the test process
+    // must have no thread of its own when it forks (a processor leaves its folder's removal
+    // running behind it).
     const auto ended = test::runInChildProcess ([&]
     {
+        writeDefaultSettings (parent, documentsFolder().getChildFile ("Loaded Output").getFullPathName());
         test::limitFileSize (parent.getSize() / 2);
         test::CapturingLogger log;
         P first (true);
