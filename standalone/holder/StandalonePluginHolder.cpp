@@ -84,7 +84,12 @@ void StandalonePluginHolder::loadWindowSettings()
     const auto document = WindowSettingsFile::read (WindowSettingsFile::location(), host->getName());
 
     if (document.result.failed())
-        report ("The window settings were not loaded, the defaults apply: " + document.result.getErrorMessage());
+    {
+        const auto message = "The window settings were not loaded, the defaults apply: " + document.result.getErrorMessage();
+        // Without a logger of its own the program's log is its console. No editor is open yet.
+        juce::Logger::writeToLog ("Tessaroon: " + message);
+        host->getPlugin().tellFirstEditor (message);
+    }
 
     openDevices (document.xml != nullptr ? document.xml->getChildByName (deviceSetupTag) : nullptr);
 
@@ -153,16 +158,13 @@ juce::Result StandalonePluginHolder::saveWindowSettings()
     const auto written = WindowSettingsFile::write (root, file);
 
     if (written.failed())
-        report ("The window settings could not be saved to " + file.getFullPathName() + ": " + written.getErrorMessage());
+    {
+        const auto message = "The window settings could not be saved to " + file.getFullPathName() + ": " + written.getErrorMessage();
+        juce::Logger::writeToLog ("Tessaroon: " + message);
+        host->getPlugin().setStatusText (message);
+    }
 
     return written;
-}
-
-void StandalonePluginHolder::report (const juce::String& message)
-{
-    // Without a logger of its own the program's log is its console.
-    juce::Logger::writeToLog ("Tessaroon: " + message);
-    host->getPlugin().setStatusText (message);
 }
 
 //==============================================================================

@@ -47,7 +47,8 @@ public:
 
     /** Opens the devices from the saved set-up or the defaults, gives the Host the saved window
         position and size and the plug-in its MIDI-learn bindings (the plug-in's values are
-        never read from this file). A file that cannot be used is reported. [message] */
+        never read from this file). A file that cannot be used is logged and told by the
+        plug-in's first editor. [message] */
     void loadWindowSettings();
     /** Writes the Host's window values, the device set-up and the plug-in's MIDI-learn bindings
         to "WindowSettings.xml", whole or not at all: a failure keeps the previous file, is
@@ -88,8 +89,6 @@ public:
 
 private:
     void openDevices (const juce::XmlElement* savedSetup);
-    /** Tells the user in the log and on the plug-in's status line. */
-    void report (const juce::String& message);
     void enableAllMidiInputs();
 
     std::unique_ptr<Host> host;

@@ -331,8 +331,9 @@ void MyPluginProcessor::loadDefaultSettings()
     {
         if (const auto loaded = loadFromFile (file, XmlMode::preset); loaded.failed())
         {
-            noticeForFirstEditor = "The default settings were not loaded: " + loaded.getErrorMessage();
-            juce::Logger::writeToLog ("Tessaroon: " + noticeForFirstEditor);
+            const auto message = "The default settings were not loaded: " + loaded.getErrorMessage();
+            juce::Logger::writeToLog ("Tessaroon: " + message);
+            tellFirstEditor (message);
             return;
         }
 

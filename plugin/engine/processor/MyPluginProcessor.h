@@ -390,6 +390,10 @@ public:
     void setStatusText (const juce::String& text);
     /** Only the busy message, the progress of a load or conversion; no notice. [job] */
     void setBusyText (const juce::String& text);
+    /** A notice from before any editor opened (a settings file that could not be read), which
+        the first editor tells, after any such notice before it. Whoever calls it also logs the
+        text. [message] */
+    void tellFirstEditor (const juce::String& text);
 
     /** A message for the user, numbered in the order they came (0: none yet). */
     struct StatusNotice
@@ -958,8 +962,8 @@ private:
     std::atomic<juce::uint32> noticeNumber { 0 };
     /** Raised by the take jobs' reports (reportFromTakeJob); read by anyone. */
     std::atomic<juce::uint32> takeFailures { 0 };
-    /** A notice from before any editor opened (a default-settings file that could not be read),
-        which the first editor tells; empty when there is none or it was told. [message] */
+    /** What tellFirstEditor keeps for the first editor; empty when there is none or it was told.
+        [message] */
     juce::String noticeForFirstEditor;
     /** A bulk load asked for a player reload that has not run yet. Set by requestPlayerReload
         (host or message thread), cleared by reloadPlayerFromState (job); prepareToPlay reads it. */

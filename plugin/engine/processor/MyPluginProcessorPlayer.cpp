@@ -892,6 +892,12 @@ void MyPluginProcessor::setBusyText (const juce::String& text)
     statusText = text;
 }
 
+void MyPluginProcessor::tellFirstEditor (const juce::String& text)
+{
+    jassert (! AudioThreadScope::isActive());
+    noticeForFirstEditor << (noticeForFirstEditor.isEmpty() ? "" : "; ") << text;
+}
+
 MyPluginProcessor::StatusNotice MyPluginProcessor::getLatestNotice() const
 {
     const juce::ScopedLock sl (stringLock);
