@@ -22,4 +22,15 @@ void writePicture (const juce::Image& image, const juce::File& folder, const juc
     std::cout << "rendered " << file.getFullPathName() << std::endl;
 }
 
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
+{
+    int differing = 0;
+
+    for (int y = area.getY(); y < area.getBottom(); ++y)
+        for (int x = area.getX(); x < area.getRight(); ++x)
+            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
+
+    return differing;
+}
+
 } // namespace tessaroon::test

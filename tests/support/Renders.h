@@ -12,4 +12,7 @@ juce::Image writeRender (juce::Component& component, const juce::File& folder, c
 /** Writes the picture as folder/name.png and prints the file's path. */
 void writePicture (const juce::Image& image, const juce::File& folder, const juce::String& name);
 
+/** How many pixels of area differ between two pictures. */
+int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area);
+
 } // namespace tessaroon::test

@@ -7,6 +7,7 @@
 
 #include <LoopFixtures.h>
 #include <PeerEvents.h>
+#include <Renders.h>
 #include <TestSupport.h>
 #include <UserInput.h>
 
@@ -25,14 +26,7 @@ struct EditorWindow : test::EditorRig
     /** Pixels that differ between two pictures within the component's area. */
     int differingPixels (const juce::Image& a, const juce::Image& b, const juce::Component& within) const
     {
-        const auto area = editor->getLocalArea (&within, within.getLocalBounds());
-        int differing = 0;
-
-        for (int y = area.getY(); y < area.getBottom(); ++y)
-            for (int x = area.getX(); x < area.getRight(); ++x)
-                differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-        return differing;
+        return test::differingPixels (a, b, editor->getLocalArea (&within, within.getLocalBounds()));
     }
 };
 

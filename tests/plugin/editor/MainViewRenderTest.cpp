@@ -19,6 +19,7 @@ namespace
 {
 
 using P = MyPluginProcessor;
+using test::differingPixels;
 
 juce::Image render (juce::Component& component, const juce::String& name)
 {
@@ -29,18 +30,6 @@ juce::Image render (juce::Component& component, const juce::String& name)
 juce::Rectangle<int> areaOf (const juce::Component& view, const juce::Component& widget)
 {
     return view.getLocalArea (&widget, widget.getLocalBounds()).getIntersection (view.getLocalBounds());
-}
-
-/** How many pixels of the area differ between the two images. */
-int differingPixels (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
-{
-    int differing = 0;
-
-    for (int y = area.getY(); y < area.getBottom(); ++y)
-        for (int x = area.getX(); x < area.getRight(); ++x)
-            differing += a.getPixelAt (x, y) != b.getPixelAt (x, y) ? 1 : 0;
-
-    return differing;
 }
 
 class MainViewRender : public ::testing::TestWithParam<int>
