@@ -16,13 +16,6 @@ namespace
 {
     const juce::String tooLarge ("File too large");
 
-    juce::MemoryBlock bytesOf (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-        file.loadFileAsData (bytes);
-        return bytes;
-    }
-
     juce::File checkedFolder()
     {
         return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("checked");

@@ -119,6 +119,13 @@ juce::int64 wavHeaderBytes (int numChannels, int bitsPerSample, double sampleRat
     return static_cast<juce::int64> (header.getSize());
 }
 
+juce::MemoryBlock bytesOf (const juce::File& file)
+{
+    juce::MemoryBlock bytes;
+    file.loadFileAsData (bytes);
+    return bytes;
+}
+
 juce::String filesBelow (const juce::File& folder)
 {
     juce::StringArray paths;

@@ -53,6 +53,10 @@ std::vector<FileCut> cutsOf (juce::int64 header, juce::int64 total);
 /** The bytes of the header JUCE's WAV writer writes for a file without metadata. */
 juce::int64 wavHeaderBytes (int numChannels, int bitsPerSample, double sampleRate);
 
+/** The bytes of file, to check that a file stayed or became what it should, byte for byte;
+    empty when it cannot be read. */
+juce::MemoryBlock bytesOf (const juce::File& file);
+
 /** Every file below folder, hidden ones included, as paths relative to it, sorted and joined
     by ", "; empty for none. */
 juce::String filesBelow (const juce::File& folder);

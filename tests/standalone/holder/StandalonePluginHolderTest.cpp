@@ -41,13 +41,6 @@ namespace
         ASSERT_TRUE (file.replaceWithText (text));
     }
 
-    juce::MemoryBlock bytesOf (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-        file.loadFileAsData (bytes);
-        return bytes;
-    }
-
     /** One block's MIDI through the Host's MIDI learn, under the callback lock as the device's
         player holds it; returns what passes on. */
     juce::MidiBuffer runMidi (Host& host, std::initializer_list<juce::MidiMessage> messages)
