@@ -665,19 +665,9 @@ NamingSettings MyPluginProcessor::namingSettings() const
     return settings;
 }
 
-juce::File MyPluginProcessor::getOutputFolder (double tempo) const
+juce::File MyPluginProcessor::getOutputFolder() const
 {
-    return namingSettings().folderFor (currentBpm, tempo);
-}
-
-juce::String MyPluginProcessor::getFileNamePrefix() const
-{
-    return namingSettings().prefix();
-}
-
-juce::String MyPluginProcessor::getFileNameSuffix (int bars, double tempo) const
-{
-    return namingSettings().suffix (bars, tempo);
+    return namingSettings().folderFor (currentBpm, currentBpm);
 }
 
 juce::File MyPluginProcessor::getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const
