@@ -146,15 +146,15 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
 MyPluginProcessor::~MyPluginProcessor()
 {
-    // Requests already made become jobs; nothing new is queued after them. A running load is
-    // asked to stop at once and queued ones are dropped, while the takes that ended are closed
-    // and saved on their own lane: however long either takes, it never waits for the other.
-    // The players and the working folder outlive every job that could touch them.
     // A host may delete the plug-in in the middle of a run (an LV2 host never tells it of a
     // deactivation): its takes end as at a stop, and their saves are among those that finish.
     if (prepared)
         takeCycle.runEnded (takeOptions(), takeRunning, autoSaveOnStop);
 
+    // Requests already made become jobs; nothing new is queued after them. A running load is
+    // asked to stop at once and queued ones are dropped, while the takes that ended are closed
+    // and saved on their own lane: however long either takes, it never waits for the other.
+    // The players and the working folder outlive every job that could touch them.
     mailbox.stop();
     mailbox.deliverNow();
     jobPool.close();
