@@ -376,6 +376,23 @@ void MyPluginProcessor::notifyParamLater (int index) noexcept
         getParam (index)->changedForUi = true;
 }
 
+bool MyPluginProcessor::takeOverLoopBars()
+{
+    const bool loaded = playerLoaded.exchange (false);
+
+    if (loaded)
+    {
+        recBars = playBars;
+        takeBars = playBars;
+        takeBeatCounter = loopBeatCounter;
+        refreshOutputFile();
+    }
+
+    loopBars = playBars;
+    updateLoop();
+    return loaded;
+}
+
 void MyPluginProcessor::copyNamingSwitch (int paramIndex) noexcept
 {
     for (const auto& naming : namingSwitches)
@@ -400,21 +417,9 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
     switch (paramIndex)
     {
         case playBarsIndex:
-            if (running)
-                return;
-
-            if (playerLoaded)
-            {
-                playerLoaded = false;
-                recBars = playBars;
-                takeBars = playBars;
+            if (! running && takeOverLoopBars())
                 notifyParam (recBarsIndex, false);
-                takeBeatCounter = loopBeatCounter;
-                refreshOutputFile();
-            }
 
-            loopBars = playBars;
-            updateLoop();
             return;
 
         case recBarsIndex:

@@ -816,6 +816,10 @@ private:
 
     //==============================================================================
     // Parameter reactions.
+    /** The loop's bar count (playBars) is taken over while no run goes; the bars of a loop loaded
+        since become the takes' too (recBars), which is true when they did: the host and the
+        editor are to hear of recBars. [the thread of the change, or where a run ends] */
+    bool takeOverLoopBars();
     void setRecordingViewRange();
     void setPlayingViewRanges (double seconds);
     double takeSeconds() const noexcept;

@@ -570,11 +570,11 @@ void MyPluginProcessor::endRun (RunEnd how)
     // editor hear of them from the courier.
     if (how == RunEnd::stop)
     {
+        takeOverLoopBars();
+        parameterChanged (recBarsIndex, ChangeSource::program);
+
         for (const int index : { playBarsIndex, recBarsIndex })
-        {
-            parameterChanged (index, ChangeSource::program);
             notifyParamLater (index);
-        }
     }
 }
 

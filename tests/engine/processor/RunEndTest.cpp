@@ -203,6 +203,28 @@ TEST (RunEnd, aPlugInDeletedInTheMiddleOfARunSavesItsTakesAsAStopWould)
     }
 }
 
+TEST (RunEnd, aStopWhileALoadedLoopWaitsForItsBoundaryGivesItsBarsToTheTakesWithoutALock)
+{
+    // One-bar takes over a two-bar loop; a four-bar loop loaded in the first bar waits for the
+    // loop's boundary when the host stops: the run's end takes its bars over, for the takes too.
+    TakeRig rig (runBlock);
+    auto& p = rig.processor;
+    p.playBars = 2;
+    rig.setTakeBars (1);
+    rig.play();
+    rig.runUntilSample (oneBar / 2);
+    const auto loopFile = documents ("music").getChildFile ("four bars.wav");
+    loadInto (p, writeAudio (loopFile, makeAudio (2, 4 * wholeBar, [] (int) { return 0.125f; }), TakeRig::rate), 4);
+    ASSERT_TRUE (p.playerLoaded);
+
+    const auto locksBefore = audioThreadLocks();
+    rig.stopHost();
+    EXPECT_EQ (audioThreadLocks(), locksBefore) << "the host is told without a lock on the audio thread";
+    EXPECT_EQ (p.loopBars, 4);
+    EXPECT_EQ (p.recBars, 4);
+    EXPECT_EQ (p.takeBars, 4);
+}
+
 TEST (RunEnd, aTakeWhoseBoundaryFallsASampleShortOfItsLengthEndsWithAStopThere)
 {
     // At 130 bpm a bar is 88615.38 samples: the first take is 88616 long, and its boundary falls
