@@ -731,7 +731,8 @@ void MyPluginProcessor::clearedTo (int slot)
     slotMarks[static_cast<size_t> (slot)] = { clearStamp, false };
     playBars = 1;
     loopBars = 1;
-    notifyParam (playBarsIndex, false);
+    // On the audio thread, or where a run ends: the host and the editor hear of it from the courier.
+    notifyParamLater (playBarsIndex);
     playerSwitchPending = false;
     clearPlayerPending = false;
     makeCurrent (slot);
