@@ -333,8 +333,9 @@ public:
     /** Queues loading the previous (-1) or next (+1) audio file of the loop's folder; on the audio
         thread the folder is listed by a job. [any] */
     void playStep (int direction);
-    /** Lists the folder and queues the load for playStep. [job, message] */
-    void playStepNow (int direction) override;
+    /** Lists the folder and queues the load for playStep, under the step's stamp: a state set
+        since the step was asked for overtakes the load. [job, message] */
+    void playStepNow (int direction, LoopStamp stamp) override;
     /** Converts the players' files to the current rate. [job] */
     void resamplePlayers() override;
     /** Copies a finished take into the idle slot, builds its player and hands it to the audio

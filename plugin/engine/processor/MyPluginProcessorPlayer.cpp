@@ -741,7 +741,7 @@ void MyPluginProcessor::playStep (int direction)
     requestJob (JobRequest::of (JobRequest::Kind::playStep, direction));
 }
 
-void MyPluginProcessor::playStepNow (int direction)
+void MyPluginProcessor::playStepNow (int direction, LoopStamp stamp)
 {
     jassert (! AudioThreadScope::isActive());
     const auto name = getPlayerFileName();
@@ -760,7 +760,7 @@ void MyPluginProcessor::playStepNow (int direction)
     const auto chosen = stepThrough (steppableAudioFiles (folder), named, direction);
 
     if (chosen != juce::File())
-        queueJob (new LoadFile (*this, chosen, 1, -2.0));
+        queueJob (new LoadFile (*this, chosen, 1, -2.0, stamp));
 }
 
 bool MyPluginProcessor::reactToPlayerChange (int paramIndex)

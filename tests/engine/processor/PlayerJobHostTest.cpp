@@ -75,7 +75,7 @@ namespace
         {
             log ("load undo" + juce::String (n) + " at " + juce::String (position));
         }
-        void playStepNow (int direction) override { log ("step " + juce::String (direction)); }
+        void playStepNow (int direction, LoopStamp) override { log ("step " + juce::String (direction)); }
         void latchNamingSettings() override { log ("latch naming"); }
         void updateOutputFile() override { log ("output name"); }
         void reloadPlayerFromState() override { log ("reload"); }

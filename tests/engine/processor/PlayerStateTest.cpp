@@ -697,6 +697,18 @@ TEST (PlayerState, theProjectsLoopIsTheOneAStateGaveOrTheOneThatPlaysAtEveryTimi
               gate.signal();
               ASSERT_TRUE (drainJobs (t.processor));
           }, {}, theStatesText, levelText },
+        { "a state set while the user's step to the next file waits in the queue", 48000.0, [&] (LoopTiming& t)
+          {
+              // The folder a step looks in while the state's text loop stands holds a file to load.
+              writeAudio (P::defaultOutputFolder().getChildFile ("b.wav"), makeAudio (2, barAt48k, [] (int) { return levelB; }), 48000.0);
+              juce::WaitableEvent gate;
+              t.processor.jobPool.addJob (new GateJob (gate), true);
+              trigger (t.processor, P::playNextIndex);
+              t.processor.deliverRequests();
+              restore (t.processor, stateNaming ({}, textT));
+              gate.signal();
+              ASSERT_TRUE (drainJobs (t.processor));
+          }, {}, theStatesText, levelText },
         { "a save after a switch", 48000.0, [] (LoopTiming& t)
           {
               t.play();
