@@ -316,8 +316,9 @@ public:
     void clearToggle (bool& toggle, int paramIndex, Notification notification = Notification::now);
 
     //==============================================================================
-    // Loop player: loading, saving, undo and the player in the state (MyPluginProcessorPlayer.cpp,
-    // PlayerJobs.cpp); the slots and the audio thread's side are LoopPlayback.
+    // Loop player: loading, saving and undo (MyPluginProcessorPlayer.cpp, PlayerJobs.cpp), the
+    // player in the state (MyPluginProcessorLoopState.cpp); the slots and the audio thread's side
+    // are LoopPlayback.
 
     /** Loads `stream` (owned; `file` then only names the audio) or `file` into the idle slot:
         converted to the current rate, written as the slot's "playing.wav" and played from there.
@@ -742,7 +743,7 @@ private:
         that are not saved for it. [courier] */
     void afterDeliveries (int refused) override;
 
-    // LoopPlaybackHost (MyPluginProcessorPlayer.cpp).
+    // LoopPlaybackHost (what the player did: MyPluginProcessorAudio.cpp).
     juce::CriticalSection& slotLock() noexcept override { return lock; }
     UndoHistory& replacedLoops() noexcept override { return undoHistory; }
     void askForJob (const JobRequest& request) noexcept override { requestJob (request); }
@@ -767,8 +768,8 @@ private:
     void takeLoadedTo (int slot, int bars) override;
     void takeHandOverRequested() override;
 
-    // PlayerJobHost (MyPluginProcessorPlayer.cpp); the slot lock, the history and the working
-    // values answer it as they answer LoopPlaybackHost.
+    // PlayerJobHost (MyPluginProcessorPlayer.cpp, loopSavedAs in MyPluginProcessorLoopState.cpp);
+    // the slot lock, the history and the working values answer it as they answer LoopPlaybackHost.
     LoopStamp loopStamp() const noexcept override { return stateStamp; }
     std::atomic<int>& pendingLoadCount() noexcept override { return pendingLoads; }
     void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm, LoopStamp stamp) override;
@@ -850,7 +851,8 @@ private:
     juce::File pendingOutputFile;
 
     //==============================================================================
-    // Loop player internals (MyPluginProcessorPlayer.cpp).
+    // Loop player internals (MyPluginProcessorPlayer.cpp; the project's loop and its record,
+    // MyPluginProcessorLoopState.cpp).
     /** The loop update of a length or tempo change while stopped: the current player's loop
         length and the player views' range follow loopBars. */
     void updateLoop();
