@@ -415,8 +415,8 @@ public:
         stateLock, so that no job writes a parameter meanwhile. [message, host] */
     void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
 
-    /** The take recorder recorderIndex holds. [job] */
-    TakeDescription describeTake (int recorderIndex) const override;
+    /** The take recorder recorderIndex holds, which a take's load names. [courier, job] */
+    TakeDescription describeTake (int recorderIndex) const;
     /** Take `generation` of a recorder while its file is kept. [job] */
     std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const override;
     /** The bit depth the WAV writer is given for takes: bitDepth when it can write it, else 24. */

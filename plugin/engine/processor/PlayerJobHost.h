@@ -144,8 +144,6 @@ public:
     virtual bool overwritesOutput() const noexcept = 0;
     /** Recorder 0 or 1. [job] */
     virtual AudioRecorder& takeRecorder (int recorderIndex) noexcept = 0;
-    /** The newest take of a recorder. */
-    virtual TakeDescription describeTake (int recorderIndex) const = 0;
     /** Take `generation` of a recorder, named by its own bar count and tempo; nothing when its
         file is no longer kept. */
     virtual std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const = 0;
