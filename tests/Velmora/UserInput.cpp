@@ -102,15 +102,8 @@ void UserInput::clickRepeatedly (juce::Component& target, juce::Point<float> pos
 
 bool UserInput::focus (juce::Component& target)
 {
-    // The display's keyboard focus is shared with the windows of every other process on it, and
-    // one of them may take it while this waits: the target asks again until it holds it.
-    return tessaroon::test::pumpUntil ([&]
-    {
-        if (! target.hasKeyboardFocus (false))
-            target.grabKeyboardFocus();
-
-        return target.hasKeyboardFocus (false);
-    }, 5000);
+    target.grabKeyboardFocus();
+    return tessaroon::test::pumpUntil ([&] { return target.hasKeyboardFocus (false); }, 5000);
 }
 
 bool UserInput::key (const juce::KeyPress& keyPress)

@@ -146,15 +146,15 @@ MyPluginProcessor::MyPluginProcessor (bool initialise, Deployment where)
 
 MyPluginProcessor::~MyPluginProcessor()
 {
-    // Requests already made become jobs; nothing new is queued after them. A running load is
-    // asked to stop at once and queued ones are dropped, while the takes that ended are closed
-    // and saved on their own lane: however long either takes, it never waits for the other.
-    // The players and the working folder outlive every job that could touch them.
     // A host may delete the plug-in in the middle of a run (an LV2 host never tells it of a
     // deactivation): its takes end as at a stop, and their saves are among those that finish.
     if (prepared)
         takeCycle.runEnded (takeOptions(), takeRunning, autoSaveOnStop);
 
+    // Requests already made become jobs; nothing new is queued after them. A running load is
+    // asked to stop at once and queued ones are dropped, while the takes that ended are closed
+    // and saved on their own lane: however long either takes, it never waits for the other.
+    // The players and the working folder outlive every job that could touch them.
     mailbox.stop();
     mailbox.deliverNow();
     jobPool.close();
@@ -376,6 +376,23 @@ void MyPluginProcessor::notifyParamLater (int index) noexcept
         getParam (index)->changedForUi = true;
 }
 
+bool MyPluginProcessor::takeOverLoopBars()
+{
+    const bool loaded = playerLoaded.exchange (false);
+
+    if (loaded)
+    {
+        recBars = playBars;
+        takeBars = playBars;
+        takeBeatCounter = loopBeatCounter;
+        refreshOutputFile();
+    }
+
+    loopBars = playBars;
+    updateLoop();
+    return loaded;
+}
+
 void MyPluginProcessor::copyNamingSwitch (int paramIndex) noexcept
 {
     for (const auto& naming : namingSwitches)
@@ -400,21 +417,9 @@ void MyPluginProcessor::parameterChanged (int paramIndex, int /*source*/)
     switch (paramIndex)
     {
         case playBarsIndex:
-            if (running)
-                return;
-
-            if (playerLoaded)
-            {
-                playerLoaded = false;
-                recBars = playBars;
-                takeBars = playBars;
+            if (! running && takeOverLoopBars())
                 notifyParam (recBarsIndex, false);
-                takeBeatCounter = loopBeatCounter;
-                refreshOutputFile();
-            }
 
-            loopBars = playBars;
-            updateLoop();
             return;
 
         case recBarsIndex:
@@ -665,19 +670,9 @@ NamingSettings MyPluginProcessor::namingSettings() const
     return settings;
 }
 
-juce::File MyPluginProcessor::getOutputFolder (double tempo) const
+juce::File MyPluginProcessor::getOutputFolder() const
 {
-    return namingSettings().folderFor (currentBpm, tempo);
-}
-
-juce::String MyPluginProcessor::getFileNamePrefix() const
-{
-    return namingSettings().prefix();
-}
-
-juce::String MyPluginProcessor::getFileNameSuffix (int bars, double tempo) const
-{
-    return namingSettings().suffix (bars, tempo);
+    return namingSettings().folderFor (currentBpm, currentBpm);
 }
 
 juce::File MyPluginProcessor::getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double tempo) const

@@ -248,12 +248,8 @@ public:
     tessaroon::NamingSettings namingSettings() const;
     /** The output folder as latchNamingSettings resolved it. Takes stringLock. [any but audio] */
     juce::File latchedOutputFolder() const;
-    /** The folder for audio at tempo bpm. [any but audio] */
-    juce::File getOutputFolder (double bpm) const;
     /** The folder for audio at the working tempo. [any but audio] */
-    juce::File getOutputFolder() const { return getOutputFolder (currentBpm); }
-    juce::String getFileNamePrefix() const;
-    juce::String getFileNameSuffix (int bars, double bpm) const;
+    juce::File getOutputFolder() const;
     /** The name a save into folder would get now (plain name, then 002, 003 …); only looks. */
     juce::File getOutputFile (const juce::File& folder, int bars, bool overwriteExisting, double bpm) const override;
     /** Claims the name for audio of `bars` bars at `bpm` in its folder by creating it exclusively,
@@ -822,6 +818,10 @@ private:
 
     //==============================================================================
     // Parameter reactions.
+    /** The loop's bar count (playBars) is taken over while no run goes; the bars of a loop loaded
+        since become the takes' too (recBars), which is true when they did: the host and the
+        editor are to hear of recBars. [the thread of the change, or where a run ends] */
+    bool takeOverLoopBars();
     void setRecordingViewRange();
     void setPlayingViewRanges (double seconds);
     double takeSeconds() const noexcept;

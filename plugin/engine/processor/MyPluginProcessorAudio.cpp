@@ -45,10 +45,10 @@ void MyPluginProcessor::prepareBuffers (int samplesPerBlock, double rate)
 
 void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
 {
-    const double previousRate = sampleRate;
+    const bool rateChanged = sampleRate > 0.0 && newRate != sampleRate;
 
     // A new rate ends a run still going as a stop does: its take cannot go on at another rate.
-    if (previousRate > 0.0 && newRate != previousRate)
+    if (rateChanged)
         endRun (RunEnd::stop);
 
     // A manual run survives the host's other calls: it goes on with the take it is in, and the
@@ -60,15 +60,15 @@ void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
     recordBuffer.setSize (maxRecordChannels, samplesPerBlock, false, true, true);
 
     if (! manualRunGoesOn)
+    {
         inputRing.prepare (maxRecordChannels, newRate);
+        inputRing.clear();
+    }
 
     prepareBuffers (samplesPerBlock, newRate);
     sampleRate = newRate;
     blockSize = samplesPerBlock;
     playerBuffer.setSize (getTotalNumOutputChannels(), samplesPerBlock, false, true, true);
-
-    if (! manualRunGoesOn)
-        inputRing.clear();
     outputs34Available = getTotalNumOutputChannels() > 3;
     loopPlayback.prepare (samplesPerBlock, newRate);
     click->prepare (newRate, samplesPerBlock);
@@ -78,7 +78,7 @@ void MyPluginProcessor::prepareToPlay (double newRate, int samplesPerBlock)
     if (wrapperType == wrapperType_LV2)
         announceSettingsToHost();
 
-    if (previousRate > 0.0 && newRate != previousRate)
+    if (rateChanged)
         queueJob (new ResamplePlayers (*this));
 
     if (stateReloadPending)
@@ -570,11 +570,11 @@ void MyPluginProcessor::endRun (RunEnd how)
     // editor hear of them from the courier.
     if (how == RunEnd::stop)
     {
+        takeOverLoopBars();
+        parameterChanged (recBarsIndex, ChangeSource::program);
+
         for (const int index : { playBarsIndex, recBarsIndex })
-        {
-            parameterChanged (index, ChangeSource::program);
             notifyParamLater (index);
-        }
     }
 }
 
@@ -731,7 +731,8 @@ void MyPluginProcessor::clearedTo (int slot)
     slotMarks[static_cast<size_t> (slot)] = { clearStamp, false };
     playBars = 1;
     loopBars = 1;
-    notifyParam (playBarsIndex, false);
+    // On the audio thread, or where a run ends: the host and the editor hear of it from the courier.
+    notifyParamLater (playBarsIndex);
     playerSwitchPending = false;
     clearPlayerPending = false;
     makeCurrent (slot);

@@ -10,7 +10,7 @@ namespace tessaroon
 
     The take cycle asks for one with a plain request through the processor's job mailbox, whose
     courier builds the job, so that ending a take on the audio thread allocates nothing; the
-    output names are built here, on the pool's thread.
+    output names are built here, on the take lane's thread.
 
     Each take has a file of its own, which its recorder keeps for the job however late it runs;
     the job lets go of it when it is done. A take whose file could not be written, or that cannot
@@ -18,7 +18,7 @@ namespace tessaroon
     stays as it was. A take that lost audio to a recorder that could not keep up is kept as it is,
     with silence in the gaps, and the host hears which take lost how much.
 
-    Threads: built by the mailbox's courier; runJob on the pool.
+    Threads: built by the mailbox's courier; runJob on the take lane.
 */
 class StopRecorder : public juce::ThreadPoolJob
 {

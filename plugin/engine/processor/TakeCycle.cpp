@@ -70,8 +70,6 @@ BoundaryOutcome TakeCycle::endTake (const TakeOptions& options, const InputRing&
 
     if (outcome.endingTakeKept)
     {
-        // The take's StopRecorder goes into the pool before any job the player queues to read
-        // the take, so that the take is closed first.
         const bool tooShort = isTooShort (options.minTakeSeconds);
         queueStop (ending, decideSave (options, tooShort, outcome.firstAutoSaveSkipped), options.overwrite,
                    options.saveEndingTake);

@@ -43,7 +43,7 @@ struct BoundaryOutcome
 /**
     The chain of takes: two recorders take turns, so that the input is recorded without a gap into
     takes of a whole number of bars. At a take boundary the ending take goes to a StopRecorder job
-    on the processor's job pool, which closes it and saves it when it is to be kept, while the other
+    on the processor's take lane, which closes it and saves it when it is to be kept, while the other
     recorder begins the next take at the boundary's exact sample, its end fading into the input that
     preceded it. A take that never rose above the silence threshold is dropped and its recorder
     records the next take.
@@ -64,7 +64,8 @@ struct BoundaryOutcome
     unless the host renders offline (setWaiting), except:
     - construction, setTakeFiles, shutdown and the destructor: message thread;
     - prepare: message thread, and the first running block, where it changes nothing;
-    - the TakeJobHost calls: the job pool;
+    - runEnded: also any thread while no block runs (a deactivation, a quit, the teardown);
+    - the TakeJobHost calls: the take lane;
     - the getters: any thread.
 */
 class TakeCycle : private TakeJobHost
@@ -124,7 +125,6 @@ public:
         when withLoop is set. [audio] */
     void write (const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>& loop, bool withLoop, int start,
                 int numSamples) noexcept;
-
 
     /** Completes both recorders' takes with silence, waits for their files to close and detaches
         the views. [message, processor teardown] */

@@ -11,7 +11,7 @@ namespace tessaroon
     to report what became of a take. The take cycle answers it, so the job sits below the
     processor and can be run without one.
 
-    Threads: every call comes from the job pool's thread.
+    Threads: every call comes from the take lane's thread.
 */
 class TakeJobHost
 {

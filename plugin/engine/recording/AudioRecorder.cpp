@@ -424,7 +424,7 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
     // how they fade; the frames before it go on to the writer unfaded.
     const int leaving = std::max (0, take.heldCount + numFrames - take.crossfade);
     const int fromHold = std::min (leaving, take.heldCount);
-    releaseHeld (take, fromHold);
+    queueHeld (take, fromHold);
 
     const int direct = leaving - fromHold;
 
@@ -435,7 +435,7 @@ void AudioRecorder::queueFrames (Take& take, const juce::AudioBuffer<float>& inp
             renderLiveFrames (take.numChannels, dest, input, loop, start + offset, count);
         });
 
-    hold (take, input, loop, start + direct, numFrames - direct);
+    holdBack (take, input, loop, start + direct, numFrames - direct);
     samplesWritten.store (samplesWritten.load (std::memory_order_relaxed) + numFrames, std::memory_order_relaxed);
 }
 
@@ -470,7 +470,7 @@ void AudioRecorder::forEachHeldRun (const Take& take, int from, int numFrames, F
         fn (0, firstRun, numFrames - firstRun);
 }
 
-void AudioRecorder::releaseHeld (Take& take, int numFrames) noexcept
+void AudioRecorder::queueHeld (Take& take, int numFrames) noexcept
 {
     if (numFrames <= 0)
         return;
@@ -485,8 +485,8 @@ void AudioRecorder::releaseHeld (Take& take, int numFrames) noexcept
     take.heldCount -= numFrames;
 }
 
-void AudioRecorder::hold (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop,
-                          int start, int numFrames) noexcept
+void AudioRecorder::holdBack (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop,
+                              int start, int numFrames) noexcept
 {
     forEachHeldRun (take, take.heldCount, numFrames, [&] (int ringIndex, int offset, int count) {
         juce::AudioBuffer<float> heldInput (take.heldInput->getArrayOfWritePointers(), take.numChannels, ringIndex, count);

@@ -353,10 +353,10 @@ private:
     template <typename Render>
     void pushToFifo (Take& take, int numFrames, Render&& render) noexcept;
     /** Moves the take's oldest numFrames held frames on into its FIFO. [audio] */
-    void releaseHeld (Take& take, int numFrames) noexcept;
+    void queueHeld (Take& take, int numFrames) noexcept;
     /** Keeps input [start, start + numFrames) and the loop added to it as the take's newest frames. [audio] */
-    static void hold (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop, int start,
-                      int numFrames) noexcept;
+    static void holdBack (Take& take, const juce::AudioBuffer<float>& input, const juce::AudioBuffer<float>* loop,
+                          int start, int numFrames) noexcept;
     /** Calls fn (ringIndex, offset, count) for the one or two runs of a take's held-frame ring
         that hold its frames [from, from + numFrames), counted from the oldest held one. */
     template <typename Fn>

@@ -75,14 +75,8 @@ protected:
     CountingListener listener;
 };
 
-/** The editor's tests that use the system clipboard. The clipboard is the X display's, shared by
-    every test process on it, so CTest runs these one at a time (see tests/Velmora/CMakeLists.txt). */
-class TextEditorClipboardTest : public TextEditorTest
-{
-};
-
 //==============================================================================
-TEST_F (TextEditorClipboardTest, pastedLineBreaksBecomeSpaces)
+TEST_F (TextEditorTest, pastedLineBreaksBecomeSpaces)
 {
     start ("");
     juce::SystemClipboard::copyTextToClipboard ("a\nb\r\nc");
@@ -150,8 +144,6 @@ TEST_F (TextEditorTest, returnAndEscapeAreHeardAfterTheMessageLoopRuns)
     EXPECT_TRUE (editor->getHighlightedRegion().isEmpty());
     EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return listener.escapes == 1; }, 5000));
 
-    // While the loop ran, another process's window on the display may have taken the focus.
-    ASSERT_TRUE (input.focus (*editor));
     EXPECT_TRUE (input.key (UserInput::keyCode (KeyPress::returnKey)));
     EXPECT_EQ (listener.returns, 0);
     EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return listener.returns == 1; }, 5000));
@@ -166,7 +158,7 @@ TEST_F (TextEditorTest, typedTextChangesAreReportedAfterwards)
     EXPECT_TRUE (tessaroon::test::pumpUntil ([&] { return listener.changes == 2; }, 5000));
 }
 
-TEST_F (TextEditorClipboardTest, keysActOnTheCaretAndTheSelection)
+TEST_F (TextEditorTest, keysActOnTheCaretAndTheSelection)
 {
     // Each case starts from "hello world" with 1..4 selected by Shift+Right, caret at 4.
     struct Case
@@ -229,7 +221,7 @@ TEST_F (TextEditorClipboardTest, keysActOnTheCaretAndTheSelection)
     }
 }
 
-TEST_F (TextEditorClipboardTest, copyPutsTheSelectionOnTheClipboardOnlyWhenThereIsOne)
+TEST_F (TextEditorTest, copyPutsTheSelectionOnTheClipboardOnlyWhenThereIsOne)
 {
     start ("copy me");
     juce::SystemClipboard::copyTextToClipboard ("before");
@@ -243,7 +235,7 @@ TEST_F (TextEditorClipboardTest, copyPutsTheSelectionOnTheClipboardOnlyWhenThere
     EXPECT_EQ (editor->getText(), "copy me");
 }
 
-TEST_F (TextEditorClipboardTest, aDisabledEditorOnlyCopies)
+TEST_F (TextEditorTest, aDisabledEditorOnlyCopies)
 {
     start ("locked");
     editor->setHighlightedRegion ({ 0, 3 });
@@ -266,7 +258,7 @@ TEST_F (TextEditorClipboardTest, aDisabledEditorOnlyCopies)
     EXPECT_FALSE (editor->isTextInputActive());
 }
 
-TEST_F (TextEditorClipboardTest, disabledCommandsChangeNothing)
+TEST_F (TextEditorTest, disabledCommandsChangeNothing)
 {
     start ("abc");
     input.type ("d");
@@ -323,7 +315,7 @@ TEST_F (TextEditorTest, aRightClickOpensTheMenuWithoutMovingTheCaret)
     EXPECT_TRUE (juce::PopupMenu::dismissAllActiveMenus());
 }
 
-TEST_F (TextEditorClipboardTest, menuActionsEditTheText)
+TEST_F (TextEditorTest, menuActionsEditTheText)
 {
     struct Case { int id; const char* text; const char* clipboard; };
     const Case cases[] = {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -200,6 +201,60 @@ TEST (RunEnd, aPlugInDeletedInTheMiddleOfARunSavesItsTakesAsAStopWould)
         rig->runUntilSample (c.runFor);
         rig.reset();
         expectSaved (folder, c.saved, c.what);
+    }
+}
+
+TEST (RunEnd, aStopCarriesOutWhatWaitsForTheLoopsBoundaryWithoutALockOnTheAudioThread)
+{
+    // One-bar takes over a two-bar loop; in the first bar the loop is given something to do at its
+    // boundary, and the host stops before it.
+    struct Case
+    {
+        const char* what;
+        bool loopBefore;                         ///< a four-bar loop plays from the start
+        std::function<void (P&)> beforeBoundary;
+        int loopBars, takeBars;                  ///< as the stop leaves them
+    };
+
+    const auto fourBarLoop = []
+    {
+        const auto file = documents ("music").getChildFile ("four bars.wav");
+        return writeAudio (file, makeAudio (2, 4 * wholeBar, [] (int) { return 0.125f; }), TakeRig::rate);
+    };
+
+    const Case cases[] {
+        { "a loaded loop gives its bars to the takes", false, [&] (P& p) { loadInto (p, fourBarLoop(), 4); }, 4, 4 },
+        { "Clear empties the player", true,
+          [] (P& p)
+          {
+              p.autoLoad = true;
+              set (p, P::clearPlayerIndex, true);
+          },
+          1, 4 },
+    };
+
+    for (const auto& c : cases)
+    {
+        TakeRig rig (runBlock);
+        auto& p = rig.processor;
+        rig.setTakeBars (1);
+
+        if (c.loopBefore)
+            loadInto (p, fourBarLoop(), 4);
+
+        p.playBars = 2;
+        rig.play();
+        rig.runUntilSample (oneBar / 2);
+        c.beforeBoundary (p);
+        ASSERT_TRUE (p.playerSwitchPending || p.clearPlayerPending) << c.what;
+
+        const auto locksBefore = audioThreadLocks();
+        rig.stopHost();
+        EXPECT_EQ (audioThreadLocks(), locksBefore) << c.what << ": the host is told without a lock on the audio thread";
+        EXPECT_FALSE (p.playerSwitchPending || p.clearPlayerPending) << c.what;
+        EXPECT_EQ (p.loopBars, c.loopBars) << c.what;
+        EXPECT_EQ (p.takeBars, c.takeBars) << c.what;
+        EXPECT_EQ (p.recBars, c.takeBars) << c.what;
     }
 }
 

@@ -121,7 +121,9 @@ TEST (TakeSave, theSaveButtonsSaveTheTakeShownAtThePressWholeUnderItsOwnName)
 
         // Anything a stop or a boundary left for the take lane comes first, as a person is slower.
         if (rig.driver.keepUpWithJobs)
+        {
             ASSERT_TRUE (rig.waitForJobs()) << c.what;
+        }
 
         c.beforePress (rig, held);
         rig.set (c.button, true);

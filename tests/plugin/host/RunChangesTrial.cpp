@@ -20,6 +20,7 @@
 
 #include "BenchmarkSandbox.h"
 #include "BuiltPlugins.h"
+#include "SavedTakes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -42,13 +43,13 @@ namespace
     constexpr juce::int64 playedSamples = 5 * 48000 + 24000;
     /** The closing crossfade of the default settings: 0.05 s. */
     constexpr int crossfade = 2400;
-    constexpr double fullScale = 8388608.0; // 2^23
+    using tessaroon::test::fullScale24;
     constexpr int saveWaitMs = 10000;
 
     /** The input at sample i of the run; silence before it. */
     float inputAt (juce::int64 i)
     {
-        return i < 0 ? 0.0f : static_cast<float> (static_cast<double> (i + 1) / fullScale);
+        return i < 0 ? 0.0f : static_cast<float> (static_cast<double> (i + 1) / fullScale24);
     }
 
     /** What the host changes, and where. */
@@ -241,55 +242,7 @@ namespace
     /** The input sample that sample `value` holds, or -1 for silence. */
     juce::int64 inputIndexOf (float value)
     {
-        return std::llround (static_cast<double> (value) * fullScale) - 1;
-    }
-
-    /** Channel 0 of a 24-bit PCM WAV file, as the takes are written by default; empty for any
-        other file. (This host has no audio formats of its own.) */
-    std::vector<float> readFirstChannel (const juce::File& file)
-    {
-        juce::MemoryBlock bytes;
-
-        if (! file.loadFileAsData (bytes) || bytes.getSize() < 12)
-            return {};
-
-        const auto* data = static_cast<const unsigned char*> (bytes.getData());
-        const auto read32 = [&] (size_t at) { return static_cast<juce::uint32> (juce::ByteOrder::littleEndianInt (data + at)); };
-        int channels = 0, bits = 0;
-
-        for (size_t at = 12; at + 8 <= bytes.getSize();)
-        {
-            const auto id = juce::String (reinterpret_cast<const char*> (data + at), 4);
-            const auto size = read32 (at + 4);
-            const auto body = at + 8;
-
-            if (id == "fmt " && size >= 16)
-            {
-                channels = juce::ByteOrder::littleEndianShort (data + body + 2);
-                bits = juce::ByteOrder::littleEndianShort (data + body + 14);
-            }
-            else if (id == "data" && channels > 0 && bits == 24)
-            {
-                const auto frames = std::min<size_t> (size, bytes.getSize() - body) / (3u * static_cast<size_t> (channels));
-                std::vector<float> samples (frames);
-
-                for (size_t i = 0; i < frames; ++i)
-                {
-                    const auto* sample = data + body + i * 3u * static_cast<size_t> (channels);
-                    const auto value = static_cast<juce::int32> (static_cast<juce::uint32> (sample[0]) << 8
-                                                                 | static_cast<juce::uint32> (sample[1]) << 16
-                                                                 | static_cast<juce::uint32> (sample[2]) << 24)
-                                       >> 8;
-                    samples[i] = static_cast<float> (value / fullScale);
-                }
-
-                return samples;
-            }
-
-            at = body + size + (size & 1u);
-        }
-
-        return {};
+        return std::llround (static_cast<double> (value) * fullScale24) - 1;
     }
 
     std::vector<SavedTake> readTakes (const juce::File& folder)
@@ -298,7 +251,7 @@ namespace
 
         for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, "*.wav"))
         {
-            const auto audio = readFirstChannel (file);
+            const auto audio = tessaroon::test::readFirstChannel (file);
 
             if (audio.empty())
                 continue;
@@ -316,7 +269,7 @@ namespace
                                             : live * static_cast<double> (crossfade - t) / crossfade
                                                   + static_cast<double> (inputAt (take.firstInput - crossfade + t)) * static_cast<double> (t) / crossfade;
 
-                if (std::abs (audio[static_cast<size_t> (i)] - expected) * fullScale > 1.5)
+                if (std::abs (audio[static_cast<size_t> (i)] - expected) * fullScale24 > 1.5)
                     ++take.notHoldingInput;
             }
 

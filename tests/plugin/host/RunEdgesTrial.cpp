@@ -21,6 +21,7 @@
 
 #include "BenchmarkSandbox.h"
 #include "BuiltPlugins.h"
+#include "SavedTakes.h"
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
@@ -28,7 +29,6 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
 namespace
@@ -37,7 +37,7 @@ namespace
     constexpr int blockSize = 480;
     constexpr double bpm = 240.0;
     constexpr juce::int64 bar = 48000;
-    constexpr float rampStep = 1.0f / 8388608.0f;
+    constexpr float rampStep = static_cast<float> (1.0 / tessaroon::test::fullScale24);
 
     /** The run's input at sample i: exact in a 24-bit WAV, never silent. */
     float inputAt (juce::int64 i) noexcept
@@ -141,48 +141,6 @@ namespace
         std::unique_ptr<juce::AudioPluginInstance> instance;
     };
 
-    /** The first channel of a 24-bit PCM WAV file (as the plug-in writes takes by default);
-        nothing for any other file. The host's JUCE has no audio formats of its own. */
-    std::optional<std::vector<float>> readFirstChannel (const juce::File& file)
-    {
-        juce::MemoryBlock data;
-
-        if (! file.loadFileAsData (data) || data.getSize() < 12 || data.getSize() > 0x7fffffff)
-            return std::nullopt;
-
-        const auto* bytes = static_cast<const juce::uint8*> (data.getData());
-        const auto size = data.getSize();
-        int channels = 0, bits = 0;
-
-        for (size_t at = 12; at + 8 <= size;)
-        {
-            const juce::String id (reinterpret_cast<const char*> (bytes + at), 4);
-            const auto length = static_cast<size_t> (juce::ByteOrder::littleEndianInt (bytes + at + 4));
-            const auto* body = bytes + at + 8;
-
-            if (id == "fmt " && length >= 16)
-            {
-                channels = juce::ByteOrder::littleEndianShort (body + 2);
-                bits = juce::ByteOrder::littleEndianShort (body + 14);
-            }
-            else if (id == "data" && channels > 0 && bits == 24)
-            {
-                const auto frameBytes = static_cast<size_t> (channels) * 3;
-                const auto frames = std::min (length, size - (at + 8)) / frameBytes;
-                std::vector<float> samples (frames);
-
-                for (size_t i = 0; i < frames; ++i)
-                    samples[i] = static_cast<float> (juce::ByteOrder::littleEndian24Bit (body + i * frameBytes)) * rampStep;
-
-                return samples;
-            }
-
-            at += 8 + length + (length & 1);
-        }
-
-        return std::nullopt;
-    }
-
     /** The WAV files in the output folder, each with what it holds. */
     void listSaved (const juce::File& folder)
     {
@@ -194,16 +152,16 @@ namespace
 
         for (const auto& file : files)
         {
-            const auto audio = readFirstChannel (file);
+            const auto audio = tessaroon::test::readFirstChannel (file);
 
-            if (! audio.has_value() || audio->empty())
+            if (audio.empty())
             {
                 std::printf ("    %s: unreadable or empty\n", file.getFileName().toRawUTF8());
                 continue;
             }
 
-            const auto frames = static_cast<int> (audio->size());
-            const auto sample = [&] (int i) { return (*audio)[static_cast<size_t> (i)]; };
+            const auto frames = static_cast<int> (audio.size());
+            const auto sample = [&] (int i) { return audio[static_cast<size_t> (i)]; };
 
             // The input is a ramp: its first value names the run's sample, and it goes on while
             // each sample is the next one's.
