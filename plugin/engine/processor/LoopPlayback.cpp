@@ -100,8 +100,14 @@ void LoopPlayback::pin()
 void LoopPlayback::applyLeftoverChanges()
 {
     const bool clear = host.clearRequested();
+    const bool switching = host.switchRequested();
 
-    if (! clear && ! host.switchRequested())
+    // The loop that plays crosses into another at its end only while a switch to that one waits:
+    // a state or a clear may have withdrawn the load its crossfade was prepared for.
+    if (pinned != nullptr && (clear || ! switching))
+        pinned->tailPending = pinned->tailStarted = false;
+
+    if (! clear && ! switching)
     {
         owed = false;
         return;

@@ -312,8 +312,9 @@ public:
     void clearToggle (bool& toggle, int paramIndex, Notification notification = Notification::now);
 
     //==============================================================================
-    // Loop player: loading, saving, undo and the player in the state (MyPluginProcessorPlayer.cpp,
-    // PlayerJobs.cpp); the slots and the audio thread's side are LoopPlayback.
+    // Loop player: loading, saving and undo (MyPluginProcessorPlayer.cpp, PlayerJobs.cpp), the
+    // player in the state (MyPluginProcessorLoopState.cpp); the slots and the audio thread's side
+    // are LoopPlayback.
 
     /** Loads `stream` (owned; `file` then only names the audio) or `file` into the idle slot:
         converted to the current rate, written as the slot's "playing.wav" and played from there.
@@ -329,8 +330,9 @@ public:
     /** Queues loading the previous (-1) or next (+1) audio file of the loop's folder; on the audio
         thread the folder is listed by a job. [any] */
     void playStep (int direction);
-    /** Lists the folder and queues the load for playStep. [job, message] */
-    void playStepNow (int direction) override;
+    /** Lists the folder and queues the load for playStep, under the step's stamp: a state set
+        since the step was asked for overtakes the load. [job, message] */
+    void playStepNow (int direction, LoopStamp stamp) override;
     /** Converts the players' files to the current rate. [job] */
     void resamplePlayers() override;
     /** Copies a finished take into the idle slot, builds its player and hands it to the audio
@@ -413,8 +415,8 @@ public:
         stateLock, so that no job writes a parameter meanwhile. [message, host] */
     void saveToXml (juce::XmlElement* parentElement, bool ownElement, bool recursive, int mode) override;
 
-    /** The take recorder recorderIndex holds. [job] */
-    TakeDescription describeTake (int recorderIndex) const override;
+    /** The take recorder recorderIndex holds, which a take's load names. [courier, job] */
+    TakeDescription describeTake (int recorderIndex) const;
     /** Take `generation` of a recorder while its file is kept. [job] */
     std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const override;
     /** The bit depth the WAV writer is given for takes: bitDepth when it can write it, else 24. */
@@ -741,7 +743,7 @@ private:
         that are not saved for it. [courier] */
     void afterDeliveries (int refused) override;
 
-    // LoopPlaybackHost (MyPluginProcessorPlayer.cpp).
+    // LoopPlaybackHost (what the player did: MyPluginProcessorAudio.cpp).
     juce::CriticalSection& slotLock() noexcept override { return lock; }
     UndoHistory& replacedLoops() noexcept override { return undoHistory; }
     void askForJob (const JobRequest& request) noexcept override { requestJob (request); }
@@ -766,8 +768,8 @@ private:
     void takeLoadedTo (int slot, int bars) override;
     void takeHandOverRequested() override;
 
-    // PlayerJobHost (MyPluginProcessorPlayer.cpp); the slot lock, the history and the working
-    // values answer it as they answer LoopPlaybackHost.
+    // PlayerJobHost (MyPluginProcessorPlayer.cpp, loopSavedAs in MyPluginProcessorLoopState.cpp);
+    // the slot lock, the history and the working values answer it as they answer LoopPlaybackHost.
     LoopStamp loopStamp() const noexcept override { return stateStamp; }
     std::atomic<int>& pendingLoadCount() noexcept override { return pendingLoads; }
     void loadIntoPlayer (const juce::File& file, int undoable, int bars, double bpm, LoopStamp stamp) override;
@@ -853,7 +855,8 @@ private:
     juce::File pendingOutputFile;
 
     //==============================================================================
-    // Loop player internals (MyPluginProcessorPlayer.cpp).
+    // Loop player internals (MyPluginProcessorPlayer.cpp; the project's loop and its record,
+    // MyPluginProcessorLoopState.cpp).
     /** The loop update of a length or tempo change while stopped: the current player's loop
         length and the player views' range follow loopBars. */
     void updateLoop();

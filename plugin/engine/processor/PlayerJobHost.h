@@ -93,8 +93,9 @@ public:
     /** Loads undo file n with the bars and tempo it was kept with; once its loop takes over, the
         history stands at `position`. [under lock] */
     virtual void loadFromHistory (int n, int position, LoopStamp stamp) = 0;
-    /** Lists the loop's folder and queues loading its previous (-1) or next (+1) file. */
-    virtual void playStepNow (int direction) = 0;
+    /** Lists the loop's folder and queues loading its previous (-1) or next (+1) file, under
+        the stamp of the step. */
+    virtual void playStepNow (int direction, LoopStamp stamp) = 0;
     /** Takes the naming settings over. */
     virtual void latchNamingSettings() = 0;
     /** Works out the output name shown for the next save. */
@@ -143,8 +144,6 @@ public:
     virtual bool overwritesOutput() const noexcept = 0;
     /** Recorder 0 or 1. [job] */
     virtual AudioRecorder& takeRecorder (int recorderIndex) noexcept = 0;
-    /** The newest take of a recorder. */
-    virtual TakeDescription describeTake (int recorderIndex) const = 0;
     /** Take `generation` of a recorder, named by its own bar count and tempo; nothing when its
         file is no longer kept. */
     virtual std::optional<TakeDescription> describeTake (int recorderIndex, juce::int64 generation) const = 0;

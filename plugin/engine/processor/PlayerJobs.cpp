@@ -63,7 +63,12 @@ namespace
 
 //==============================================================================
 LoadFile::LoadFile (PlayerJobHost& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse)
-    : PlayerJob ("LoadFile", owner), file (fileToLoad), bpm (bpmToUse), undoable (undoableLoad),
+    : LoadFile (owner, fileToLoad, undoableLoad, bpmToUse, owner.loopStamp())
+{
+}
+
+LoadFile::LoadFile (PlayerJobHost& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse, LoopStamp begunUnder)
+    : PlayerJob ("LoadFile", owner, begunUnder), file (fileToLoad), bpm (bpmToUse), undoable (undoableLoad),
       counted (owner.pendingLoadCount())
 {
 }
@@ -286,7 +291,7 @@ void DeleteFileToUndo::run()
 
 void PlayStep::run()
 {
-    host.playStepNow (direction);
+    host.playStepNow (direction, stamp);
 }
 
 void RefreshOutputName::run()

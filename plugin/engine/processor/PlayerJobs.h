@@ -22,7 +22,14 @@ class PlayerJob : public JobLane::Job
 {
 public:
     PlayerJob (const juce::String& name, PlayerJobHost& owner, JobLane::AtClose atClose = JobLane::AtClose::stop)
-        : JobLane::Job (name, atClose), host (owner), stamp (owner.loopStamp())
+        : PlayerJob (name, owner, owner.loopStamp(), atClose)
+    {
+    }
+
+    /** A job that carries on the work of one begun under the state `begunUnder`. */
+    PlayerJob (const juce::String& name, PlayerJobHost& owner, LoopStamp begunUnder,
+               JobLane::AtClose atClose = JobLane::AtClose::stop)
+        : JobLane::Job (name, atClose), host (owner), stamp (begunUnder)
     {
     }
 
@@ -60,6 +67,8 @@ class LoadFile : public PlayerJob
 {
 public:
     LoadFile (PlayerJobHost& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse);
+    /** The load a job begun under the state `begunUnder` asks for: a state set since overtakes it. */
+    LoadFile (PlayerJobHost& owner, const juce::File& fileToLoad, int undoableLoad, double bpmToUse, LoopStamp begunUnder);
     /** Loads a recorder's take (undoable, bars from the current tempo) once the take's own job,
         on the take lane, has closed it. */
     LoadFile (PlayerJobHost& owner, int recorderIndex, const TakeDescription& take);

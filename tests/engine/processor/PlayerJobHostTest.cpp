@@ -75,7 +75,7 @@ namespace
         {
             log ("load undo" + juce::String (n) + " at " + juce::String (position));
         }
-        void playStepNow (int direction) override { log ("step " + juce::String (direction)); }
+        void playStepNow (int direction, LoopStamp) override { log ("step " + juce::String (direction)); }
         void latchNamingSettings() override { log ("latch naming"); }
         void updateOutputFile() override { log ("output name"); }
         void reloadPlayerFromState() override { log ("reload"); }
@@ -123,7 +123,6 @@ namespace
             return { juce::Result::ok(), claimed, overwriteExisting ? OutputClaim::Made::nothing : OutputClaim::Made::emptyFile };
         }
         bool overwritesOutput() const noexcept override { return overwrite; }
-        TakeDescription describeTake (int r) const override { return takes[static_cast<size_t> (r)]; }
         std::optional<TakeDescription> describeTake (int r, juce::int64 generation) const override
         {
             const auto& take = takes[static_cast<size_t> (r)];

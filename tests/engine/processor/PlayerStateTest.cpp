@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -697,6 +698,18 @@ TEST (PlayerState, theProjectsLoopIsTheOneAStateGaveOrTheOneThatPlaysAtEveryTimi
               gate.signal();
               ASSERT_TRUE (drainJobs (t.processor));
           }, {}, theStatesText, levelText },
+        { "a state set while the user's step to the next file waits in the queue", 48000.0, [&] (LoopTiming& t)
+          {
+              // The folder a step looks in while the state's text loop stands holds a file to load.
+              writeAudio (P::defaultOutputFolder().getChildFile ("b.wav"), makeAudio (2, barAt48k, [] (int) { return levelB; }), 48000.0);
+              juce::WaitableEvent gate;
+              t.processor.jobPool.addJob (new GateJob (gate), true);
+              trigger (t.processor, P::playNextIndex);
+              t.processor.deliverRequests();
+              restore (t.processor, stateNaming ({}, textT));
+              gate.signal();
+              ASSERT_TRUE (drainJobs (t.processor));
+          }, {}, theStatesText, levelText },
         { "a save after a switch", 48000.0, [] (LoopTiming& t)
           {
               t.play();
@@ -780,6 +793,54 @@ TEST (PlayerState, aTakeThatCannotBeHandedOverLeavesTheLoopThatPlaysWhereALoadWa
     EXPECT_EQ (played.back(), levelA) << "the loop went silent";
     EXPECT_NE (t.processor.loopPlayback.getPlayer (t.processor.currentPlayer), nullptr);
     EXPECT_EQ (t.processor.getPlayerFileName(), t.fileA.getFullPathName());
+}
+
+TEST (PlayerState, aLoadWaitingForTheBoundaryThatIsWithdrawnLeavesNoCrossfadeIntoIt)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (LoopTiming&)> withdraw;
+        float afterTheBoundary;
+    };
+
+    const Case cases[] {
+        { "a project naming a missing file", [] (LoopTiming& t)
+          {
+              restore (t.processor, stateNaming (documents ("drive/gone.wav").getFullPathName(), {}));
+              ASSERT_TRUE (drainJobs (t.processor));
+          }, levelA },
+        { "a clear at the boundary", [] (LoopTiming& t)
+          {
+              set (t.processor, P::autoLoadIndex, true);
+              trigger (t.processor, P::clearPlayerIndex);
+              ASSERT_TRUE (t.processor.clearPlayerPending);
+          }, 0.0f },
+    };
+
+    for (const auto& c : cases)
+    {
+        // Loop A plays, and loop B waits for the boundary with the crossfade into it prepared at
+        // A's end; then B is withdrawn.
+        LoopTiming t (48000.0);
+        set (t.processor, P::recBarsIndex, 16); // no take ends, none is handed over
+        t.play();
+        loadInto (t.processor, fileB(), 1);
+        ASSERT_TRUE (t.processor.playerSwitchPending);
+        c.withdraw (t);
+
+        // A plays to the boundary whole: past its fade-in, every sample is its own.
+        const auto played = collectLoop (t.driver, t.processor, 2 * barAt48k);
+        const auto boundary = static_cast<size_t> (barAt48k - t.driver.blockSize);
+        const auto firstOther = [&played] (size_t from, size_t to, float level)
+        {
+            return static_cast<size_t> (std::find_if (played.begin() + static_cast<std::ptrdiff_t> (from), played.begin() + static_cast<std::ptrdiff_t> (to),
+                                                      [level] (float sample) { return sample != level; })
+                                        - played.begin());
+        };
+        EXPECT_EQ (firstOther (4800, boundary, levelA), boundary) << c.what << ": A's end crossed into another loop";
+        EXPECT_EQ (firstOther (boundary, played.size(), c.afterTheBoundary), played.size()) << c.what;
+    }
 }
 
 TEST (PlayerState, aWorkingCopyThatCannotBeReadIsReportedAndTheTextOnceReadStays)
