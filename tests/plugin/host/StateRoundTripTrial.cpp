@@ -22,6 +22,8 @@
 //    none; do the ones after name the new file?
 // 4. The same load, and the host opens a project (sets a state carrying another loop's audio)
 //    while it decodes: does the next state carry that project's loop, or the FLAC?
+// 4b. The same load, a second step asked for behind it, and the project opened while the step
+//    waits: does the next state carry that project's loop, or name the stepped file?
 // 5. A 30 s loop plays and a short one is loaded, to switch in at the loop's boundary; the host
 //    opens a project naming a file that is missing meanwhile: does the next state name that file?
 // 6. A state carries a 96 KB loop (its file gone) under a 150 KB limit, and the next instance runs
@@ -470,6 +472,30 @@ namespace
                      after.name == loaded.getFullPathName() ? "yes" : "no", b->takePeak());
     }
 
+    void stateWhileAStepWaits (PluginHost& host, const Scene& scene, const juce::MemoryBlock& s0, const juce::MemoryBlock& s1)
+    {
+        std::printf ("  4b. a project opened while the user's second step waits behind a long load\n");
+        auto b = host.open (s0);
+
+        if (b == nullptr)
+            return;
+
+        work (workMs);
+        b->head.playing = false;
+        scene.offer (scene.longDecode);
+        b->trigger ("playNext");
+        work (500);
+        const auto stepped = scene.offer (scene.halfSecond);
+        b->trigger ("playNext");
+        work (500);
+        b->setState (s1);
+        work (settleMs);
+        const auto after = storedLoop (b->getState());
+        std::printf ("    %d s later B's state %s: S1's text byte for byte: %s; names the stepped file: %s\n", settleMs / 1000,
+                     describe (after).toRawUTF8(), yesNo (after.found && after.content == storedLoop (s1).content),
+                     yesNo (after.name == stepped.getFullPathName()));
+    }
+
     void missingFileWhileASwitchWaits (PluginHost& host, const Scene& scene, const juce::MemoryBlock& naming)
     {
         std::printf ("  5. a project naming a missing file opened while a loaded loop waits for the boundary\n");
@@ -584,6 +610,9 @@ namespace
 
         if (runs ("4"))
             stateDuringAUsersLoad (host, scene, carrying, stateOfAGoneFile (host, scene, scene.otherLoop));
+
+        if (runs ("4b"))
+            stateWhileAStepWaits (host, scene, carrying, stateOfAGoneFile (host, scene, scene.otherLoop));
 
         if (runs ("5"))
             missingFileWhileASwitchWaits (host, scene, stateOfAGoneFile (host, scene, scene.goneLoop));
