@@ -14,8 +14,6 @@ namespace PluginParameters
 
 namespace
 {
-    const juce::String tooLarge ("File too large");
-
     juce::File checkedFolder()
     {
         return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("checked");
@@ -91,7 +89,7 @@ TEST (CheckedFileOutput, aFileCutAnywhereFailsWithTheOsReasonAndOneThatFitsIsWho
 
             EXPECT_TRUE (closed.failed());
             EXPECT_TRUE (closed.getErrorMessage().contains (limited.getFullPathName()));
-            EXPECT_TRUE (closed.getErrorMessage().contains (tooLarge)) << closed.getErrorMessage();
+            EXPECT_TRUE (closed.getErrorMessage().contains (fileTooLarge)) << closed.getErrorMessage();
             EXPECT_EQ (record.result.getErrorMessage(), closed.getErrorMessage());
         });
         EXPECT_EQ (ended, 0) << cut.where;
@@ -154,7 +152,7 @@ TEST (CheckedFileOutput, aCopyCutAnywhereLeavesTheTargetAsItWasAndNoPartialFile)
                 return;
             }
 
-            EXPECT_TRUE (copied.getErrorMessage().contains (tooLarge)) << copied.getErrorMessage();
+            EXPECT_TRUE (copied.getErrorMessage().contains (fileTooLarge)) << copied.getErrorMessage();
             EXPECT_EQ (target.loadFileAsString(), "the file saved before");
         });
         EXPECT_EQ (ended, 0) << cut.where;

@@ -21,6 +21,9 @@ int runInChildProcess (const std::function<void()>& scenario, int timeoutMs = 60
     process only: the whole process is limited, every thread and every file. */
 void limitFileSize (juce::int64 bytes);
 
+/** The system's words for EFBIG, which end the report of a write past the limit. */
+inline constexpr const char* fileTooLarge = "File too large";
+
 /** Uses up this process's file descriptors: opening a file fails with EMFILE ("Too many open
     files") until the object goes and gives them back. Lowers the process's descriptor limit to
     at most 1024 first, so that this stays quick. For a child process only, while no other thread

@@ -14,8 +14,6 @@ namespace tessaroon
 
 namespace
 {
-    const juce::String tooLarge ("File too large");
-
     juce::File checkedFolder()
     {
         return juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("checked");
@@ -70,7 +68,7 @@ TEST (CheckedWavWriter, aTakeCutAnywhereIsDeletedAndOneThatFitsReadsBackWhole)
                 return;
             }
 
-            EXPECT_TRUE (closed.getErrorMessage().contains (tooLarge)) << closed.getErrorMessage();
+            EXPECT_TRUE (closed.getErrorMessage().contains (fileTooLarge)) << closed.getErrorMessage();
             EXPECT_FALSE (file.exists()) << "nothing damaged stays under the take's name";
         });
         EXPECT_EQ (ended, 0) << cut.where;

@@ -132,7 +132,7 @@ TEST (PlayerJobs, aLoopSaveCutShortByAFullDiskLeavesNoFileAndSaysWhy)
             EXPECT_EQ (filesBelow (documents ("out")), "") << "no damaged file, no claimed name";
             const auto status = s.processor.getStatusText();
             EXPECT_TRUE (status.startsWith ("Audio not saved to " + saved.getFullPathName() + ": ")) << status;
-            EXPECT_TRUE (status.endsWith ("File too large")) << status;
+            EXPECT_TRUE (status.endsWith (fileTooLarge)) << status;
             EXPECT_NE (s.processor.getPlayerFileName(), saved.getFullPathName()) << "not named after a file it is not in";
         });
         EXPECT_EQ (ended, 0) << cut.where;

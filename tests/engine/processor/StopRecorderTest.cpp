@@ -466,7 +466,7 @@ public:
     void expectReported (const juce::String& why, const juce::String& logLine) const
     {
         EXPECT_TRUE (p.getStatusText().startsWith (why)) << p.getStatusText();
-        EXPECT_TRUE (p.getStatusText().endsWith ("File too large")) << p.getStatusText();
+        EXPECT_TRUE (p.getStatusText().endsWith (fileTooLarge)) << p.getStatusText();
         EXPECT_TRUE (logged (logger, logLine)) << logLine;
     }
 

@@ -79,7 +79,7 @@ TEST (DragCopy, aCopyCutShortByAFullDiskIsNotOfferedAndSaysWhy)
             EXPECT_EQ (filesBelow (FakeWaveformHost::dragAndDropRoot()), "");
             ASSERT_EQ (host.failures.size(), 1);
             EXPECT_TRUE (host.failures[0].startsWith ("could not copy " + source.getFullPathName() + " to ")) << host.failures[0];
-            EXPECT_TRUE (host.failures[0].endsWith ("File too large")) << host.failures[0];
+            EXPECT_TRUE (host.failures[0].endsWith (fileTooLarge)) << host.failures[0];
         });
         EXPECT_EQ (ended, 0) << cut.where;
     }

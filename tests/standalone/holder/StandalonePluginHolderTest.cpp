@@ -360,7 +360,7 @@ TEST (ProgramSettingsFiles, aSaveCutShortIsReportedAndThePreviousFileStaysByteFo
                 }
 
                 EXPECT_TRUE (saved.failed());
-                EXPECT_TRUE (saved.getErrorMessage().contains ("File too large")) << saved.getErrorMessage();
+                EXPECT_TRUE (saved.getErrorMessage().contains (fileTooLarge)) << saved.getErrorMessage();
                 EXPECT_EQ (bytesOf (file), before) << "the previous file, byte for byte";
                 EXPECT_GT (plugin.getLatestNoticeNumber(), notices);
                 EXPECT_TRUE (plugin.getLatestNotice().text.contains ("could not be saved to " + file.getFullPathName()))
