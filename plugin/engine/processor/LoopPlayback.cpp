@@ -138,7 +138,7 @@ void LoopPlayback::owe (int previousBars) noexcept
 
 int LoopPlayback::barsOfOutgoingLoop() const noexcept
 {
-    return owed ? owedPreviousBars : host.currentLoopBars();
+    return owed ? owedPreviousBars.load() : host.currentLoopBars();
 }
 
 //==============================================================================
@@ -212,11 +212,17 @@ void LoopPlayback::stopped()
 {
     handOverElapsed = -1;
 
-    // With the lock busy the change stays pending (and owed); the next stopped block carries it out.
-    if (host.clearRequested())
-        clearPlayerNow (barsOfOutgoingLoop());
-    else if (host.switchRequested())
-        applyPendingSwitch (barsOfOutgoingLoop());
+    const bool clear = host.clearRequested();
+
+    if (! clear && ! host.switchRequested())
+        return;
+
+    // With the lock busy the change stays pending and owed: the loop that plays keeps its own
+    // bars, which the run's end is about to take over, and the next stopped block carries it out.
+    const int previousBars = barsOfOutgoingLoop();
+
+    if (! (clear ? clearPlayerNow (previousBars) : applyPendingSwitch (previousBars)))
+        owe (previousBars);
 }
 
 bool LoopPlayback::render (juce::AudioBuffer<float>& destination, int start, int numSamples)

@@ -123,6 +123,10 @@ public:
         job holds the lock (the next start sets it). [any] */
     void followLoopBars();
 
+    /** The bars of the loop that plays until a pending change replaces it: its own while a busy
+        boundary or a stop put the change off, else the loop's. [audio, or a job under the lock] */
+    int barsOfOutgoingLoop() const noexcept;
+
     /** Whether a slot's "playing.wav" holds that slot's audio (not yet moved away). [under lock] */
     std::array<bool, numSlots> slotFileWritten {};
 
@@ -154,9 +158,6 @@ private:
     void pin();
     void applyLeftoverChanges();
     void owe (int previousBars) noexcept;
-    /** The bars of the loop that plays until a pending change replaces it: its own while a busy
-        boundary put the change off, else the loop's. */
-    int barsOfOutgoingLoop() const noexcept;
     void askForKeepJob();
     void queueJobsAskedFor();
     void startNewCurrent (juce::int64 elapsed);
@@ -175,15 +176,17 @@ private:
         audio thread appends without allocating. */
     std::vector<std::unique_ptr<AudioPlayer>> retired;
 
+    /** A boundary or a stop found the lock busy with a switch or clear pending: it is carried out
+        later, positioned owedSamples after the boundary, and until then the loop that plays keeps
+        its own bars (owedPreviousBars). Written by the audio thread (or where a run ends), read
+        by jobs under the lock as well. */
+    std::atomic<bool> owed { false };
+    std::atomic<int> owedPreviousBars { 1 };
+
     // Audio thread only.
     bool locked = false;
     bool insidePiece = false;
-    /** A boundary found the lock busy with a switch or clear pending: it is carried out later,
-        positioned owedSamples after the boundary, and until then the loop that plays keeps its
-        own bars (owedPreviousBars). */
-    bool owed = false;
     juce::int64 owedSamples = 0;
-    int owedPreviousBars = 1;
     std::array<TakeRequest, 2> takeRequests;
     int numTakeRequests = 0;
     bool keepJobWanted = false;

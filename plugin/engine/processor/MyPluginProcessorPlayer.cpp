@@ -216,11 +216,13 @@ void MyPluginProcessor::withdrawWaitingLoop (Withdrawn how)
     beginSlotChange();
     emptyIdleSlot (idle, stateStamp).deleteFile();
 
-    // The loop that plays on keeps the bars and tempo that the withdrawn load had set.
+    // The loop that plays on keeps its own bars and tempo: the withdrawn load had set its own,
+    // and a busy boundary or a stop may have taken its bars over meanwhile.
     const juce::ScopedLock sl (stateLock);
     playerLoaded = false;
-    playBars = loopBars;
+    playBars = loopBars = loopPlayback.barsOfOutgoingLoop();
     notifyParam (playBarsIndex, true);
+    setPlayingViewRanges (loopSeconds());
 
     if (bpmSetByLoad)
     {
@@ -354,7 +356,7 @@ void MyPluginProcessor::takeOverLoadedPlayer (std::unique_ptr<AudioPlayer> playe
     player->loopLength = length;
 
     // The replaced loop keeps the bars and tempo it played with.
-    const int previousBars = loopBars;
+    const int previousBars = loopPlayback.barsOfOutgoingLoop();
     const double previousBpm = currentBpm;
     playerLoaded = true;
     applyLoadedTempoAndBars (file, length, bars, tempo);

@@ -145,6 +145,47 @@ TEST (PlayerUndo, whilePlayingBringsBackTheLoopExpectedAndLosesNone)
     // Pressed, then a loop boundary passes.
     const auto undoAndPlay = [&] (R& r) { undo (r); r.run (1); };
     const auto redoAndPlay = [&] (R& r) { redo (r); r.run (1); };
+    const auto stop = [] (R& r)
+    {
+        r.driver.head.stop();
+        r.run (0.1);
+    };
+
+    // Loop 1 plays, one bar long, and loop 2, two bars long, waits for the boundary; a job holds
+    // the lock during `meanwhile`. A job asked for then (`asked`) runs as soon as that one lets go,
+    // before any block can carry out the switch.
+    const auto whileAJobHoldsTheLock = [] (R& r, const std::function<void()>& meanwhile, const std::function<void (R&)>& asked)
+    {
+        r.load (1);
+        r.start();
+        r.load (2, 2);
+
+        LockHolder job (r.processor);
+        ASSERT_TRUE (job.waitUntilHeld());
+        meanwhile();
+
+        if (asked)
+            asked (r);
+
+        job.release();
+        EXPECT_TRUE (drainJobs (r.processor));
+    };
+    const auto askForUndo = [] (R& r)
+    {
+        trigger (r.processor, P::playUndoIndex);
+        r.processor.deliverRequests();
+    };
+
+    // The switch is made once the lock is free; then loop 1 comes back one bar long: it restarts
+    // after its bar instead of going silent.
+    const auto switchThenUndo = [&] (R& r)
+    {
+        r.run (0.1);
+        EXPECT_EQ (r.current(), loopLevel (2));
+        undo (r);
+        r.start();
+        r.run (1);
+    };
 
     struct Row
     {
@@ -280,29 +321,57 @@ TEST (PlayerUndo, whilePlayingBringsBackTheLoopExpectedAndLosesNone)
         { "a switch owed at a busy boundary and made after a stop, then an undo",
           [&] (R& r)
           {
-              r.load (1);
+              whileAJobHoldsTheLock (r, [&]
+              {
+                  // Across the boundary and beyond: loop 1 plays on, one bar long.
+                  r.run (2);
+                  EXPECT_EQ (r.plays(), loopLevel (1)) << "a bar and a half after the boundary";
+                  stop (r);
+              }, {});
+              switchThenUndo (r);
+          },
+          loopLevel (1), { { 0, loopLevel (1) }, { 1, loopLevel (2) } } },
+
+        { "a switch left waiting by a stop while a job holds the lock, then an undo",
+          [&] (R& r)
+          {
+              whileAJobHoldsTheLock (r, [&] { stop (r); }, {});
+              switchThenUndo (r);
+          },
+          loopLevel (1), { { 0, loopLevel (1) }, { 1, loopLevel (2) } } },
+
+        { "an undo of a load whose switch a busy boundary owes",
+          [&] (R& r)
+          {
+              whileAJobHoldsTheLock (r, [&] { r.run (1); }, askForUndo);
+
+              // Loop 1 plays on one bar long: it restarts after its bar instead of going silent.
+              r.run (0.6);
+          },
+          loopLevel (1), { { 1, loopLevel (2) } } },
+
+        { "an undo of a load left waiting by a stop while a job holds the lock",
+          [&] (R& r)
+          {
+              whileAJobHoldsTheLock (r, [&] { stop (r); }, askForUndo);
               r.start();
-              r.load (2, 2); // waits for the boundary
+              r.run (1);
+          },
+          loopLevel (1), { { 1, loopLevel (2) } } },
 
-              // A job holds the lock across the boundary and beyond: loop 1 plays on, one bar long.
-              LockHolder job (r.processor);
-              ASSERT_TRUE (job.waitUntilHeld());
-              r.run (2);
-              EXPECT_EQ (r.plays(), loopLevel (1)) << "a bar and a half after the boundary";
+        { "a load while a job holds the lock at a stop, then an undo",
+          [&] (R& r)
+          {
+              const auto file = writeAudio (R::loopFile (3), makeAudio (1, R::bar, [] (int) { return loopLevel (3); }), 8000.0);
+              whileAJobHoldsTheLock (r, [&] { stop (r); },
+                                     [&] (R&) { r.processor.queueJob (new LoadFile (r.processor.playerJobHost(), file, 1, -1.0)); });
 
-              // The transport stops there, and the switch is made once the lock is free.
-              r.driver.head.stop();
-              r.run (0.1);
-              job.release();
-              r.run (0.1);
-              EXPECT_EQ (r.current(), loopLevel (2));
-
-              // Loop 1 comes back one bar long: it restarts after its bar instead of going silent.
+              // Loop 1 comes back one bar long.
               undo (r);
               r.start();
               r.run (1);
           },
-          loopLevel (1), { { 0, loopLevel (1) }, { 1, loopLevel (2) } } },
+          loopLevel (1), { { 0, loopLevel (1) }, { 1, loopLevel (3) } } },
 
         { "a rate change whose conversion fails",
           [&] (R& r)
