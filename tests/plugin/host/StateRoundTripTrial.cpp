@@ -493,7 +493,7 @@ namespace
         const auto after = storedLoop (b->getState());
         std::printf ("    %d s later B's state %s: S1's text byte for byte: %s; names the stepped file: %s\n", settleMs / 1000,
                      describe (after).toRawUTF8(), yesNo (after.found && after.content == storedLoop (s1).content),
-                     yesNo (after.name == stepped.getFullPathName()));
+                     after.name == stepped.getFullPathName() ? "yes" : "no");
     }
 
     void missingFileWhileASwitchWaits (PluginHost& host, const Scene& scene, const juce::MemoryBlock& naming)
