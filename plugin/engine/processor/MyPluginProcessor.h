@@ -745,6 +745,7 @@ private:
 
     // LoopPlaybackHost (what the player did: MyPluginProcessorAudio.cpp).
     juce::CriticalSection& slotLock() noexcept override { return lock; }
+    juce::CriticalSection& stateChangeLock() noexcept override { return stateLock; }
     UndoHistory& replacedLoops() noexcept override { return undoHistory; }
     void askForJob (const JobRequest& request) noexcept override { requestJob (request); }
     bool isRunning() const noexcept override { return playing; }

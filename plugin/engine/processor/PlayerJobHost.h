@@ -59,6 +59,9 @@ public:
 
     /** The lock jobs hold while they change the slots. [any] */
     virtual juce::CriticalSection& slotLock() noexcept = 0;
+    /** The lock a state holds while it sets the parameters and takes its stamp: a job holding it
+        finds a state either wholly set or not begun. Taken after slotLock. [any] */
+    virtual juce::CriticalSection& stateChangeLock() noexcept = 0;
     /** The player's undo history. [any] */
     virtual UndoHistory& replacedLoops() noexcept = 0;
     /** Whether the run plays. [any] */

@@ -178,19 +178,30 @@ void ClearPlayer::run()
     const int current = host.currentSlot();
     const int idle = 1 - current;
     host.emptyIdleSlot (idle, stamp).deleteFile();
-    host.loopCleared();
 
     // The history goes before the switch is asked for: a boundary in between keeps the cleared
     // loop as the history's one entry instead of having it wiped.
     host.replacedLoops().wipe (host.undoFolder());
-    host.setSwitchPending (true);
 
-    if (! host.isRunning())
     {
+        // A state set while the files went overtakes the rest: its bars stand, and its reload
+        // fills the emptied slot.
+        const juce::ScopedLock state (host.stateChangeLock());
+
+        if (stamp != host.loopStamp())
+            return;
+
+        host.loopCleared();
+        host.setSwitchPending (true);
+
+        if (host.isRunning())
+            return;
+
         host.setSwitchPending (false);
         host.makeCurrent (idle);
-        host.discardSlotFile (current);
     }
+
+    host.discardSlotFile (current);
 }
 
 namespace

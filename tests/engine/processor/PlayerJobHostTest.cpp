@@ -47,6 +47,7 @@ namespace
         void log (const juce::String& call) { calls.push_back (call.toStdString()); }
 
         juce::CriticalSection& slotLock() noexcept override { return lock; }
+        juce::CriticalSection& stateChangeLock() noexcept override { return stateLock; }
         UndoHistory& replacedLoops() noexcept override { return history; }
         bool isRunning() const noexcept override { return running; }
         int currentSlot() const noexcept override { return slot; }
@@ -136,6 +137,7 @@ namespace
 
         const juce::File folder = documents ("jobs");
         juce::CriticalSection lock;
+        juce::CriticalSection stateLock;
         UndoHistory history;
         juce::AudioFormatManager formats;
         std::atomic<int> pendingLoads { 0 };

@@ -777,6 +777,86 @@ TEST (PlayerState, theProjectsLoopIsTheOneAStateGaveOrTheOneThatPlaysAtEveryTimi
     }
 }
 
+namespace
+{
+    /** Holds the thread that sets a state at its first report of a parameter to the host: inside
+        the state's bulk change, before the change is stamped. */
+    struct BulkChangeHold : juce::AudioProcessorListener
+    {
+        void audioProcessorParameterChanged (juce::AudioProcessor*, int, float) override
+        {
+            if (std::this_thread::get_id() == setter.load() && ! held.exchange (true))
+            {
+                entered.signal();
+                released.wait (20000);
+            }
+        }
+
+        void audioProcessorChanged (juce::AudioProcessor*, const juce::AudioProcessor::ChangeDetails&) override {}
+
+        std::atomic<std::thread::id> setter;
+        std::atomic<bool> held { false };
+        juce::WaitableEvent entered, released;
+    };
+}
+
+TEST (PlayerState, aStateSetWhileAClearIsUnderWayKeepsItsBarsAndItsLoop)
+{
+    // The Clear job has emptied the idle slot and waits for the state's lock, which the state's
+    // bulk change holds: the state is set after the clear began, and overtakes what is left of it.
+    auto state = stateNaming ({}, wavBytes (4 * barAt48k, levelText).toBase64Encoding());
+    state.setAttribute ("playBars", 4);
+
+    for (const bool playing : { false, true })
+    {
+        const auto what = playing ? "playing" : "stopped";
+        LoopTiming t (48000.0);
+
+        if (playing)
+            t.play();
+
+        juce::WaitableEvent gate;
+        t.processor.jobPool.addJob (new GateJob (gate), true);
+        trigger (t.processor, P::clearPlayerIndex);
+        t.processor.deliverRequests();
+        ASSERT_FALSE (t.processor.clearPlayerPending) << what;
+
+        BulkChangeHold hold;
+        t.processor.addListener (&hold);
+        std::thread setter ([&]
+                            {
+                                hold.setter = std::this_thread::get_id();
+                                restore (t.processor, state);
+                            });
+        ASSERT_TRUE (hold.entered.wait (20000)) << what;
+
+        // The clear marks its start by taking any history position from the idle slot.
+        t.processor.undoHistory.pendingUndoIndex = 7;
+        gate.signal();
+
+        for (int i = 0; i < 2000 && t.processor.undoHistory.pendingUndoIndex != -2; ++i)
+            juce::Thread::sleep (1);
+
+        EXPECT_EQ (t.processor.undoHistory.pendingUndoIndex, -2) << what << ": the clear did not start";
+        hold.released.signal();
+        setter.join();
+        t.processor.removeListener (&hold);
+        ASSERT_TRUE (drainJobs (t.processor)) << what;
+
+        // The loop cycle runs on to the state's four bars, where its loop takes over.
+        if (playing)
+            collectLoop (t.driver, t.processor, 5 * barAt48k);
+
+        EXPECT_EQ (t.processor.playBars, 4) << what;
+        EXPECT_EQ (t.processor.loopBars, 4) << what;
+        EXPECT_FALSE (t.processor.playerSwitchPending) << what;
+        EXPECT_NEAR (t.levelPlaying(), levelText, 1.0e-3f) << what;
+        const auto saved = t.stateTaken (false);
+        EXPECT_EQ (saved->getStringAttribute ("playBars"), "4") << what;
+        EXPECT_TRUE (saved->getStringAttribute ("playerFileContent") == state.getStringAttribute ("playerFileContent")) << what;
+    }
+}
+
 TEST (PlayerState, aTakeThatCannotBeHandedOverLeavesTheLoopThatPlaysWhereALoadWaitedForTheBoundary)
 {
     LoopTiming t (48000.0);
