@@ -84,12 +84,8 @@ void StandalonePluginHolder::loadWindowSettings()
     const auto document = WindowSettingsFile::read (WindowSettingsFile::location(), host->getName());
 
     if (document.result.failed())
-    {
-        const auto message = "The window settings were not loaded, the defaults apply: " + document.result.getErrorMessage();
-        // Without a logger of its own the program's log is its console. No editor is open yet.
-        juce::Logger::writeToLog ("Tessaroon: " + message);
-        host->getPlugin().tellFirstEditor (message);
-    }
+        host->getPlugin().tellFirstEditor ("The window settings were not loaded, the defaults apply: "
+                                           + document.result.getErrorMessage());
 
     openDevices (document.xml != nullptr ? document.xml->getChildByName (deviceSetupTag) : nullptr);
 

@@ -331,9 +331,7 @@ void MyPluginProcessor::loadDefaultSettings()
     {
         if (const auto loaded = loadFromFile (file, XmlMode::preset); loaded.failed())
         {
-            const auto message = "The default settings were not loaded: " + loaded.getErrorMessage();
-            juce::Logger::writeToLog ("Tessaroon: " + message);
-            tellFirstEditor (message);
+            tellFirstEditor ("The default settings were not loaded: " + loaded.getErrorMessage());
             return;
         }
 

@@ -388,9 +388,8 @@ public:
     void setStatusText (const juce::String& text);
     /** Only the busy message, the progress of a load or conversion; no notice. [job] */
     void setBusyText (const juce::String& text);
-    /** A notice from before any editor opened (a settings file that could not be read), which
-        the first editor tells, after any such notice before it. Whoever calls it also logs the
-        text. [message] */
+    /** A notice from before any editor opened (a settings file that could not be read): logged
+        now, and told by the first editor after any such notice before it. [message] */
     void tellFirstEditor (const juce::String& text);
 
     /** A message for the user, numbered in the order they came (0: none yet). */

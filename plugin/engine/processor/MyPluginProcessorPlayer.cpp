@@ -861,6 +861,7 @@ void MyPluginProcessor::setBusyText (const juce::String& text)
 void MyPluginProcessor::tellFirstEditor (const juce::String& text)
 {
     jassert (! AudioThreadScope::isActive());
+    juce::Logger::writeToLog ("Tessaroon: " + text);
     noticeForFirstEditor << (noticeForFirstEditor.isEmpty() ? "" : "; ") << text;
 }
 
